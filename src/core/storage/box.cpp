@@ -1,0 +1,391 @@
+#include "core/storage/box.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <set>
+#include <unordered_map>
+
+#include "core/storage/box_format.h"
+
+namespace scrubline::storage {
+
+namespace fs = std::filesystem;
+
+void printToConsole(std::string_view line)
+{
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+namespace {
+
+std::string lowerAscii(std::string_view s)
+{
+    std::string out(s);
+    for (char &c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// A file name beside the box that no reader of boxes or of the sync folder
+// picks up: "<name>.damaged-<UTC stamp>[-n].bin".
+fs::path sideFilePath(const fs::path &dir, const std::string &name)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
+    const std::string base = name + ".damaged-" + stamp;
+    fs::path candidate = dir / (base + ".bin");
+    for (int n = 2; fs::exists(candidate); ++n)
+        candidate = dir / (base + "-" + std::to_string(n) + ".bin");
+    return candidate;
+}
+
+struct ParsedFrame
+{
+    bool isUint = false;
+    std::uint32_t uintKey = 0;
+    std::string key;
+    std::optional<std::string> value;
+};
+
+// Decodes the content of a frame whose length and checksum are already valid.
+ParsedFrame parseFrame(const char *frame, std::uint32_t length)
+{
+    const char *p = frame + format::kLengthSize;
+    const char *end = frame + length - format::kCrcSize;
+    auto need = [&](std::size_t n) {
+        if (static_cast<std::size_t>(end - p) < n)
+            throw BoxError("Not enough bytes available.");
+    };
+    ParsedFrame parsed;
+    need(1);
+    const auto keyType = static_cast<std::uint8_t>(*p++);
+    if (keyType == format::kKeyTypeUint) {
+        need(4);
+        parsed.isUint = true;
+        parsed.uintKey = format::readUint32(p);
+        p += 4;
+    } else if (keyType == format::kKeyTypeText) {
+        need(1);
+        const auto keyLength = static_cast<std::uint8_t>(*p++);
+        need(keyLength);
+        parsed.key.assign(p, keyLength);
+        p += keyLength;
+    } else {
+        throw BoxError("Unsupported key type. Frame might be corrupted.");
+    }
+    if (p == end)
+        return parsed; // deletion frame
+    need(1);
+    const auto valueType = static_cast<std::uint8_t>(*p++);
+    if (valueType != format::kValueTypeText)
+        throw BoxError("Unsupported value type. Frame might be corrupted.");
+    need(4);
+    const std::uint32_t valueLength = format::readUint32(p);
+    p += 4;
+    need(valueLength);
+    parsed.value.emplace(p, valueLength);
+    return parsed;
+}
+
+} // namespace
+
+Box::Box(fs::path dir, std::string name, ConsoleSink console)
+    : m_dir(std::move(dir)), m_name(std::move(name)), m_console(std::move(console))
+{
+    m_dataPath = m_dir / (m_name + ".box");
+    m_compactPath = m_dir / (m_name + ".boxc");
+}
+
+Box::~Box() = default;
+
+std::unique_ptr<Box> Box::open(const fs::path &dir, std::string_view name, ConsoleSink console)
+{
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec)
+        throw IoError("Cannot create " + dir.string() + ": " + ec.message());
+    std::unique_ptr<Box> box(new Box(dir, lowerAscii(name), std::move(console)));
+    // The lock comes before anything touches the data files, so a second
+    // process can never delete or rename the files of a running compaction.
+    box->m_lock = FileLock::acquire(dir / (box->m_name + ".lock"));
+    box->load();
+    return box;
+}
+
+void Box::load()
+{
+    const bool hasData = fs::exists(m_dataPath);
+    if (hasData) {
+        if (fs::exists(m_compactPath))
+            fs::remove(m_compactPath); // an unfinished compaction
+    } else if (fs::exists(m_compactPath)) {
+        // The compaction wrote everything but did not rename.
+        fs::rename(m_compactPath, m_dataPath);
+        syncDirectory(m_dir);
+        m_console("Restoring compacted file.");
+    }
+    m_file = File(m_dataPath, File::Mode::ReadWriteCreate);
+    if (!hasData)
+        syncDirectory(m_dir);
+
+    const std::string data = m_file.readAll();
+    std::uint64_t offset = 0;
+    bool damaged = false;
+    while (offset < data.size()) {
+        const std::size_t left = data.size() - offset;
+        if (left < format::kLengthSize) {
+            damaged = true;
+            break;
+        }
+        const std::uint32_t length = format::readUint32(data.data() + offset);
+        if (length < format::kMinFrameLength || left < length) {
+            damaged = true;
+            break;
+        }
+        const char *frame = data.data() + offset;
+        const std::uint32_t stored = format::readUint32(frame + length - format::kCrcSize);
+        if (format::crc32(frame, length - format::kCrcSize) != stored) {
+            damaged = true;
+            break;
+        }
+        ParsedFrame parsed = parseFrame(frame, length);
+        if (parsed.isUint) {
+            auto it = m_uintIndex.find(parsed.uintKey);
+            if (it != m_uintIndex.end()) {
+                ++m_deadFrames;
+                if (!parsed.value)
+                    m_uintIndex.erase(it);
+            }
+            if (parsed.value) {
+                BoxEntry &e = m_uintIndex[parsed.uintKey];
+                e.value = std::move(*parsed.value);
+                e.offset = offset;
+                e.length = length;
+                e.revision = m_nextRevision++;
+            }
+        } else if (parsed.value) {
+            setEntry(std::move(parsed.key), std::move(*parsed.value), offset, length);
+        } else {
+            eraseEntry(parsed.key);
+        }
+        offset += length;
+    }
+    if (damaged) {
+        // Keep the cut bytes beside the box so that records after a damaged
+        // frame in the middle can still be recovered by hand.
+        const fs::path side = sideFilePath(m_dir, m_name);
+        {
+            File out(side, File::Mode::WriteTruncate);
+            out.writeAt(0, std::string_view(data).substr(offset));
+            out.sync();
+        }
+        m_file.truncate(offset);
+        m_file.sync();
+        syncDirectory(m_dir);
+        m_console("Recovering corrupted box.");
+    }
+    m_appendPos = offset;
+}
+
+const BoxEntry *Box::find(std::string_view key) const
+{
+    auto it = m_index.find(key);
+    return it == m_index.end() ? nullptr : &it->second;
+}
+
+void Box::setEntry(std::string key, std::string value, std::uint64_t offset, std::uint32_t length)
+{
+    auto [it, inserted] = m_index.try_emplace(std::move(key));
+    if (!inserted)
+        ++m_deadFrames;
+    BoxEntry &e = it->second;
+    e.value = std::move(value);
+    e.offset = offset;
+    e.length = length;
+    e.revision = m_nextRevision++;
+    e.decoded.reset();
+    ++m_generation;
+}
+
+void Box::eraseEntry(std::string_view key)
+{
+    auto it = m_index.find(key);
+    if (it == m_index.end())
+        return;
+    m_index.erase(it);
+    ++m_deadFrames;
+    ++m_generation;
+}
+
+void Box::put(std::string_view key, std::string_view value)
+{
+    writeBatch({BoxWrite{std::string(key), std::string(value)}});
+}
+
+void Box::remove(std::string_view key)
+{
+    if (!find(key))
+        return;
+    writeBatch({BoxWrite{std::string(key), std::nullopt}});
+}
+
+void Box::writeBatch(const std::vector<BoxWrite> &writes)
+{
+    // Deletions of keys that are absent at their point in the batch write nothing.
+    std::vector<BoxWrite> effective;
+    effective.reserve(writes.size());
+    std::unordered_map<std::string_view, bool> present;
+    std::string bytes;
+    std::vector<std::uint32_t> lengths;
+    for (const BoxWrite &w : writes) {
+        if (w.key.size() > format::kMaxKeyLength)
+            throw std::invalid_argument("Key is longer than 255 bytes: " + w.key.substr(0, 40));
+        auto known = present.find(w.key);
+        const bool exists = known != present.end() ? known->second : find(w.key) != nullptr;
+        if (!w.value && !exists)
+            continue;
+        present[w.key] = w.value.has_value();
+        const std::size_t before = bytes.size();
+        if (w.value) {
+            const std::string_view v(*w.value);
+            format::appendFrame(bytes, w.key, &v);
+        } else {
+            format::appendFrame(bytes, w.key, nullptr);
+        }
+        lengths.push_back(static_cast<std::uint32_t>(bytes.size() - before));
+        effective.push_back(w);
+    }
+    if (effective.empty())
+        return;
+    append(bytes, effective, lengths);
+    maybeCompact();
+}
+
+void Box::append(const std::string &bytes, const std::vector<BoxWrite> &writes,
+                 const std::vector<std::uint32_t> &lengths)
+{
+    const std::uint64_t start = m_appendPos;
+    try {
+        m_file.writeAt(start, bytes);
+        m_file.sync();
+    } catch (...) {
+        // Leave no partial frame behind; the index was not touched yet.
+        try {
+            m_file.truncate(start);
+        } catch (...) {
+        }
+        throw;
+    }
+    std::uint64_t offset = start;
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (writes[i].value)
+            setEntry(writes[i].key, *writes[i].value, offset, lengths[i]);
+        else
+            eraseEntry(writes[i].key);
+        offset += lengths[i];
+    }
+    m_appendPos = offset;
+}
+
+void Box::clear()
+{
+    m_file.truncate(0);
+    m_file.sync();
+    m_index.clear();
+    m_uintIndex.clear();
+    m_appendPos = 0;
+    m_deadFrames = 0;
+    ++m_generation;
+}
+
+void Box::maybeCompact()
+{
+    if (m_deadFrames <= format::kCompactionDeadThreshold)
+        return;
+    const std::size_t live = liveCount();
+    if (live == 0 ||
+        static_cast<double>(m_deadFrames) / static_cast<double>(live) >
+            format::kCompactionRatioThreshold)
+        compact();
+}
+
+void Box::compact()
+{
+    struct Live
+    {
+        std::uint64_t offset;
+        std::uint32_t length;
+        BoxEntry *entry;
+    };
+    std::vector<Live> live;
+    live.reserve(liveCount());
+    for (auto &[key, e] : m_index)
+        live.push_back({e.offset, e.length, &e});
+    for (auto &[key, e] : m_uintIndex)
+        live.push_back({e.offset, e.length, &e});
+    std::sort(live.begin(), live.end(),
+              [](const Live &a, const Live &b) { return a.offset < b.offset; });
+
+    {
+        File out(m_compactPath, File::Mode::WriteTruncate);
+        std::string buffer(format::kCompactionBufferSize, '\0');
+        std::uint64_t outPos = 0;
+        // Copy runs of adjacent live frames through the buffer.
+        std::size_t i = 0;
+        while (i < live.size()) {
+            std::uint64_t runStart = live[i].offset;
+            std::uint64_t runEnd = runStart + live[i].length;
+            std::size_t j = i + 1;
+            while (j < live.size() && live[j].offset == runEnd) {
+                runEnd += live[j].length;
+                ++j;
+            }
+            std::uint64_t pos = runStart;
+            while (pos < runEnd) {
+                const std::size_t chunk =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), runEnd - pos));
+                const std::size_t got = m_file.readAt(pos, buffer.data(), chunk);
+                if (got != chunk) {
+                    out.close();
+                    fs::remove(m_compactPath);
+                    throw BoxError("Could not compact box: Unexpected EOF.");
+                }
+                out.writeAt(outPos, std::string_view(buffer.data(), chunk));
+                outPos += chunk;
+                pos += chunk;
+            }
+            i = j;
+        }
+        // The copy is on disk before it replaces the data file.
+        out.sync();
+    }
+    m_file.close();
+    std::error_code ec;
+    fs::rename(m_compactPath, m_dataPath, ec);
+    if (ec) {
+        // The old data file is still whole: keep using it.
+        m_file = File(m_dataPath, File::Mode::ReadWrite);
+        fs::remove(m_compactPath, ec);
+        throw BoxError("Could not compact box: " + ec.message());
+    }
+    m_file = File(m_dataPath, File::Mode::ReadWrite);
+    syncDirectory(m_dir);
+
+    std::uint64_t offset = 0;
+    for (const Live &l : live) {
+        l.entry->offset = offset;
+        offset += l.length;
+    }
+    m_appendPos = offset;
+    m_deadFrames = 0;
+}
+
+} // namespace scrubline::storage

@@ -1,0 +1,114 @@
+// One box of the key-value store: an append-only file of frames (see
+// box_format.h) and an in-memory index of its live keys.
+//
+// Durability: every put, remove and batch is written with one write() and
+// then flushed with fdatasync() before the call returns and before the index
+// changes, so an operation that returned survives a crash or power loss.
+// Bulk work goes through writeBatch(): one write and one flush for all frames.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/storage/file_io.h"
+
+namespace scrubline::storage {
+
+// A box file that cannot be read, or a compaction that cannot complete.
+class BoxError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct BoxEntry
+{
+    std::string value;
+    std::uint64_t offset = 0;
+    std::uint32_t length = 0;
+    // Changes whenever the value is replaced; lets readers cache what they
+    // decoded from the value.
+    std::uint64_t revision = 0;
+    // A reader's decoded form of value (for example a parsed record). Cleared
+    // when the value changes.
+    mutable std::shared_ptr<const void> decoded;
+};
+
+// One write of a batch: a value, or a deletion when value is empty.
+struct BoxWrite
+{
+    std::string key;
+    std::optional<std::string> value;
+};
+
+using ConsoleSink = std::function<void(std::string_view line)>;
+
+// Writes a console line to standard output.
+void printToConsole(std::string_view line);
+
+class Box
+{
+public:
+    using Index = std::map<std::string, BoxEntry, std::less<>>;
+
+    // Opens (or creates) dir/<name>.box; see box.cpp for the steps.
+    static std::unique_ptr<Box> open(const std::filesystem::path &dir, std::string_view name,
+                                     ConsoleSink console = printToConsole);
+    ~Box();
+    Box(const Box &) = delete;
+    Box &operator=(const Box &) = delete;
+
+    const std::string &name() const { return m_name; }
+    const std::filesystem::path &dataPath() const { return m_dataPath; }
+
+    // Live text keys in ascending key order.
+    const Index &entries() const { return m_index; }
+    const BoxEntry *find(std::string_view key) const;
+    // Values stored under uint32 keys (never written by this program, but read).
+    const std::map<std::uint32_t, BoxEntry> &uintEntries() const { return m_uintIndex; }
+    std::size_t liveCount() const { return m_index.size() + m_uintIndex.size(); }
+    std::size_t deadFrames() const { return m_deadFrames; }
+    std::uint64_t appendPosition() const { return m_appendPos; }
+    // Counts every change of the index; readers compare it to skip work.
+    std::uint64_t generation() const { return m_generation; }
+
+    void put(std::string_view key, std::string_view value);
+    // Writes nothing when the key is absent.
+    void remove(std::string_view key);
+    // All frames in one write and one flush; applied in order.
+    void writeBatch(const std::vector<BoxWrite> &writes);
+    void clear();
+    void compact();
+
+private:
+    Box(std::filesystem::path dir, std::string name, ConsoleSink console);
+    void load();
+    void append(const std::string &bytes, const std::vector<BoxWrite> &writes,
+                const std::vector<std::uint32_t> &lengths);
+    void maybeCompact();
+    void setEntry(std::string key, std::string value, std::uint64_t offset, std::uint32_t length);
+    void eraseEntry(std::string_view key);
+
+    std::filesystem::path m_dir;
+    std::string m_name;
+    std::filesystem::path m_dataPath;
+    std::filesystem::path m_compactPath;
+    ConsoleSink m_console;
+    FileLock m_lock;
+    File m_file;
+    Index m_index;
+    std::map<std::uint32_t, BoxEntry> m_uintIndex;
+    std::uint64_t m_appendPos = 0;
+    std::size_t m_deadFrames = 0;
+    std::uint64_t m_generation = 0;
+    std::uint64_t m_nextRevision = 1;
+};
+
+} // namespace scrubline::storage

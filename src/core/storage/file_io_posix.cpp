@@ -1,0 +1,191 @@
+#include "core/storage/file_io.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace scrubline::storage {
+
+namespace {
+
+[[noreturn]] void fail(std::string_view what, const std::filesystem::path &path, int err)
+{
+    throw IoError(std::string(what) + " " + path.string() + ": " + std::strerror(err));
+}
+
+} // namespace
+
+File::File(const std::filesystem::path &path, Mode mode) : m_path(path)
+{
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case Mode::ReadWrite:
+        flags |= O_RDWR;
+        break;
+    case Mode::ReadWriteCreate:
+        flags |= O_RDWR | O_CREAT;
+        break;
+    case Mode::WriteTruncate:
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+        break;
+    }
+    do {
+        m_fd = ::open(path.c_str(), flags, 0644);
+    } while (m_fd < 0 && errno == EINTR);
+    if (m_fd < 0)
+        fail("Cannot open", path, errno);
+}
+
+File::File(File &&other) noexcept : m_fd(other.m_fd), m_path(std::move(other.m_path))
+{
+    other.m_fd = -1;
+}
+
+File &File::operator=(File &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_fd = other.m_fd;
+        m_path = std::move(other.m_path);
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+File::~File() { close(); }
+
+void File::close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+std::uint64_t File::size() const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        fail("Cannot stat", m_path, errno);
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::size_t File::readAt(std::uint64_t offset, char *buffer, std::size_t size) const
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(m_fd, buffer + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("Cannot read", m_path, errno);
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
+std::string File::readAll() const
+{
+    std::string data(size(), '\0');
+    data.resize(readAt(0, data.data(), data.size()));
+    return data;
+}
+
+void File::writeAt(std::uint64_t offset, std::string_view data)
+{
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n =
+            ::pwrite(m_fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("Cannot write", m_path, errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void File::truncate(std::uint64_t size)
+{
+    int rc;
+    do {
+        rc = ::ftruncate(m_fd, static_cast<off_t>(size));
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0)
+        fail("Cannot truncate", m_path, errno);
+}
+
+void File::sync()
+{
+    int rc;
+    do {
+        rc = ::fdatasync(m_fd);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0)
+        fail("Cannot flush", m_path, errno);
+}
+
+FileLock::FileLock(FileLock &&other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+
+FileLock &FileLock::operator=(FileLock &&other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+FileLock::~FileLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // closing the descriptor releases the flock
+}
+
+FileLock FileLock::acquire(const std::filesystem::path &path)
+{
+    // Not O_TRUNC: emptying happens only once the lock is ours.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        fail("Cannot open", path, errno);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK)
+            throw IoError("The store is in use by another process (" + path.string() +
+                          " is locked).");
+        fail("Cannot lock", path, err);
+    }
+    if (::ftruncate(fd, 0) != 0) {
+        const int err = errno;
+        ::close(fd);
+        fail("Cannot empty", path, err);
+    }
+    FileLock lock;
+    lock.m_fd = fd;
+    return lock;
+}
+
+void syncDirectory(const std::filesystem::path &dir)
+{
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        fail("Cannot open", dir, errno);
+    const int rc = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    if (rc != 0 && err != EINVAL) // some file systems cannot sync a directory
+        fail("Cannot flush", dir, err);
+}
+
+} // namespace scrubline::storage

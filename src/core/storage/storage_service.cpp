@@ -1,0 +1,126 @@
+#include "core/storage/storage_service.h"
+
+#include <stdexcept>
+
+namespace scrubline {
+
+StorageService::StorageService(std::filesystem::path directory, storage::ConsoleSink console)
+    : m_directory(std::move(directory)), m_console(std::move(console))
+{
+}
+
+StorageService::~StorageService() = default;
+
+void StorageService::init()
+{
+    if (m_initialised)
+        return;
+    // Opened into locals first: a failure part-way leaves nothing open or locked.
+    auto settings = storage::Box::open(m_directory, kSettings, m_console);
+    std::array<std::unique_ptr<storage::Box>, 7> records;
+    for (std::size_t i = 0; i < kRecordCollections.size(); ++i)
+        records[i] = storage::Box::open(m_directory, kRecordCollections[i], m_console);
+    m_settings = std::move(settings);
+    m_records = std::move(records);
+    m_initialised = true;
+}
+
+storage::Box &StorageService::boxFor(std::string_view collection) const
+{
+    for (std::size_t i = 0; i < kRecordCollections.size(); ++i) {
+        if (kRecordCollections[i] == collection) {
+            if (!m_initialised)
+                throw StateError("The store is not open.");
+            return *m_records[i];
+        }
+    }
+    throw std::invalid_argument("Unknown collection: " + std::string(collection));
+}
+
+storage::Box &StorageService::settingsBox() const
+{
+    if (!m_initialised)
+        throw StateError("The store is not open.");
+    return *m_settings;
+}
+
+Json decodeObject(std::string_view text)
+{
+    Json value;
+    try {
+        value = Json::parse(text);
+    } catch (const nlohmann::json::parse_error &e) {
+        throw FormatError(std::string("Stored value is not JSON: ") + e.what());
+    }
+    if (!value.is_object())
+        throw FormatError("Stored value is not a JSON object.");
+    return value;
+}
+
+std::vector<Json> StorageService::getAll(std::string_view collection) const
+{
+    const storage::Box &box = boxFor(collection);
+    std::vector<Json> out;
+    out.reserve(box.liveCount());
+    // uint32 keys sort before text keys.
+    for (const auto &[key, entry] : box.uintEntries())
+        out.push_back(decodeObject(entry.value));
+    for (const auto &[key, entry] : box.entries())
+        out.push_back(decodeObject(entry.value));
+    return out;
+}
+
+std::optional<Json> StorageService::get(std::string_view collection, std::string_view id) const
+{
+    const storage::BoxEntry *entry = boxFor(collection).find(id);
+    if (!entry)
+        return std::nullopt;
+    return decodeObject(entry->value);
+}
+
+void StorageService::put(std::string_view collection, std::string_view id, const Json &data)
+{
+    storage::Box &box = boxFor(collection);
+    box.put(id, data.dump());
+}
+
+void StorageService::remove(std::string_view collection, std::string_view id)
+{
+    boxFor(collection).remove(id);
+}
+
+void StorageService::clear(std::string_view collection) { boxFor(collection).clear(); }
+
+void StorageService::putMany(std::string_view collection,
+                             const std::vector<std::pair<std::string, std::string>> &records)
+{
+    storage::Box &box = boxFor(collection);
+    std::vector<storage::BoxWrite> writes;
+    writes.reserve(records.size());
+    for (const auto &[id, text] : records)
+        writes.push_back({id, text});
+    box.writeBatch(writes);
+}
+
+std::optional<std::string> StorageService::getSetting(std::string_view key) const
+{
+    const storage::BoxEntry *entry = settingsBox().find(key);
+    if (!entry)
+        return std::nullopt;
+    return entry->value;
+}
+
+void StorageService::setSetting(std::string_view key, std::string_view value)
+{
+    settingsBox().put(key, value);
+}
+
+std::map<std::string, std::string> StorageService::getAllSettings() const
+{
+    std::map<std::string, std::string> out;
+    for (const auto &[key, entry] : settingsBox().entries())
+        out.emplace(key, entry.value);
+    return out;
+}
+
+} // namespace scrubline

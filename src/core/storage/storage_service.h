@@ -1,0 +1,75 @@
+// The program's only access to its local data: eight boxes in one directory,
+// seven record collections of JSON texts and one of settings.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/storage/box.h"
+#include "core/storage/errors.h"
+
+namespace scrubline {
+
+using Json = nlohmann::ordered_json;
+
+class StorageService
+{
+public:
+    static constexpr std::array<std::string_view, 7> kRecordCollections = {
+        "clients", "properties", "jobs", "invoices", "notes", "cleaners", "service_catalog"};
+    static constexpr std::string_view kSettings = "settings";
+
+    explicit StorageService(std::filesystem::path directory,
+                            storage::ConsoleSink console = storage::printToConsole);
+    ~StorageService();
+    StorageService(const StorageService &) = delete;
+    StorageService &operator=(const StorageService &) = delete;
+
+    const std::filesystem::path &directory() const { return m_directory; }
+
+    // Opens the eight boxes in order; a second call does nothing.
+    void init();
+    bool isInitialised() const { return m_initialised; }
+
+    std::vector<Json> getAll(std::string_view collection) const;
+    std::optional<Json> get(std::string_view collection, std::string_view id) const;
+    void put(std::string_view collection, std::string_view id, const Json &data);
+    void remove(std::string_view collection, std::string_view id);
+    void clear(std::string_view collection);
+
+    // Bulk writes: one write and one flush for all of them. Each value is the
+    // compact JSON text of an object.
+    void putMany(std::string_view collection,
+                 const std::vector<std::pair<std::string, std::string>> &records);
+
+    std::optional<std::string> getSetting(std::string_view key) const;
+    void setSetting(std::string_view key, std::string_view value);
+    std::map<std::string, std::string> getAllSettings() const;
+
+    // The box of a record collection ("Unknown collection: " + name otherwise).
+    // Record services read the raw texts and cache their decoded records here.
+    storage::Box &boxFor(std::string_view collection) const;
+
+private:
+    storage::Box &settingsBox() const;
+
+    std::filesystem::path m_directory;
+    storage::ConsoleSink m_console;
+    std::unique_ptr<storage::Box> m_settings;
+    std::array<std::unique_ptr<storage::Box>, 7> m_records;
+    bool m_initialised = false;
+};
+
+// Parses a stored value that must be a JSON object.
+Json decodeObject(std::string_view text);
+
+} // namespace scrubline

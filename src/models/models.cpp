@@ -1,0 +1,1 @@
+// Record types; filled in by the models work.

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/storage/box.h"
+#include "core/storage/box_format.h"
+#include "core/storage/file_io.h"
+#include "support/temp_dir.h"
+
+using scrubline::storage::Box;
+using scrubline::storage::BoxWrite;
+namespace fs = std::filesystem;
+namespace format = scrubline::storage::format;
+
+namespace {
+
+std::string readFile(const fs::path &p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const fs::path &p, const std::string &data)
+{
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << data;
+}
+
+std::string le32(std::uint32_t v)
+{
+    std::string s;
+    format::putUint32(s, v);
+    return s;
+}
+
+struct Console
+{
+    std::vector<std::string> lines;
+    scrubline::storage::ConsoleSink sink()
+    {
+        return [this](std::string_view l) { lines.emplace_back(l); };
+    }
+};
+
+std::unique_ptr<Box> openBox(const TempDir &dir, Console &console, const char *name = "settings")
+{
+    return Box::open(dir.path(), name, console.sink());
+}
+
+} // namespace
+
+TEST(BoxFormat, ValueAndDeletionFramesByteForByte)
+{
+    TempDir dir;
+    Console console;
+    {
+        auto box = openBox(dir, console);
+        box->put("sync_enabled", "true");
+    }
+    const std::string file = readFile(dir / "settings.box");
+    const std::string body = le32(31) + '\x01' + '\x0c' + "sync_enabled" + '\x04' + le32(4) + "true";
+    ASSERT_EQ(body.size(), 27u);
+    EXPECT_EQ(file, body + le32(format::crc32(body.data(), body.size())));
+    // The same CRC zlib or any IEEE CRC-32 gives for the check string.
+    EXPECT_EQ(format::crc32("123456789", 9), 0xCBF43926u);
+
+    {
+        auto box = openBox(dir, console);
+        ASSERT_NE(box->find("sync_enabled"), nullptr);
+        EXPECT_EQ(box->find("sync_enabled")->value, "true");
+        box->remove("sync_enabled");
+        box->remove("never_there"); // writes nothing
+    }
+    const std::string after = readFile(dir / "settings.box");
+    ASSERT_EQ(after.size(), 31u + 22u);
+    const std::string del = le32(22) + '\x01' + '\x0c' + "sync_enabled";
+    EXPECT_EQ(after.substr(31), del + le32(format::crc32(del.data(), del.size())));
+    auto box = openBox(dir, console);
+    EXPECT_EQ(box->find("sync_enabled"), nullptr);
+    EXPECT_TRUE(console.lines.empty());
+}
+
+TEST(BoxFormat, FileNamesAreLowerCasedAndLockIsCreated)
+{
+    TempDir dir;
+    Console console;
+    auto box = Box::open(dir.path() / "nested" / "deeper", "Service_Catalog", console.sink());
+    EXPECT_TRUE(fs::exists(dir.path() / "nested" / "deeper" / "service_catalog.box"));
+    EXPECT_TRUE(fs::exists(dir.path() / "nested" / "deeper" / "service_catalog.lock"));
+}
+
+TEST(BoxRecovery, DamagedTailsAreCutAndKeptAside)
+{
+    struct Case
+    {
+        const char *name;
+        // Returns the damaged file and the offset where recovery must cut.
+        std::function<std::pair<std::string, std::size_t>(const std::string &, const std::vector<std::size_t> &)> damage;
+        std::size_t framesKept;
+    };
+    const std::vector<Case> cases = {
+        {"garbage tail",
+         [](const std::string &f, const std::vector<std::size_t> &) {
+             return std::make_pair(f + "\x01\x02\x03", f.size());
+         },
+         5},
+        {"bit flipped in the third of five frames",
+         [](const std::string &f, const std::vector<std::size_t> &starts) {
+             std::string d = f;
+             d[starts[2] + 8] ^= 0x10;
+             return std::make_pair(d, starts[2]);
+         },
+         2},
+        {"torn last frame",
+         [](const std::string &f, const std::vector<std::size_t> &starts) {
+             return std::make_pair(f.substr(0, f.size() - 5), starts[4]);
+         },
+         4},
+        {"length below the minimum",
+         [](const std::string &f, const std::vector<std::size_t> &) {
+             return std::make_pair(f + le32(3) + "abcd", f.size());
+         },
+         5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Console console;
+        std::vector<std::size_t> starts;
+        {
+            auto box = openBox(dir, console, "clients");
+            for (int i = 0; i < 5; ++i) {
+                starts.push_back(box->appendPosition());
+                box->put("key" + std::to_string(i), "value " + std::to_string(i));
+            }
+        }
+        const std::string original = readFile(dir / "clients.box");
+        auto [damaged, cut] = c.damage(original, starts);
+        writeFile(dir / "clients.box", damaged);
+
+        auto box = openBox(dir, console, "clients");
+        EXPECT_EQ(box->entries().size(), c.framesKept);
+        for (std::size_t i = 0; i < c.framesKept; ++i)
+            EXPECT_EQ(box->find("key" + std::to_string(i))->value, "value " + std::to_string(i));
+        EXPECT_EQ(fs::file_size(dir / "clients.box"), cut);
+        EXPECT_EQ(console.lines, std::vector<std::string>{"Recovering corrupted box."});
+
+        // The cut bytes are kept in a side file that no box reader picks up.
+        std::vector<fs::path> side;
+        for (const auto &e : fs::directory_iterator(dir.path()))
+            if (e.path().filename().string().rfind("clients.damaged-", 0) == 0)
+                side.push_back(e.path());
+        ASSERT_EQ(side.size(), 1u);
+        EXPECT_EQ(side[0].extension(), ".bin");
+        EXPECT_EQ(readFile(side[0]), damaged.substr(cut));
+
+        // Appends go where the damage was.
+        box->put("after", "x");
+        box.reset();
+        auto reopened = openBox(dir, console, "clients");
+        EXPECT_EQ(reopened->entries().size(), c.framesKept + 1);
+    }
+}
+
+TEST(BoxRecovery, UnknownKeyTypeWithValidChecksumFailsTheOpen)
+{
+    TempDir dir;
+    std::string body = le32(12) + '\x07' + "abc";
+    body += le32(format::crc32(body.data(), body.size()));
+    writeFile(dir / "notes.box", body);
+    Console console;
+    try {
+        openBox(dir, console, "notes");
+        FAIL() << "open succeeded";
+    } catch (const scrubline::storage::BoxError &e) {
+        EXPECT_STREQ(e.what(), "Unsupported key type. Frame might be corrupted.");
+    }
+}
+
+TEST(BoxRecovery, UintKeysAreRead)
+{
+    TempDir dir;
+    std::string body = le32(20) + '\x00' + le32(7) + '\x04' + le32(2) + "hi";
+    body += le32(format::crc32(body.data(), body.size()));
+    writeFile(dir / "notes.box", body);
+    Console console;
+    auto box = openBox(dir, console, "notes");
+    ASSERT_EQ(box->uintEntries().size(), 1u);
+    EXPECT_EQ(box->uintEntries().at(7).value, "hi");
+}
+
+TEST(BoxCompaction, SixtySecondRewriteCompactsToLiveFrames)
+{
+    TempDir dir;
+    Console console;
+    auto box = openBox(dir, console, "jobs");
+    for (int i = 0; i < 100; ++i)
+        box->put("other" + std::to_string(i), "v" + std::to_string(i));
+    for (int write = 1; write <= 100; ++write) {
+        box->put("hot", "write " + std::to_string(write));
+        if (write == 61) {
+            EXPECT_EQ(box->deadFrames(), 60u);
+            EXPECT_GT(fs::file_size(dir / "jobs.box"), box->appendPosition() - 1);
+        }
+        if (write == 62) {
+            EXPECT_EQ(box->deadFrames(), 0u) << "61 > 60 and 61/101 > 0.15 compacts";
+            std::uint64_t live = 0;
+            for (const auto &[k, e] : box->entries())
+                live += e.length;
+            EXPECT_EQ(fs::file_size(dir / "jobs.box"), live);
+        }
+    }
+    EXPECT_EQ(box->deadFrames(), 38u);
+    EXPECT_FALSE(fs::exists(dir / "jobs.boxc"));
+    box.reset();
+    auto reopened = openBox(dir, console, "jobs");
+    EXPECT_EQ(reopened->entries().size(), 101u);
+    EXPECT_EQ(reopened->find("hot")->value, "write 100");
+    EXPECT_EQ(reopened->find("other42")->value, "v42");
+    EXPECT_TRUE(console.lines.empty());
+}
+
+TEST(BoxCompaction, DeletingEverythingCompactsToAnEmptyFile)
+{
+    TempDir dir;
+    Console console;
+    auto box = openBox(dir, console, "jobs");
+    std::vector<BoxWrite> writes;
+    for (int i = 0; i < 61; ++i)
+        writes.push_back({"k" + std::to_string(i), std::string("v")});
+    box->writeBatch(writes);
+    for (int i = 0; i < 61; ++i)
+        box->remove("k" + std::to_string(i));
+    EXPECT_EQ(box->deadFrames(), 0u);
+    EXPECT_EQ(fs::file_size(dir / "jobs.box"), 0u);
+}
+
+TEST(BoxCompaction, LeftoverCompactFiles)
+{
+    Console console;
+    {
+        SCOPED_TRACE("a .boxc beside an existing .box is an unfinished compaction");
+        TempDir dir;
+        {
+            auto box = openBox(dir, console, "clients");
+            box->put("a", "1");
+        }
+        writeFile(dir / "clients.boxc", "partial");
+        auto box = openBox(dir, console, "clients");
+        EXPECT_FALSE(fs::exists(dir / "clients.boxc"));
+        EXPECT_EQ(box->find("a")->value, "1");
+        EXPECT_TRUE(console.lines.empty());
+    }
+    {
+        SCOPED_TRACE("a .boxc alone is a finished compaction that was not renamed");
+        TempDir dir;
+        {
+            auto box = openBox(dir, console, "clients");
+            box->put("a", "1");
+        }
+        fs::rename(dir / "clients.box", dir / "clients.boxc");
+        auto box = openBox(dir, console, "clients");
+        EXPECT_FALSE(fs::exists(dir / "clients.boxc"));
+        EXPECT_EQ(box->find("a")->value, "1");
+        EXPECT_EQ(console.lines, std::vector<std::string>{"Restoring compacted file."});
+    }
+}
+
+TEST(BoxOperations, ClearBatchAndReplace)
+{
+    TempDir dir;
+    Console console;
+    auto box = openBox(dir, console, "notes");
+    box->put("a", "1");
+    box->put("a", "2");
+    EXPECT_EQ(box->entries().size(), 1u);
+    EXPECT_EQ(box->deadFrames(), 1u);
+    box->clear();
+    EXPECT_EQ(fs::file_size(dir / "notes.box"), 0u);
+    EXPECT_TRUE(box->entries().empty());
+
+    // A batch is applied in order, and a deletion of a key the batch removed
+    // already writes nothing.
+    box->writeBatch({{"x", std::string("1")}, {"y", std::string("2")}, {"x", std::nullopt},
+                     {"x", std::nullopt}, {"z", std::nullopt}});
+    EXPECT_EQ(fs::file_size(dir / "notes.box"),
+              format::valueFrameLength(1, 1) * 2 + format::deletionFrameLength(1));
+    box.reset();
+    auto reopened = openBox(dir, console, "notes");
+    EXPECT_EQ(reopened->find("x"), nullptr);
+    EXPECT_EQ(reopened->find("y")->value, "2");
+}
+
+TEST(BoxLock, SecondProcessIsRefused)
+{
+    TempDir dir;
+    Console console;
+    auto box = openBox(dir, console, "clients");
+    int pipeFd[2];
+    ASSERT_EQ(pipe(pipeFd), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        char result = 'o';
+        try {
+            auto other = Box::open(dir.path(), "clients", [](std::string_view) {});
+        } catch (const scrubline::storage::IoError &) {
+            result = 'l';
+        } catch (...) {
+            result = 'x';
+        }
+        (void)!write(pipeFd[1], &result, 1);
+        _exit(0);
+    }
+    char result = 0;
+    ASSERT_EQ(read(pipeFd[0], &result, 1), 1);
+    waitpid(pid, nullptr, 0);
+    EXPECT_EQ(result, 'l') << "the second process must fail at once";
+    box.reset();
+}
