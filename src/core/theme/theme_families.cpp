@@ -1,0 +1,1 @@
+// Theme families table.
