@@ -237,22 +237,35 @@ void Box::remove(std::string_view key)
     writeBatch({BoxWrite{std::string(key), std::nullopt}});
 }
 
-void Box::writeBatch(const std::vector<BoxWrite> &writes)
+void Box::writeBatch(std::vector<BoxWrite> writes)
 {
-    // Deletions of keys that are absent at their point in the batch write nothing.
-    std::vector<BoxWrite> effective;
-    effective.reserve(writes.size());
-    std::unordered_map<std::string_view, bool> present;
-    std::string bytes;
-    std::vector<std::uint32_t> lengths;
+    // A deletion of a key that is absent at its point in the batch writes
+    // nothing; tracking keys is only needed when the batch deletes something.
+    bool hasDeletion = false;
+    std::size_t bytesNeeded = 0;
     for (const BoxWrite &w : writes) {
         if (w.key.size() > format::kMaxKeyLength)
             throw std::invalid_argument("Key is longer than 255 bytes: " + w.key.substr(0, 40));
-        auto known = present.find(w.key);
-        const bool exists = known != present.end() ? known->second : find(w.key) != nullptr;
-        if (!w.value && !exists)
-            continue;
-        present[w.key] = w.value.has_value();
+        hasDeletion = hasDeletion || !w.value;
+        bytesNeeded += w.value ? format::valueFrameLength(w.key.size(), w.value->size())
+                               : format::deletionFrameLength(w.key.size());
+    }
+    std::unordered_map<std::string_view, bool> present;
+    std::vector<std::size_t> effective;
+    effective.reserve(writes.size());
+    std::vector<std::uint32_t> lengths;
+    lengths.reserve(writes.size());
+    std::string bytes;
+    bytes.reserve(bytesNeeded);
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const BoxWrite &w = writes[i];
+        if (hasDeletion) {
+            auto known = present.find(w.key);
+            const bool exists = known != present.end() ? known->second : find(w.key) != nullptr;
+            if (!w.value && !exists)
+                continue;
+            present[w.key] = w.value.has_value();
+        }
         const std::size_t before = bytes.size();
         if (w.value) {
             const std::string_view v(*w.value);
@@ -261,16 +274,16 @@ void Box::writeBatch(const std::vector<BoxWrite> &writes)
             format::appendFrame(bytes, w.key, nullptr);
         }
         lengths.push_back(static_cast<std::uint32_t>(bytes.size() - before));
-        effective.push_back(w);
+        effective.push_back(i);
     }
     if (effective.empty())
         return;
-    append(bytes, effective, lengths);
+    append(bytes, writes, effective, lengths);
     maybeCompact();
 }
 
-void Box::append(const std::string &bytes, const std::vector<BoxWrite> &writes,
-                 const std::vector<std::uint32_t> &lengths)
+void Box::append(const std::string &bytes, std::vector<BoxWrite> &writes,
+                 const std::vector<std::size_t> &effective, const std::vector<std::uint32_t> &lengths)
 {
     const std::uint64_t start = m_appendPos;
     try {
@@ -285,12 +298,13 @@ void Box::append(const std::string &bytes, const std::vector<BoxWrite> &writes,
         throw;
     }
     std::uint64_t offset = start;
-    for (std::size_t i = 0; i < writes.size(); ++i) {
-        if (writes[i].value)
-            setEntry(writes[i].key, *writes[i].value, offset, lengths[i]);
+    for (std::size_t n = 0; n < effective.size(); ++n) {
+        BoxWrite &w = writes[effective[n]];
+        if (w.value)
+            setEntry(std::move(w.key), std::move(*w.value), offset, lengths[n]);
         else
-            eraseEntry(writes[i].key);
-        offset += lengths[i];
+            eraseEntry(w.key);
+        offset += lengths[n];
     }
     m_appendPos = offset;
 }

@@ -82,16 +82,17 @@ public:
     void put(std::string_view key, std::string_view value);
     // Writes nothing when the key is absent.
     void remove(std::string_view key);
-    // All frames in one write and one flush; applied in order.
-    void writeBatch(const std::vector<BoxWrite> &writes);
+    // All frames in one write and one flush; applied in order. Values are
+    // moved into the index.
+    void writeBatch(std::vector<BoxWrite> writes);
     void clear();
     void compact();
 
 private:
     Box(std::filesystem::path dir, std::string name, ConsoleSink console);
     void load();
-    void append(const std::string &bytes, const std::vector<BoxWrite> &writes,
-                const std::vector<std::uint32_t> &lengths);
+    void append(const std::string &bytes, std::vector<BoxWrite> &writes,
+                const std::vector<std::size_t> &effective, const std::vector<std::uint32_t> &lengths);
     void maybeCompact();
     void setEntry(std::string key, std::string value, std::uint64_t offset, std::uint32_t length);
     void eraseEntry(std::string_view key);

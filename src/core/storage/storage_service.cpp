@@ -92,14 +92,14 @@ void StorageService::remove(std::string_view collection, std::string_view id)
 void StorageService::clear(std::string_view collection) { boxFor(collection).clear(); }
 
 void StorageService::putMany(std::string_view collection,
-                             const std::vector<std::pair<std::string, std::string>> &records)
+                             std::vector<std::pair<std::string, std::string>> records)
 {
     storage::Box &box = boxFor(collection);
     std::vector<storage::BoxWrite> writes;
     writes.reserve(records.size());
-    for (const auto &[id, text] : records)
-        writes.push_back({id, text});
-    box.writeBatch(writes);
+    for (auto &[id, text] : records)
+        writes.push_back({std::move(id), std::move(text)});
+    box.writeBatch(std::move(writes));
 }
 
 std::optional<std::string> StorageService::getSetting(std::string_view key) const

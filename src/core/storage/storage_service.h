@@ -49,7 +49,7 @@ public:
     // Bulk writes: one write and one flush for all of them. Each value is the
     // compact JSON text of an object.
     void putMany(std::string_view collection,
-                 const std::vector<std::pair<std::string, std::string>> &records);
+                 std::vector<std::pair<std::string, std::string>> records);
 
     std::optional<std::string> getSetting(std::string_view key) const;
     void setSetting(std::string_view key, std::string_view value);
