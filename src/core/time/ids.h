@@ -1,0 +1,12 @@
+// Record ids: random UUIDs version 4 in their 36-character lower-case form.
+#pragma once
+
+#include <string>
+
+namespace scrubline {
+
+// "3f2b8c1e-9d4a-4f6b-a1c2-7e5d9b0f3a12": 122 random bits from the system's
+// random source, version 4, variant 10xx.
+std::string newRecordId();
+
+} // namespace scrubline
