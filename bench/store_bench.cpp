@@ -257,3 +257,25 @@ BENCHMARK(put_bulk_ours)->Name("put_bulk/ours")->Iterations(3)->Unit(benchmark::
 BENCHMARK(put_bulk_baseline)->Name("put_bulk/baseline")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(compact_ours)->Name("compact/ours")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(compact_baseline)->Name("compact/baseline")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+namespace {
+
+// What the flush policy costs: a 700-byte append with and without fdatasync.
+void flush_cost(benchmark::State &state, bool flush)
+{
+    ScratchDir dir;
+    scrubline::storage::File f(dir.path / "append.bin", scrubline::storage::File::Mode::WriteTruncate);
+    const std::string frame(700, 'x');
+    std::uint64_t pos = 0;
+    for (auto _ : state) {
+        f.writeAt(pos, frame);
+        pos += frame.size();
+        if (flush)
+            f.sync();
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(flush_cost, append_fdatasync, true)->Iterations(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(flush_cost, append_only, false)->Iterations(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
