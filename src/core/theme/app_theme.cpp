@@ -37,7 +37,7 @@ Argb withOpacity(Argb color, double opacity)
 
 KilnThemeExtension KilnThemeExtension::fromColors(const KilnColors &c)
 {
-    return KilnThemeExtension{c.background, c.text,   c.surface, c.mutedText, c.accent,
+    return KilnThemeExtension{c.background, c.text,    c.surface, c.mutedText, c.accent,
                               c.border,     c.success, c.warning, c.error};
 }
 
@@ -45,12 +45,15 @@ KilnThemeExtension KilnThemeExtension::lerp(const KilnThemeExtension *other, dou
 {
     if (!other)
         return *this;
-    return KilnThemeExtension{
-        lerpArgb(background, other->background, t), lerpArgb(text, other->text, t),
-        lerpArgb(surface, other->surface, t),       lerpArgb(mutedText, other->mutedText, t),
-        lerpArgb(accent, other->accent, t),         lerpArgb(border, other->border, t),
-        lerpArgb(success, other->success, t),       lerpArgb(warning, other->warning, t),
-        lerpArgb(error, other->error, t)};
+    return KilnThemeExtension{lerpArgb(background, other->background, t),
+                              lerpArgb(text, other->text, t),
+                              lerpArgb(surface, other->surface, t),
+                              lerpArgb(mutedText, other->mutedText, t),
+                              lerpArgb(accent, other->accent, t),
+                              lerpArgb(border, other->border, t),
+                              lerpArgb(success, other->success, t),
+                              lerpArgb(warning, other->warning, t),
+                              lerpArgb(error, other->error, t)};
 }
 
 AppTheme buildKilnTheme(const ThemeFamily &family, ThemeVariant variant, bool dyslexiaFont)
@@ -68,7 +71,7 @@ AppTheme buildKilnTheme(const ThemeFamily &family, ThemeVariant variant, bool dy
     else
         t.fontFamily = c.fontFamily;
 
-    t.colorScheme = ColorScheme{t.brightness, c.accent, onAccent, c.mutedText, c.text,
+    t.colorScheme = ColorScheme{t.brightness, c.accent, onAccent,  c.mutedText, c.text,
                                 c.error,      kWhite,   c.surface, c.text};
 
     t.pageBackground = c.background;

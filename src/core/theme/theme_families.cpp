@@ -1,6 +1,5 @@
 #include "core/theme/theme_families.h"
 
-
 namespace scrubline {
 
 namespace {

@@ -133,7 +133,8 @@ QString ThemeBridge::resolveFontFamily() const
     const QStringList known = QFontDatabase::families();
     for (QString name : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         name = name.trimmed();
-        if (name.size() >= 2 && (name.front() == QLatin1Char('\'') || name.front() == QLatin1Char('"')))
+        if (name.size() >= 2 &&
+            (name.front() == QLatin1Char('\'') || name.front() == QLatin1Char('"')))
             name = name.mid(1, name.size() - 2).trimmed();
         if (name == QLatin1String("monospace") || name == QLatin1String("ui-monospace"))
             return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
@@ -143,15 +144,42 @@ QString ThemeBridge::resolveFontFamily() const
     return {};
 }
 
-QColor ThemeBridge::background() const { return toColor(m_current.background); }
-QColor ThemeBridge::text() const { return toColor(m_current.text); }
-QColor ThemeBridge::surface() const { return toColor(m_current.surface); }
-QColor ThemeBridge::mutedText() const { return toColor(m_current.mutedText); }
-QColor ThemeBridge::accent() const { return toColor(m_current.accent); }
-QColor ThemeBridge::border() const { return toColor(m_current.border); }
-QColor ThemeBridge::success() const { return toColor(m_current.success); }
-QColor ThemeBridge::warning() const { return toColor(m_current.warning); }
-QColor ThemeBridge::error() const { return toColor(m_current.error); }
+QColor ThemeBridge::background() const
+{
+    return toColor(m_current.background);
+}
+QColor ThemeBridge::text() const
+{
+    return toColor(m_current.text);
+}
+QColor ThemeBridge::surface() const
+{
+    return toColor(m_current.surface);
+}
+QColor ThemeBridge::mutedText() const
+{
+    return toColor(m_current.mutedText);
+}
+QColor ThemeBridge::accent() const
+{
+    return toColor(m_current.accent);
+}
+QColor ThemeBridge::border() const
+{
+    return toColor(m_current.border);
+}
+QColor ThemeBridge::success() const
+{
+    return toColor(m_current.success);
+}
+QColor ThemeBridge::warning() const
+{
+    return toColor(m_current.warning);
+}
+QColor ThemeBridge::error() const
+{
+    return toColor(m_current.error);
+}
 
 QColor ThemeBridge::scrollThumb() const
 {
