@@ -385,6 +385,52 @@ bool IsoReader::read(Stamp &out)
     return true;
 }
 
+// The form this program writes, "YYYY-MM-DDTHH:MM:SS", optionally with
+// ".mmm" or ".mmmuuu" and "Z": read at fixed positions. Returns false for any
+// other text, which then goes through IsoReader.
+bool readCanonical(std::string_view s, Stamp &out)
+{
+    std::size_t n = s.size();
+    const bool utc = n > 0 && s[n - 1] == 'Z';
+    if (utc)
+        --n;
+    if (n != 19 && n != 23 && n != 26)
+        return false;
+    const char *c = s.data();
+    if (c[4] != '-' || c[7] != '-' || c[10] != 'T' || c[13] != ':' || c[16] != ':' ||
+        (n > 19 && c[19] != '.'))
+        return false;
+    // Each digit is checked without a branch; one test at the end.
+    unsigned bad = 0;
+    auto d = [c, &bad](std::size_t i) {
+        const unsigned v = static_cast<unsigned char>(c[i]) - static_cast<unsigned>('0');
+        bad |= static_cast<unsigned>(v > 9);
+        return v;
+    };
+    const std::int64_t year = d(0) * 1000 + d(1) * 100 + d(2) * 10 + d(3);
+    const unsigned month = d(5) * 10 + d(6);
+    const unsigned day = d(8) * 10 + d(9);
+    const std::int64_t hour = d(11) * 10 + d(12);
+    const std::int64_t minute = d(14) * 10 + d(15);
+    const std::int64_t second = d(17) * 10 + d(18);
+    std::int64_t micro = 0;
+    if (n >= 23)
+        micro = (d(20) * 100 + d(21) * 10 + d(22)) * 1000;
+    if (n == 26)
+        micro += d(23) * 100 + d(24) * 10 + d(25);
+    if (bad || month < 1 || month > 12 || day < 1 ||
+        day > static_cast<unsigned>(daysInMonth(year, static_cast<int>(month))) || hour > 23 ||
+        minute > 59 || second > 59)
+        return false;
+    const std::int64_t seconds =
+        daysFromCivil(year, month, day) * kSecondsPerDay + hour * 3600 + minute * 60 + second;
+    if (utc)
+        out = Stamp(seconds * kMicrosPerSecond + micro, true);
+    else
+        out = Stamp(timezone::utcFromLocal(seconds) * kMicrosPerSecond + micro, false);
+    return true;
+}
+
 char *putDigits(char *p, std::int64_t value, int width)
 {
     for (int i = width - 1; i >= 0; --i) {
@@ -455,7 +501,7 @@ void resetCache() { t_cache = OffsetCache{}; }
 
 bool Stamp::tryParse(std::string_view text, Stamp &out) noexcept
 {
-    return IsoReader(text).read(out);
+    return readCanonical(text, out) || IsoReader(text).read(out);
 }
 
 Stamp Stamp::parse(std::string_view text)

@@ -1,0 +1,355 @@
+// The record types of Parts 1.2, 1.3, 1.5, 1.6 and 1.7 (the catalog entry of
+// Part 1.4 is in service_catalog.h, included at the end).
+//
+// Records are plain values, immutable by convention: the services build them,
+// copyWith makes changed copies. Fields are in the order of their JSON members.
+//
+// JSON: toJson() writes every member in table order, none as null, decimals
+// as numbers with a fraction (2.0), enumerations by value name, stamps as
+// ISO 8601 local texts. fromJson() reads with simdjson: a missing (or null)
+// required member, or a member of the wrong JSON type, throws FormatError
+// naming the member; an unknown enumeration name reads as its default.
+// fromJsonText() parses a text first, with a reused per-thread parser.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/time/clock.h"
+#include "core/time/stamp.h"
+#include "models/record.h"
+
+namespace scrubline {
+
+// ---- Clients (Part 1.2) ----
+
+enum class ClientType { residential, commercial, shortTermRental };
+enum class ClientStatus { lead, contacted, quoted, active, inactive, blocked };
+
+template <>
+struct EnumInfo<ClientType>
+{
+    static constexpr std::array<std::string_view, 3> names = {"residential", "commercial",
+                                                              "shortTermRental"};
+    static constexpr ClientType fallback = ClientType::residential;
+};
+
+template <>
+struct EnumInfo<ClientStatus>
+{
+    static constexpr std::array<std::string_view, 6> names = {
+        "lead", "contacted", "quoted", "active", "inactive", "blocked"};
+    static constexpr ClientStatus fallback = ClientStatus::lead;
+};
+
+struct Client
+{
+    std::string id;
+    std::optional<std::string> userId;
+    std::string email;
+    std::string firstName;
+    std::string lastName;
+    std::string phone;
+    std::optional<std::string> businessName;
+    ClientType clientType = ClientType::residential;
+    ClientStatus status = ClientStatus::lead;
+    std::optional<std::string> leadSource;
+    std::vector<std::string> tags;
+    Stamp createdAt;
+    Stamp updatedAt;
+
+    // firstName + " " + lastName, untrimmed.
+    std::string fullName() const;
+    // businessName when present (even when empty), else fullName().
+    std::string displayName() const;
+
+    // A copy with status replaced when given, and updatedAt = now.
+    Client copyWith(std::optional<ClientStatus> status = std::nullopt,
+                    const Clock &clock = systemClock()) const;
+
+    Json toJson() const;
+    static Client fromJson(simdjson::dom::element element);
+    static Client fromJsonText(std::string_view text);
+};
+
+// ---- Properties (Part 1.3) ----
+
+enum class PropertyType {
+    house,
+    apartment,
+    condo,
+    townhouse,
+    office,
+    retail,
+    warehouse,
+    restaurant,
+    medicalFacility,
+    airbnb,
+    vrbo
+};
+
+template <>
+struct EnumInfo<PropertyType>
+{
+    static constexpr std::array<std::string_view, 11> names = {
+        "house",  "apartment",  "condo",      "townhouse",       "office", "retail",
+        "warehouse", "restaurant", "medicalFacility", "airbnb", "vrbo"};
+    static constexpr PropertyType fallback = PropertyType::house;
+};
+
+struct Property
+{
+    std::string id;
+    std::string clientId;
+    std::string name;
+    std::string address;
+    std::string city;
+    std::string state = "ME";
+    std::string zipCode;
+    PropertyType propertyType = PropertyType::house;
+    std::optional<std::int64_t> squareFeet;
+    std::optional<std::int64_t> bedrooms;
+    std::optional<double> bathrooms;
+    std::optional<std::string> accessNotes;
+    std::optional<std::string> cleaningNotes;
+    std::vector<std::string> photos;
+    std::optional<double> latitude;
+    std::optional<double> longitude;
+    Stamp createdAt;
+    Stamp updatedAt;
+
+    // address + ", " + city + ", " + state + " " + zipCode, nothing trimmed or skipped.
+    std::string fullAddress() const;
+
+    Json toJson() const;
+    static Property fromJson(simdjson::dom::element element);
+    static Property fromJsonText(std::string_view text);
+};
+
+// ---- Jobs (Part 1.5) ----
+
+enum class ServiceType {
+    standardClean,
+    deepClean,
+    moveInOut,
+    postConstruction,
+    carpetCleaning,
+    windowCleaning,
+    turnoverClean,
+    custom
+};
+enum class JobStatus { scheduled, assigned, inProgress, completed, cancelled, noShow, requiresFollowup };
+
+template <>
+struct EnumInfo<ServiceType>
+{
+    static constexpr std::array<std::string_view, 8> names = {
+        "standardClean",  "deepClean",      "moveInOut",     "postConstruction",
+        "carpetCleaning", "windowCleaning", "turnoverClean", "custom"};
+    static constexpr ServiceType fallback = ServiceType::standardClean;
+};
+
+template <>
+struct EnumInfo<JobStatus>
+{
+    static constexpr std::array<std::string_view, 7> names = {
+        "scheduled", "assigned", "inProgress", "completed", "cancelled", "noShow", "requiresFollowup"};
+    static constexpr JobStatus fallback = JobStatus::scheduled;
+};
+
+struct ChecklistItem
+{
+    std::string id;
+    std::string task;
+    bool completed = false;
+    std::int64_t order = 0;
+    std::optional<std::string> notes;
+
+    Json toJson() const;
+    static ChecklistItem fromJson(simdjson::dom::element element);
+};
+
+struct Job
+{
+    std::string id;
+    std::string jobNumber;
+    std::string clientId;
+    std::string propertyId;
+    ServiceType serviceType = ServiceType::standardClean;
+    JobStatus status = JobStatus::scheduled;
+    Stamp scheduledDate;
+    std::string scheduledTime;
+    double estimatedHours = 2.0;
+    std::optional<Stamp> actualStartTime;
+    std::optional<Stamp> actualEndTime;
+    std::vector<std::string> assignedCleanerIds;
+    std::vector<ChecklistItem> checklist;
+    std::optional<std::string> clientNotes;
+    std::optional<std::string> internalNotes;
+    std::optional<std::string> recurringJobId;
+    std::optional<Stamp> completedAt;
+    Stamp createdAt;
+    Stamp updatedAt;
+
+    // A copy where each given field replaces the old value (none keeps it, so
+    // completedAt cannot be cleared), and updatedAt = now.
+    Job copyWith(std::optional<JobStatus> status = std::nullopt,
+                 std::optional<std::vector<std::string>> assignedCleanerIds = std::nullopt,
+                 std::optional<Stamp> completedAt = std::nullopt,
+                 const Clock &clock = systemClock()) const;
+
+    Json toJson() const;
+    static Job fromJson(simdjson::dom::element element);
+    static Job fromJsonText(std::string_view text);
+};
+
+// ---- Invoices and payments (Part 1.6) ----
+
+enum class InvoiceStatus { draft, sent, viewed, paid, partiallyPaid, overdue, cancelled };
+enum class PaymentMethod {
+    cash,
+    check,
+    creditCard,
+    debitCard,
+    bankTransfer,
+    venmo,
+    paypal,
+    zelle,
+    other
+};
+
+template <>
+struct EnumInfo<InvoiceStatus>
+{
+    static constexpr std::array<std::string_view, 7> names = {
+        "draft", "sent", "viewed", "paid", "partiallyPaid", "overdue", "cancelled"};
+    static constexpr InvoiceStatus fallback = InvoiceStatus::draft;
+};
+
+template <>
+struct EnumInfo<PaymentMethod>
+{
+    static constexpr std::array<std::string_view, 9> names = {
+        "cash",  "check",  "creditCard", "debitCard", "bankTransfer",
+        "venmo", "paypal", "zelle",      "other"};
+    static constexpr PaymentMethod fallback = PaymentMethod::other;
+};
+
+struct InvoiceItem
+{
+    std::string id;
+    std::string description;
+    std::int64_t quantity = 1;
+    double unitPrice = 0.0;
+    double total = 0.0; // as stored, not recomputed
+    std::int64_t order = 0;
+
+    Json toJson() const;
+    static InvoiceItem fromJson(simdjson::dom::element element);
+};
+
+struct Payment
+{
+    std::string id;
+    std::string invoiceId;
+    double amount = 0.0;
+    PaymentMethod paymentMethod = PaymentMethod::other;
+    std::optional<std::string> transactionId;
+    std::optional<std::string> notes;
+    Stamp receivedAt;
+    std::string createdBy;
+
+    Json toJson() const;
+    static Payment fromJson(simdjson::dom::element element);
+};
+
+struct Invoice
+{
+    std::string id;
+    std::string invoiceNumber;
+    std::string clientId;
+    std::optional<std::string> jobId;
+    std::vector<InvoiceItem> lineItems;
+    double subtotal = 0.0;
+    double tax = 0.0;
+    double total = 0.0;
+    InvoiceStatus status = InvoiceStatus::draft;
+    Stamp dueDate;
+    std::optional<Stamp> paidAt;
+    std::optional<Stamp> sentAt;
+    std::optional<std::string> notes;
+    std::vector<Payment> payments;
+    Stamp createdAt;
+    Stamp updatedAt;
+
+    // Sum of the payments' amounts in list order, from 0.0.
+    double amountPaid() const;
+    // total - amountPaid(), not clamped (negative when overpaid).
+    double amountDue() const;
+
+    Json toJson() const;
+    static Invoice fromJson(simdjson::dom::element element);
+    static Invoice fromJsonText(std::string_view text);
+};
+
+// ---- Cleaners (Part 1.7) ----
+
+enum class CleanerStatus { active, inactive, onLeave };
+
+template <>
+struct EnumInfo<CleanerStatus>
+{
+    static constexpr std::array<std::string_view, 3> names = {"active", "inactive", "onLeave"};
+    static constexpr CleanerStatus fallback = CleanerStatus::active;
+};
+
+struct CleanerAvailability
+{
+    std::string id;
+    std::int64_t dayOfWeek = 1; // 1 = Monday … 7 = Sunday, not checked
+    std::string startTime;
+    std::string endTime;
+    bool available = true;
+
+    Json toJson() const;
+    static CleanerAvailability fromJson(simdjson::dom::element element);
+};
+
+struct Cleaner
+{
+    std::string id;
+    std::string userId;
+    std::string firstName;
+    std::string lastName;
+    std::optional<std::string> email;
+    std::optional<std::string> phone;
+    std::optional<double> hourlyRate;
+    CleanerStatus status = CleanerStatus::active;
+    std::vector<CleanerAvailability> availability;
+    Stamp createdAt;
+    Stamp updatedAt;
+
+    // firstName + " " + lastName with blanks trimmed from both ends.
+    std::string fullName() const;
+
+    // A copy where each given field replaces the old value (none keeps it);
+    // id, userId, availability and createdAt unchanged; updatedAt = now.
+    Cleaner copyWith(std::optional<std::string> email = std::nullopt,
+                     std::optional<std::string> firstName = std::nullopt,
+                     std::optional<double> hourlyRate = std::nullopt,
+                     std::optional<std::string> lastName = std::nullopt,
+                     std::optional<std::string> phone = std::nullopt,
+                     std::optional<CleanerStatus> status = std::nullopt,
+                     const Clock &clock = systemClock()) const;
+
+    Json toJson() const;
+    static Cleaner fromJson(simdjson::dom::element element);
+    static Cleaner fromJsonText(std::string_view text);
+};
+
+} // namespace scrubline
+
+#include "models/service_catalog.h"
