@@ -26,6 +26,12 @@ bool isFontFile(const QString &path)
            lower.endsWith(QLatin1String(".woff")) || lower.endsWith(QLatin1String(".woff2"));
 }
 
+QStringList &loadedFamilies()
+{
+    static QStringList families;
+    return families;
+}
+
 } // namespace
 
 void registerBundledFonts()
@@ -37,9 +43,23 @@ void registerBundledFonts()
     QDirIterator it(QStringLiteral(":/fonts"), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (isFontFile(path) && QFontDatabase::addApplicationFont(path) < 0)
+        if (!isFontFile(path))
+            continue;
+        const int id = QFontDatabase::addApplicationFont(path);
+        if (id < 0) {
             qWarning("Scrubline: cannot load bundled font %s", qPrintable(path));
+            continue;
+        }
+        for (const QString &family : QFontDatabase::applicationFontFamilies(id)) {
+            if (!loadedFamilies().contains(family))
+                loadedFamilies().append(family);
+        }
     }
+}
+
+QStringList bundledFontFamilies()
+{
+    return loadedFamilies();
 }
 
 ThemeBridge::ThemeBridge(ThemeNotifier *notifier, QObject *parent)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QVariantAnimation>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -18,6 +19,8 @@ namespace scrubline {
 // Adds the fonts shipped under :/fonts to the application font database. Call once after the
 // QGuiApplication exists and before the first QML is loaded.
 void registerBundledFonts();
+// The families that registerBundledFonts() added from the bundle, in load order.
+QStringList bundledFontFamilies();
 
 // The theme as QML sees it: role colours (blended over 200 ms on every change), fonts, text sizes
 // already multiplied by the UI scale, radii, spacing, and the four setters of the theme state.
