@@ -17,6 +17,20 @@ element parseText(std::string_view text, std::string_view what)
     return out;
 }
 
+std::optional<std::string> peekStringMember(std::string_view text, std::string_view member)
+{
+    element root;
+    if (threadParser().parse(text.data(), text.size(), true).get(root) != simdjson::SUCCESS)
+        return std::nullopt;
+    simdjson::dom::object object;
+    if (root.get_object().get(object) != simdjson::SUCCESS)
+        return std::nullopt;
+    std::string_view value;
+    if (object.at_key(member).get_string().get(value) != simdjson::SUCCESS)
+        return std::nullopt;
+    return std::string(value);
+}
+
 void fail(std::string_view what, std::string_view id, std::string_view member,
           std::string_view problem)
 {

@@ -51,6 +51,11 @@ simdjson::dom::parser &threadParser();
 // Parses text into an element of threadParser(); throws FormatError naming `what`.
 element parseText(std::string_view text, std::string_view what);
 
+// The string member `member` of the JSON object in text, or nothing when the
+// text is not an object or the member is absent or not a string. For readers
+// that need one member of a record that may be unreadable as a whole.
+std::optional<std::string> peekStringMember(std::string_view text, std::string_view member);
+
 [[noreturn]] void fail(std::string_view what, std::string_view id, std::string_view member,
                        std::string_view problem);
 

@@ -1,1 +1,235 @@
-// State holders.
+#include "providers/providers.h"
+
+#include <algorithm>
+
+namespace scrubline {
+
+// ---- ListHolderBase ----
+
+ListHolderBase::ListHolderBase(std::string collection, QObject *parent)
+    : QObject(parent), m_collection(std::move(collection))
+{
+}
+
+ListHolderBase::~ListHolderBase() = default;
+
+std::string ListHolderBase::describe(const std::exception &e) const
+{
+    return "Could not read " + m_collection + ": " + e.what();
+}
+
+// ---- ClientListNotifier ----
+
+ClientListNotifier::ClientListNotifier(ClientService &service)
+    : ListHolder(service, "clients")
+{
+}
+
+void ClientListNotifier::add(std::optional<std::string> businessName, ClientType clientType,
+                             std::string email, std::string firstName, std::string lastName,
+                             std::string phone)
+{
+    service().create(std::move(businessName), clientType, std::move(email), std::move(firstName),
+                     std::move(lastName), std::move(phone));
+    refresh();
+}
+
+void ClientListNotifier::updateClient(const Client &client)
+{
+    service().update(client);
+    refresh();
+}
+
+void ClientListNotifier::remove(std::string_view id)
+{
+    service().remove(id);
+    refresh();
+}
+
+// ---- PropertyListNotifier ----
+
+PropertyListNotifier::PropertyListNotifier(PropertyService &service)
+    : ListHolder(service, "properties")
+{
+}
+
+void PropertyListNotifier::add(std::string address, std::optional<double> bathrooms,
+                               std::optional<std::int64_t> bedrooms, std::string city,
+                               std::string clientId, std::string name, PropertyType propertyType,
+                               std::optional<std::int64_t> squareFeet, std::string state,
+                               std::string zipCode)
+{
+    service().create(std::move(address), bathrooms, bedrooms, std::move(city), std::move(clientId),
+                     std::move(name), propertyType, squareFeet, std::move(state),
+                     std::move(zipCode));
+    refresh();
+}
+
+void PropertyListNotifier::remove(std::string_view id)
+{
+    service().remove(id);
+    refresh();
+}
+
+// ---- JobListNotifier ----
+
+JobListNotifier::JobListNotifier(JobService &service, const Clock &clock)
+    : ListHolder(service, "jobs"), m_clock(clock)
+{
+}
+
+void JobListNotifier::add(std::string clientId, std::string propertyId, Stamp scheduledDate,
+                          std::string scheduledTime, ServiceType serviceType,
+                          double estimatedHours)
+{
+    service().create(std::move(clientId), std::nullopt, std::move(propertyId), scheduledDate,
+                     std::move(scheduledTime), estimatedHours, serviceType);
+    refresh();
+}
+
+void JobListNotifier::updateStatus(std::string_view id, JobStatus status)
+{
+    service().updateStatus(id, status);
+    refresh();
+}
+
+void JobListNotifier::assignCleaner(std::string_view jobId, std::string_view cleanerId)
+{
+    const std::optional<Job> job = service().getById(jobId);
+    if (!job)
+        return;
+    std::vector<std::string> ids = job->assignedCleanerIds;
+    if (std::find(ids.begin(), ids.end(), cleanerId) == ids.end())
+        ids.emplace_back(cleanerId);
+    const JobStatus status = job->status == JobStatus::scheduled ? JobStatus::assigned : job->status;
+    service().update(job->copyWith(status, std::move(ids), std::nullopt, m_clock));
+    refresh();
+}
+
+void JobListNotifier::unassignCleaner(std::string_view jobId, std::string_view cleanerId)
+{
+    const std::optional<Job> job = service().getById(jobId);
+    if (!job)
+        return;
+    std::vector<std::string> ids = job->assignedCleanerIds;
+    auto it = std::find(ids.begin(), ids.end(), cleanerId);
+    if (it != ids.end())
+        ids.erase(it);
+    const JobStatus status = ids.empty() && job->status == JobStatus::assigned
+                                 ? JobStatus::scheduled
+                                 : job->status;
+    service().update(job->copyWith(status, std::move(ids), std::nullopt, m_clock));
+    refresh();
+}
+
+// ---- InvoiceListNotifier ----
+
+InvoiceListNotifier::InvoiceListNotifier(InvoiceService &service)
+    : ListHolder(service, "invoices")
+{
+}
+
+void InvoiceListNotifier::add(std::string clientId, Stamp dueDate,
+                              std::vector<InvoiceItem> lineItems, double subtotal, double tax,
+                              double total)
+{
+    service().create(std::move(clientId), dueDate, std::move(lineItems), subtotal, tax, total);
+    refresh();
+}
+
+void InvoiceListNotifier::remove(std::string_view id)
+{
+    service().remove(id);
+    refresh();
+}
+
+// ---- CleanerListNotifier ----
+
+CleanerListNotifier::CleanerListNotifier(CleanerService &service)
+    : ListHolder(service, "cleaners")
+{
+}
+
+void CleanerListNotifier::add(std::optional<std::string> email, std::string firstName,
+                              std::optional<double> hourlyRate, std::string lastName,
+                              std::optional<std::string> phone)
+{
+    service().create(std::move(email), std::move(firstName), hourlyRate, std::move(lastName),
+                     std::move(phone));
+    refresh();
+}
+
+void CleanerListNotifier::updateCleaner(const Cleaner &cleaner)
+{
+    service().update(cleaner);
+    refresh();
+}
+
+void CleanerListNotifier::remove(std::string_view id)
+{
+    service().remove(id);
+    refresh();
+}
+
+// ---- ServiceCatalogNotifier ----
+
+ServiceCatalogNotifier::ServiceCatalogNotifier(ServiceCatalogService &service)
+    : ListHolder(service, "service_catalog")
+{
+}
+
+// ---- AppContainer ----
+
+AppContainer::AppContainer(StorageService &storage, SyncService &sync, const Clock &clock)
+    : m_storage(storage), m_sync(sync), m_clock(clock)
+{
+}
+
+AppContainer::~AppContainer() = default;
+
+namespace {
+template <class T, class... Args>
+T &lazy(std::unique_ptr<T> &slot, Args &&...args)
+{
+    if (!slot)
+        slot = std::make_unique<T>(std::forward<Args>(args)...);
+    return *slot;
+}
+} // namespace
+
+ClientService &AppContainer::clientService() { return lazy(m_clientService, m_storage, m_clock); }
+PropertyService &AppContainer::propertyService()
+{
+    return lazy(m_propertyService, m_storage, m_clock);
+}
+ServiceCatalogService &AppContainer::serviceCatalogService()
+{
+    return lazy(m_serviceCatalogService, m_storage, m_clock);
+}
+JobService &AppContainer::jobService() { return lazy(m_jobService, m_storage, m_clock); }
+InvoiceService &AppContainer::invoiceService() { return lazy(m_invoiceService, m_storage, m_clock); }
+CleanerService &AppContainer::cleanerService() { return lazy(m_cleanerService, m_storage, m_clock); }
+
+ClientListNotifier &AppContainer::clientList() { return lazy(m_clientList, clientService()); }
+PropertyListNotifier &AppContainer::propertyList()
+{
+    return lazy(m_propertyList, propertyService());
+}
+JobListNotifier &AppContainer::jobList() { return lazy(m_jobList, jobService(), m_clock); }
+InvoiceListNotifier &AppContainer::invoiceList() { return lazy(m_invoiceList, invoiceService()); }
+CleanerListNotifier &AppContainer::cleanerList() { return lazy(m_cleanerList, cleanerService()); }
+ServiceCatalogNotifier &AppContainer::serviceCatalog()
+{
+    return lazy(m_serviceCatalog, serviceCatalogService());
+}
+
+void AppContainer::refreshAll()
+{
+    ListHolderBase *holders[] = {m_clientList.get(),  m_propertyList.get(), m_jobList.get(),
+                                 m_invoiceList.get(), m_cleanerList.get(),  m_serviceCatalog.get()};
+    for (ListHolderBase *h : holders)
+        if (h)
+            h->refresh();
+}
+
+} // namespace scrubline

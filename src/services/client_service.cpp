@@ -1,1 +1,57 @@
-// Record services.
+#include "services/client_service.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/time/ids.h"
+
+namespace scrubline {
+
+namespace {
+constexpr std::string_view kCollection = "clients";
+std::int64_t byCreatedAt(const Client &c) { return c.createdAt.micros(); }
+} // namespace
+
+ClientService::ClientService(StorageService &storage, const Clock &clock)
+    : m_storage(storage), m_clock(clock), m_cache(storage, kCollection, byCreatedAt, true)
+{
+}
+
+RecordList<Client> ClientService::getAll() const { return *m_cache.all(); }
+
+std::shared_ptr<const RecordList<Client>> ClientService::getAllShared() const
+{
+    return m_cache.all();
+}
+
+Client ClientService::create(std::optional<std::string> businessName, ClientType clientType,
+                             std::string email, std::string firstName, std::string lastName,
+                             std::string phone)
+{
+    Client c;
+    c.id = newRecordId();
+    std::transform(email.begin(), email.end(), email.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    c.email = std::move(email);
+    c.firstName = std::move(firstName);
+    c.lastName = std::move(lastName);
+    c.phone = std::move(phone);
+    c.businessName = std::move(businessName);
+    c.clientType = clientType;
+    c.status = ClientStatus::lead;
+    c.createdAt = Stamp::nowLocal(m_clock);
+    c.updatedAt = Stamp::nowLocal(m_clock);
+    m_storage.put(kCollection, c.id, c.toJson());
+    return c;
+}
+
+Client ClientService::update(const Client &client)
+{
+    Client copy = client.copyWith(std::nullopt, m_clock);
+    m_storage.put(kCollection, copy.id, copy.toJson());
+    return copy;
+}
+
+void ClientService::remove(std::string_view id) { m_storage.remove(kCollection, id); }
+
+} // namespace scrubline

@@ -1,0 +1,235 @@
+// The state container (Part 2.2): one AppContainer per run, built over the
+// open store and the application's SyncService. It creates each record
+// service and each of the six list holders on first use and keeps them for
+// the whole run (references stay valid as long as the container).
+//
+// List holders keep an immutable list, replaced as a whole by refresh(),
+// which emits changed() every time (also when the contents are equal).
+// Holder operations are synchronous: they write through the service (which
+// returns once the write is on disk) and then refresh. When the service
+// throws, the exception reaches the caller and the list is left as it was.
+// When refresh itself cannot read the collection (a stored record is
+// unreadable), the list becomes empty, error() says why, and changed() is
+// still emitted; a later successful refresh clears the error.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QObject>
+
+#include "core/storage/storage_service.h"
+#include "core/time/clock.h"
+#include "models/models.h"
+#include "services/cleaner_service.h"
+#include "services/client_service.h"
+#include "services/invoice_service.h"
+#include "services/job_service.h"
+#include "services/property_service.h"
+#include "services/service_catalog_service.h"
+#include "services/sync_service.h"
+
+namespace scrubline {
+
+// The Qt side of every holder: the changed() signal, the error state and the
+// collection name. Screens connect to changed() and then read the holder.
+class ListHolderBase : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ListHolderBase(std::string collection, QObject *parent = nullptr);
+    ~ListHolderBase() override;
+
+    // The store collection this holder lists ("clients", "jobs", …).
+    const std::string &collection() const { return m_collection; }
+    // Why the last refresh could not read the collection, or none.
+    const std::optional<std::string> &error() const { return m_error; }
+    bool hasError() const { return m_error.has_value(); }
+
+    // Replaces the list with the service's getAll() and emits changed().
+    virtual void refresh() = 0;
+    virtual std::size_t size() const = 0;
+
+signals:
+    // The list (and maybe the error) was replaced.
+    void changed();
+
+protected:
+    void setError(std::optional<std::string> error) { m_error = std::move(error); }
+    // "Could not read <collection>: <reason>".
+    std::string describe(const std::exception &e) const;
+
+private:
+    std::string m_collection;
+    std::optional<std::string> m_error;
+};
+
+// A holder of the list of T read through Service::getAllShared().
+template <class T, class Service>
+class ListHolder : public ListHolderBase
+{
+public:
+    using List = RecordList<T>;
+
+    // Reads the stored list at once, so the first state is the stored list.
+    ListHolder(Service &service, std::string collection)
+        : ListHolderBase(std::move(collection)), m_service(service),
+          m_state(std::make_shared<const List>())
+    {
+        load();
+    }
+
+    // The current list (never null); keep the pointer to hold a snapshot.
+    std::shared_ptr<const List> state() const { return m_state; }
+    const List &list() const { return *m_state; }
+    std::size_t size() const override { return m_state->size(); }
+
+    void refresh() override
+    {
+        load();
+        emit changed();
+    }
+
+protected:
+    Service &service() const { return m_service; }
+
+private:
+    void load()
+    {
+        try {
+            m_state = m_service.getAllShared();
+            setError(std::nullopt);
+        } catch (const std::exception &e) {
+            m_state = std::make_shared<const List>();
+            setError(describe(e));
+        }
+    }
+
+    Service &m_service;
+    std::shared_ptr<const List> m_state;
+};
+
+class ClientListNotifier : public ListHolder<Client, ClientService>
+{
+public:
+    explicit ClientListNotifier(ClientService &service);
+    void add(std::optional<std::string> businessName, ClientType clientType, std::string email,
+             std::string firstName, std::string lastName, std::string phone);
+    void updateClient(const Client &client);
+    void remove(std::string_view id);
+};
+
+class PropertyListNotifier : public ListHolder<Property, PropertyService>
+{
+public:
+    explicit PropertyListNotifier(PropertyService &service);
+    void add(std::string address, std::optional<double> bathrooms,
+             std::optional<std::int64_t> bedrooms, std::string city, std::string clientId,
+             std::string name, PropertyType propertyType, std::optional<std::int64_t> squareFeet,
+             std::string state, std::string zipCode);
+    void remove(std::string_view id);
+};
+
+class JobListNotifier : public ListHolder<Job, JobService>
+{
+public:
+    JobListNotifier(JobService &service, const Clock &clock = systemClock());
+    // JobService::create with no client notes.
+    void add(std::string clientId, std::string propertyId, Stamp scheduledDate,
+             std::string scheduledTime, ServiceType serviceType, double estimatedHours);
+    void updateStatus(std::string_view id, JobStatus status);
+    // Appends the cleaner unless listed; scheduled -> assigned. Writes (and
+    // stamps) even when nothing else changed. Unknown job id: does nothing.
+    void assignCleaner(std::string_view jobId, std::string_view cleanerId);
+    // Removes the cleaner's first occurrence; assigned with no cleaner left ->
+    // scheduled. Writes even when the cleaner was not listed. Unknown job id:
+    // does nothing.
+    void unassignCleaner(std::string_view jobId, std::string_view cleanerId);
+
+private:
+    const Clock &m_clock;
+};
+
+class InvoiceListNotifier : public ListHolder<Invoice, InvoiceService>
+{
+public:
+    explicit InvoiceListNotifier(InvoiceService &service);
+    void add(std::string clientId, Stamp dueDate, std::vector<InvoiceItem> lineItems,
+             double subtotal, double tax, double total);
+    void remove(std::string_view id);
+};
+
+class CleanerListNotifier : public ListHolder<Cleaner, CleanerService>
+{
+public:
+    explicit CleanerListNotifier(CleanerService &service);
+    void add(std::optional<std::string> email, std::string firstName,
+             std::optional<double> hourlyRate, std::string lastName,
+             std::optional<std::string> phone);
+    void updateCleaner(const Cleaner &cleaner);
+    void remove(std::string_view id);
+};
+
+// The catalog has no operations besides refresh().
+class ServiceCatalogNotifier : public ListHolder<CatalogService, ServiceCatalogService>
+{
+public:
+    explicit ServiceCatalogNotifier(ServiceCatalogService &service);
+};
+
+class AppContainer
+{
+public:
+    // The open store and the one SyncService (start-up made both). The clock
+    // is for tests; the services and holders stamp records with it.
+    AppContainer(StorageService &storage, SyncService &sync, const Clock &clock = systemClock());
+    ~AppContainer();
+    AppContainer(const AppContainer &) = delete;
+    AppContainer &operator=(const AppContainer &) = delete;
+
+    StorageService &storage() const { return m_storage; }
+    SyncService &syncService() const { return m_sync; }
+
+    // Record services, created on first use.
+    ClientService &clientService();
+    PropertyService &propertyService();
+    ServiceCatalogService &serviceCatalogService();
+    JobService &jobService();
+    InvoiceService &invoiceService();
+    CleanerService &cleanerService();
+
+    // List holders, created on first use (they read their list at once).
+    ClientListNotifier &clientList();
+    PropertyListNotifier &propertyList();
+    JobListNotifier &jobList();
+    InvoiceListNotifier &invoiceList();
+    CleanerListNotifier &cleanerList();
+    ServiceCatalogNotifier &serviceCatalog();
+
+    // Refreshes every holder created so far (after an import, clearing data, …).
+    void refreshAll();
+
+private:
+    StorageService &m_storage;
+    SyncService &m_sync;
+    const Clock &m_clock;
+    std::unique_ptr<ClientService> m_clientService;
+    std::unique_ptr<PropertyService> m_propertyService;
+    std::unique_ptr<ServiceCatalogService> m_serviceCatalogService;
+    std::unique_ptr<JobService> m_jobService;
+    std::unique_ptr<InvoiceService> m_invoiceService;
+    std::unique_ptr<CleanerService> m_cleanerService;
+    std::unique_ptr<ClientListNotifier> m_clientList;
+    std::unique_ptr<PropertyListNotifier> m_propertyList;
+    std::unique_ptr<JobListNotifier> m_jobList;
+    std::unique_ptr<InvoiceListNotifier> m_invoiceList;
+    std::unique_ptr<CleanerListNotifier> m_cleanerList;
+    std::unique_ptr<ServiceCatalogNotifier> m_serviceCatalog;
+};
+
+} // namespace scrubline

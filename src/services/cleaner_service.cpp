@@ -1,0 +1,53 @@
+#include "services/cleaner_service.h"
+
+#include "core/time/ids.h"
+
+namespace scrubline {
+
+namespace {
+constexpr std::string_view kCollection = "cleaners";
+std::int64_t byCreatedAt(const Cleaner &c) { return c.createdAt.micros(); }
+} // namespace
+
+CleanerService::CleanerService(StorageService &storage, const Clock &clock)
+    : m_storage(storage), m_clock(clock), m_cache(storage, kCollection, byCreatedAt, true)
+{
+}
+
+RecordList<Cleaner> CleanerService::getAll() const { return *m_cache.all(); }
+
+std::shared_ptr<const RecordList<Cleaner>> CleanerService::getAllShared() const
+{
+    return m_cache.all();
+}
+
+Cleaner CleanerService::create(std::optional<std::string> email, std::string firstName,
+                               std::optional<double> hourlyRate, std::string lastName,
+                               std::optional<std::string> phone)
+{
+    Cleaner c;
+    c.id = newRecordId();
+    c.userId = newRecordId();
+    c.firstName = std::move(firstName);
+    c.lastName = std::move(lastName);
+    c.email = std::move(email);
+    c.phone = std::move(phone);
+    c.hourlyRate = hourlyRate;
+    c.status = CleanerStatus::active;
+    c.createdAt = Stamp::nowLocal(m_clock);
+    c.updatedAt = Stamp::nowLocal(m_clock);
+    m_storage.put(kCollection, c.id, c.toJson());
+    return c;
+}
+
+Cleaner CleanerService::update(const Cleaner &cleaner)
+{
+    Cleaner copy = cleaner.copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                    std::nullopt, std::nullopt, m_clock);
+    m_storage.put(kCollection, copy.id, copy.toJson());
+    return copy;
+}
+
+void CleanerService::remove(std::string_view id) { m_storage.remove(kCollection, id); }
+
+} // namespace scrubline

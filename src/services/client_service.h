@@ -1,0 +1,46 @@
+// Clients in the "clients" collection (Part 1.2).
+//
+// All record services: operations are synchronous; a write returns once the
+// store has flushed it to disk. getAll() answers from decoded records cached
+// beside the store's index (see record_cache.h) and fails as a whole with
+// FormatError when a stored record cannot be read. `delete` is a C++ keyword,
+// so the Parts' delete(id) is named remove(id) in every service.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/storage/storage_service.h"
+#include "core/time/clock.h"
+#include "models/models.h"
+#include "services/record_cache.h"
+
+namespace scrubline {
+
+class ClientService
+{
+public:
+    explicit ClientService(StorageService &storage, const Clock &clock = systemClock());
+
+    // Newest createdAt first.
+    RecordList<Client> getAll() const;
+    // The same list, shared: costs nothing while the collection is unchanged.
+    std::shared_ptr<const RecordList<Client>> getAllShared() const;
+
+    // A new lead: new id, e-mail lower-cased, no tags, both stamps now.
+    Client create(std::optional<std::string> businessName, ClientType clientType,
+                  std::string email, std::string firstName, std::string lastName,
+                  std::string phone);
+    // Stores copyWith() of the client (updatedAt = now) and returns it.
+    Client update(const Client &client);
+    void remove(std::string_view id);
+
+private:
+    StorageService &m_storage;
+    const Clock &m_clock;
+    detail::RecordCache<Client> m_cache;
+};
+
+} // namespace scrubline

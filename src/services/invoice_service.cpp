@@ -1,0 +1,64 @@
+#include "services/invoice_service.h"
+
+#include "core/storage/errors.h"
+#include "core/time/ids.h"
+#include "models/json_read.h"
+
+namespace scrubline {
+
+namespace {
+constexpr std::string_view kCollection = "invoices";
+std::int64_t byCreatedAt(const Invoice &i) { return i.createdAt.micros(); }
+} // namespace
+
+InvoiceService::InvoiceService(StorageService &storage, const Clock &clock)
+    : m_storage(storage), m_clock(clock), m_cache(storage, kCollection, byCreatedAt, true)
+{
+}
+
+RecordList<Invoice> InvoiceService::getAll() const { return *m_cache.all(); }
+
+std::shared_ptr<const RecordList<Invoice>> InvoiceService::getAllShared() const
+{
+    return m_cache.all();
+}
+
+std::string InvoiceService::generateInvoiceNumber() const
+{
+    const int year = Stamp::nowLocal(m_clock).fields().year;
+    const std::int64_t millis = Stamp::nowLocal(m_clock).millis();
+    std::vector<std::string> existing;
+    detail::forEachEntry(m_cache.box(), [&](const storage::BoxEntry &entry) {
+        try {
+            existing.push_back(detail::decodeEntry<Invoice>(entry)->invoiceNumber);
+        } catch (const FormatError &) {
+            if (auto number = json_read::peekStringMember(entry.value, "invoiceNumber"))
+                existing.push_back(std::move(*number));
+        }
+    });
+    return detail::nextFreeNumber("INV-", year, millis, existing);
+}
+
+Invoice InvoiceService::create(std::string clientId, Stamp dueDate,
+                               std::vector<InvoiceItem> lineItems, double subtotal, double tax,
+                               double total)
+{
+    Invoice inv;
+    inv.id = newRecordId();
+    inv.invoiceNumber = generateInvoiceNumber();
+    inv.clientId = std::move(clientId);
+    inv.lineItems = std::move(lineItems);
+    inv.subtotal = subtotal;
+    inv.tax = tax;
+    inv.total = total;
+    inv.status = InvoiceStatus::draft;
+    inv.dueDate = dueDate;
+    inv.createdAt = Stamp::nowLocal(m_clock);
+    inv.updatedAt = Stamp::nowLocal(m_clock);
+    m_storage.put(kCollection, inv.id, inv.toJson());
+    return inv;
+}
+
+void InvoiceService::remove(std::string_view id) { m_storage.remove(kCollection, id); }
+
+} // namespace scrubline

@@ -1,0 +1,41 @@
+// Invoices in the "invoices" collection (Part 1.6). See client_service.h for
+// what all record services share.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/storage/storage_service.h"
+#include "core/time/clock.h"
+#include "models/models.h"
+#include "services/record_cache.h"
+
+namespace scrubline {
+
+class InvoiceService
+{
+public:
+    explicit InvoiceService(StorageService &storage, const Clock &clock = systemClock());
+
+    // Newest createdAt first.
+    RecordList<Invoice> getAll() const;
+    std::shared_ptr<const RecordList<Invoice>> getAllShared() const;
+
+    // A new draft with a new id and invoice number; amounts stored as given.
+    Invoice create(std::string clientId, Stamp dueDate, std::vector<InvoiceItem> lineItems,
+                   double subtotal, double tax, double total);
+    void remove(std::string_view id);
+
+private:
+    // "INV-" + local year + "-" + six digits of the clock's milliseconds,
+    // stepped on to the next number no stored invoice has.
+    std::string generateInvoiceNumber() const;
+
+    StorageService &m_storage;
+    const Clock &m_clock;
+    detail::RecordCache<Invoice> m_cache;
+};
+
+} // namespace scrubline

@@ -1,0 +1,48 @@
+// Jobs in the "jobs" collection (Part 1.5). See client_service.h for what all
+// record services share.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/storage/storage_service.h"
+#include "core/time/clock.h"
+#include "models/models.h"
+#include "services/record_cache.h"
+
+namespace scrubline {
+
+class JobService
+{
+public:
+    explicit JobService(StorageService &storage, const Clock &clock = systemClock());
+
+    // Earliest scheduledDate first.
+    RecordList<Job> getAll() const;
+    std::shared_ptr<const RecordList<Job>> getAllShared() const;
+    // The job stored under id, or none. Throws FormatError when it cannot be read.
+    std::optional<Job> getById(std::string_view id) const;
+
+    // A new scheduled job with a new id and job number, no cleaners, no checklist.
+    Job create(std::string clientId, std::optional<std::string> clientNotes,
+               std::string propertyId, Stamp scheduledDate, std::string scheduledTime,
+               double estimatedHours, ServiceType serviceType);
+    // Stores the job as given (no new stamp: callers pass a copyWith result).
+    Job update(const Job &job);
+    // copyWith(status) — and completedAt = now when the status is completed —
+    // stored and returned. StateError "Job not found: " + id for an unknown id.
+    Job updateStatus(std::string_view id, JobStatus status);
+
+private:
+    // "JOB-" + local year + "-" + six digits of the clock's milliseconds,
+    // stepped on to the next number no stored job has.
+    std::string generateJobNumber() const;
+
+    StorageService &m_storage;
+    const Clock &m_clock;
+    detail::RecordCache<Job> m_cache;
+};
+
+} // namespace scrubline

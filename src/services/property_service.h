@@ -1,0 +1,41 @@
+// Properties in the "properties" collection (Part 1.3). See client_service.h
+// for what all record services share.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/storage/storage_service.h"
+#include "core/time/clock.h"
+#include "models/models.h"
+#include "services/record_cache.h"
+
+namespace scrubline {
+
+class PropertyService
+{
+public:
+    explicit PropertyService(StorageService &storage, const Clock &clock = systemClock());
+
+    // Newest createdAt first.
+    RecordList<Property> getAll() const;
+    std::shared_ptr<const RecordList<Property>> getAllShared() const;
+
+    // The arguments as given (the state too, even when empty); the client id is not checked.
+    Property create(std::string address, std::optional<double> bathrooms,
+                    std::optional<std::int64_t> bedrooms, std::string city, std::string clientId,
+                    std::string name, PropertyType propertyType,
+                    std::optional<std::int64_t> squareFeet, std::string state,
+                    std::string zipCode);
+    void remove(std::string_view id);
+
+private:
+    StorageService &m_storage;
+    const Clock &m_clock;
+    detail::RecordCache<Property> m_cache;
+};
+
+} // namespace scrubline

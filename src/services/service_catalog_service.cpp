@@ -1,0 +1,99 @@
+#include "services/service_catalog_service.h"
+
+#include <utility>
+#include <vector>
+
+#include "core/time/ids.h"
+
+namespace scrubline {
+
+namespace {
+
+constexpr std::string_view kCollection = "service_catalog";
+std::int64_t bySortOrder(const CatalogService &s) { return s.sortOrder; }
+
+struct DefaultEntry
+{
+    const char *name;
+    double basePrice;
+    double estimatedHours;
+    const char *description;
+};
+
+// Shown to the user as they stand; the dashes are em dashes (U+2014) with a blank on each side.
+constexpr DefaultEntry kDefaults[] = {
+    {"Regular Clean", 120.0, 2.0,
+     "Standard recurring cleaning service \u2014 dusting, vacuuming, mopping, kitchen and "
+     "bathroom sanitization."},
+    {"Deep Clean", 200.0, 4.0,
+     "Thorough top-to-bottom cleaning including baseboards, inside appliances, detailed "
+     "scrubbing of all surfaces."},
+    {"Move-In/Out Clean", 250.0, 5.0,
+     "Comprehensive cleaning for empty properties \u2014 inside cabinets, closets, appliances, "
+     "windows, and all surfaces."},
+    {"Window Cleaning", 80.0, 1.5,
+     "Interior and exterior window cleaning, screens, sills, and tracks."},
+    {"Post Construction", 300.0, 6.0,
+     "Heavy-duty cleaning after renovation or construction \u2014 debris removal, dust "
+     "elimination, surface polishing."},
+    {"Carpet Cleaning", 150.0, 3.0,
+     "Professional carpet shampooing and stain treatment for all rooms."},
+    {"Turnover Clean", 100.0, 1.5,
+     "Quick turnaround cleaning for short-term rental properties between guests."},
+};
+
+} // namespace
+
+ServiceCatalogService::ServiceCatalogService(StorageService &storage, const Clock &clock)
+    : m_storage(storage), m_clock(clock), m_cache(storage, kCollection, bySortOrder, false)
+{
+}
+
+RecordList<CatalogService> ServiceCatalogService::getAll() const { return *m_cache.all(); }
+
+std::shared_ptr<const RecordList<CatalogService>> ServiceCatalogService::getAllShared() const
+{
+    return m_cache.all();
+}
+
+CatalogService ServiceCatalogService::build(std::string name, std::string description,
+                                            double basePrice, double estimatedHours,
+                                            std::int64_t sortOrder) const
+{
+    CatalogService s;
+    s.id = newRecordId();
+    s.name = std::move(name);
+    s.description = std::move(description);
+    s.basePrice = basePrice;
+    s.estimatedHours = estimatedHours;
+    s.active = true;
+    s.sortOrder = sortOrder;
+    s.createdAt = Stamp::nowLocal(m_clock);
+    s.updatedAt = Stamp::nowLocal(m_clock);
+    return s;
+}
+
+CatalogService ServiceCatalogService::create(std::string name, std::string description,
+                                             double basePrice, double estimatedHours,
+                                             std::int64_t sortOrder)
+{
+    CatalogService s =
+        build(std::move(name), std::move(description), basePrice, estimatedHours, sortOrder);
+    m_storage.put(kCollection, s.id, s.toJson());
+    return s;
+}
+
+void ServiceCatalogService::seedDefaults()
+{
+    if (!m_cache.all()->empty())
+        return;
+    std::vector<std::pair<std::string, std::string>> records;
+    std::int64_t order = 0;
+    for (const DefaultEntry &d : kDefaults) {
+        const CatalogService s = build(d.name, d.description, d.basePrice, d.estimatedHours, order++);
+        records.emplace_back(s.id, s.toJson().dump());
+    }
+    m_storage.putMany(kCollection, records);
+}
+
+} // namespace scrubline
