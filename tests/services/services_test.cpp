@@ -1,0 +1,540 @@
+// Record services over a real store in a temp folder, with a FixedClock.
+// TZ=America/New_York.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include "core/storage/errors.h"
+#include "core/storage/storage_service.h"
+#include "services/cleaner_service.h"
+#include "services/client_service.h"
+#include "services/invoice_service.h"
+#include "services/job_service.h"
+#include "services/property_service.h"
+#include "services/service_catalog_service.h"
+#include "services/sync_service.h"
+#include "support/temp_dir.h"
+
+using namespace scrubline;
+
+namespace {
+
+// 2025-03-05T14:07:09.123 local (EST).
+constexpr std::int64_t kStart = 1741201629123000;
+
+class Services : public ::testing::Test
+{
+protected:
+    Services() { open(); }
+
+    void open()
+    {
+        storage.reset();
+        storage = std::make_unique<StorageService>(dir.path(), [](std::string_view) {});
+        storage->init();
+    }
+
+    void putRaw(std::string_view collection, const std::string &id, const Json &j)
+    {
+        storage->putMany(collection, {{id, j.dump()}});
+    }
+
+    TempDir dir;
+    FixedClock clock{kStart};
+    std::unique_ptr<StorageService> storage;
+};
+
+// ---- clients ----
+
+TEST_F(Services, ClientCreateLowerCasesEmailAndWritesNulls)
+{
+    ClientService clients(*storage, clock);
+    const Client c = clients.create(std::nullopt, ClientType::commercial, "Ann.Lee@Example.COM",
+                                    "Ann", "Lee", "555");
+    EXPECT_EQ(c.email, "ann.lee@example.com");
+    EXPECT_EQ(c.status, ClientStatus::lead);
+    EXPECT_EQ(c.id.size(), 36u);
+    const Json stored = *storage->get("clients", c.id);
+    EXPECT_EQ(stored["email"], "ann.lee@example.com");
+    EXPECT_TRUE(stored["userId"].is_null());
+    EXPECT_TRUE(stored["businessName"].is_null());
+    EXPECT_TRUE(stored["leadSource"].is_null());
+    EXPECT_EQ(stored["tags"], Json::array());
+    EXPECT_EQ(stored["status"], "lead");
+    EXPECT_EQ(stored["createdAt"], "2025-03-05T14:07:09.123");
+    EXPECT_EQ(stored["updatedAt"], "2025-03-05T14:07:09.123");
+}
+
+TEST_F(Services, ClientUpdateStampsUpdatedAtAndKeepsEmailCase)
+{
+    ClientService clients(*storage, clock);
+    Client c = clients.create("Acme", ClientType::residential, "a@b.c", "Ann", "Lee", "555");
+    c.email = "Mixed@Case.com";
+    clock.advance(5'000'000);
+    const Client stored = clients.update(c);
+    EXPECT_EQ(stored.email, "Mixed@Case.com");
+    EXPECT_EQ(stored.updatedAt.toIso(), "2025-03-05T14:07:14.123");
+    EXPECT_EQ(stored.createdAt.toIso(), "2025-03-05T14:07:09.123");
+    // Also when nothing changed.
+    clock.advance(1);
+    EXPECT_EQ(clients.update(stored).updatedAt.toIso(), "2025-03-05T14:07:14.123001");
+    ASSERT_EQ(clients.getAll().size(), 1u);
+    EXPECT_EQ(clients.getAll()[0]->email, "Mixed@Case.com");
+}
+
+TEST_F(Services, ClientsNewestFirstAndRemove)
+{
+    ClientService clients(*storage, clock);
+    PropertyService properties(*storage, clock);
+    const Client a = clients.create(std::nullopt, ClientType::residential, "a@x", "A", "", "1");
+    clock.advance(1000);
+    const Client b = clients.create(std::nullopt, ClientType::residential, "b@x", "B", "", "2");
+    clock.advance(1000);
+    const Client c = clients.create(std::nullopt, ClientType::residential, "c@x", "C", "", "3");
+    const auto all = clients.getAll();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]->id, c.id);
+    EXPECT_EQ(all[1]->id, b.id);
+    EXPECT_EQ(all[2]->id, a.id);
+
+    properties.create("1 Main", 1.0, 1, "Portland", b.id, "Home", PropertyType::house, 900, "ME",
+                      "04101");
+    clients.remove(b.id);
+    clients.remove("never-stored");
+    EXPECT_EQ(clients.getAll().size(), 2u);
+    EXPECT_EQ(properties.getAll().size(), 1u);
+}
+
+TEST_F(Services, UnreadableStoredRecordFailsGetAllAsAWhole)
+{
+    ClientService clients(*storage, clock);
+    clients.create(std::nullopt, ClientType::residential, "a@x", "A", "B", "1");
+    putRaw("clients", "broken",
+           Json{{"id", "broken"}, {"email", "e"}, {"firstName", "f"}, {"lastName", "l"},
+                {"createdAt", "2025-01-01"}, {"updatedAt", "2025-01-01"}}); // no phone
+    try {
+        clients.getAll();
+        FAIL() << "getAll should fail";
+    } catch (const FormatError &e) {
+        EXPECT_NE(std::string(e.what()).find("\"phone\""), std::string::npos) << e.what();
+    }
+    // Mending the record makes the collection readable again.
+    putRaw("clients", "broken",
+           Json{{"id", "broken"}, {"email", "e"}, {"firstName", "f"}, {"lastName", "l"},
+                {"phone", "p"}, {"clientType", "castle"}, {"createdAt", "2025-01-01"},
+                {"updatedAt", "2025-01-01"}});
+    const auto all = clients.getAll();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1]->clientType, ClientType::residential);
+    EXPECT_EQ(all[1]->status, ClientStatus::lead);
+    EXPECT_TRUE(all[1]->tags.empty());
+}
+
+// ---- properties ----
+
+TEST_F(Services, PropertyCreateAndJsonForm)
+{
+    PropertyService properties(*storage, clock);
+    const Property p = properties.create("1 Main St", std::nullopt, std::nullopt, "Portland",
+                                         "client-1", "Home", PropertyType::airbnb, std::nullopt,
+                                         "", "04101");
+    EXPECT_EQ(p.fullAddress(), "1 Main St, Portland,  04101");
+    const Json stored = *storage->get("properties", p.id);
+    for (const char *m : {"accessNotes", "cleaningNotes", "latitude", "longitude", "squareFeet",
+                          "bedrooms", "bathrooms"})
+        EXPECT_TRUE(stored[m].is_null()) << m;
+    EXPECT_EQ(stored["photos"], Json::array());
+    EXPECT_EQ(stored["state"], "");
+    EXPECT_EQ(stored["propertyType"], "airbnb");
+}
+
+TEST_F(Services, PropertyNumbersReadAndWrittenBack)
+{
+    PropertyService properties(*storage, clock);
+    const std::string base = R"({"id":"p1","clientId":"c","name":"n","address":"a","city":"c",
+        "zipCode":"z","createdAt":"2025-01-01T00:00:00.000","updatedAt":"2025-01-01T00:00:00.000",)";
+    storage->putMany("properties", {{"p1", base + R"("bathrooms":2,"bedrooms":3})"}});
+    const auto all = properties.getAll();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]->bathrooms, 2.0);
+    EXPECT_EQ(all[0]->state, "ME");
+    const std::string text = all[0]->toJson().dump();
+    EXPECT_NE(text.find(R"("bathrooms":2.0)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("bedrooms":3,)"), std::string::npos) << text;
+
+    storage->putMany("properties", {{"p1", base + R"("bathrooms":2,"bedrooms":3.0})"}});
+    EXPECT_THROW(properties.getAll(), FormatError);
+}
+
+// ---- service catalog ----
+
+TEST_F(Services, SeedDefaultsWritesTheSevenEntriesExactly)
+{
+    ServiceCatalogService catalog(*storage, clock);
+    catalog.seedDefaults();
+    const auto all = catalog.getAll();
+    struct Row
+    {
+        std::int64_t order;
+        const char *name;
+        double price;
+        double hours;
+        const char *description;
+    };
+    const Row rows[] = {
+        {0, "Regular Clean", 120.0, 2.0,
+         "Standard recurring cleaning service \xE2\x80\x94 dusting, vacuuming, mopping, kitchen and bathroom sanitization."},
+        {1, "Deep Clean", 200.0, 4.0,
+         "Thorough top-to-bottom cleaning including baseboards, inside appliances, detailed scrubbing of all surfaces."},
+        {2, "Move-In/Out Clean", 250.0, 5.0,
+         "Comprehensive cleaning for empty properties \xE2\x80\x94 inside cabinets, closets, appliances, windows, and all surfaces."},
+        {3, "Window Cleaning", 80.0, 1.5,
+         "Interior and exterior window cleaning, screens, sills, and tracks."},
+        {4, "Post Construction", 300.0, 6.0,
+         "Heavy-duty cleaning after renovation or construction \xE2\x80\x94 debris removal, dust elimination, surface polishing."},
+        {5, "Carpet Cleaning", 150.0, 3.0,
+         "Professional carpet shampooing and stain treatment for all rooms."},
+        {6, "Turnover Clean", 100.0, 1.5,
+         "Quick turnaround cleaning for short-term rental properties between guests."},
+    };
+    ASSERT_EQ(all.size(), 7u);
+    std::set<std::string> ids;
+    for (std::size_t i = 0; i < 7; ++i) {
+        const CatalogService &s = *all[i];
+        EXPECT_EQ(s.sortOrder, rows[i].order);
+        EXPECT_EQ(s.name, rows[i].name);
+        EXPECT_EQ(s.basePrice, rows[i].price);
+        EXPECT_EQ(s.estimatedHours, rows[i].hours);
+        EXPECT_EQ(s.description, rows[i].description);
+        EXPECT_TRUE(s.active);
+        ids.insert(s.id);
+        // Stored form: prices with a fraction.
+        const std::string text = storage->boxFor("service_catalog").find(s.id)->value;
+        EXPECT_NE(text.find("\"basePrice\":" + Json(rows[i].price).dump()), std::string::npos);
+        EXPECT_NE(text.find(".0") , std::string::npos);
+    }
+    EXPECT_EQ(ids.size(), 7u);
+    EXPECT_NE(storage->get("service_catalog", all[0]->id)->dump().find("\"basePrice\":120.0"),
+              std::string::npos);
+
+    // Idempotent: a second call writes nothing.
+    const auto generation = storage->boxFor("service_catalog").generation();
+    catalog.seedDefaults();
+    ServiceCatalogService(*storage, clock).seedDefaults();
+    EXPECT_EQ(storage->boxFor("service_catalog").generation(), generation);
+    EXPECT_EQ(catalog.getAll().size(), 7u);
+}
+
+TEST_F(Services, SeedDefaultsLeavesANonEmptyCatalogAlone)
+{
+    ServiceCatalogService catalog(*storage, clock);
+    putRaw("service_catalog", "x",
+           Json{{"id", "x"}, {"name", "Only"}, {"description", "d"}, {"basePrice", 1},
+                {"estimatedHours", 1}, {"createdAt", "2025-01-01"}, {"updatedAt", "2025-01-01"}});
+    catalog.seedDefaults();
+    const auto all = catalog.getAll();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_TRUE(all[0]->active);
+    EXPECT_EQ(all[0]->sortOrder, 0);
+    EXPECT_EQ(all[0]->basePrice, 1.0);
+}
+
+TEST_F(Services, CatalogSortsBySortOrderMissingFirst)
+{
+    ServiceCatalogService catalog(*storage, clock);
+    catalog.create("Late", "d", 1.0, 1.0, 5);
+    catalog.create("Early", "d", 1.0, 1.0, 1);
+    putRaw("service_catalog", "zz",
+           Json{{"id", "zz"}, {"name", "NoOrder"}, {"description", "d"}, {"basePrice", 1.5},
+                {"estimatedHours", 2}, {"createdAt", "2025-01-01"}, {"updatedAt", "2025-01-01"}});
+    const auto all = catalog.getAll();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]->name, "NoOrder");
+    EXPECT_EQ(all[1]->name, "Early");
+    EXPECT_EQ(all[2]->name, "Late");
+}
+
+// ---- jobs ----
+
+TEST_F(Services, JobCreateNumberAndJsonForm)
+{
+    JobService jobs(*storage, clock);
+    const Job job = jobs.create("c", "Gate code 12", "p", Stamp::parse("2025-03-10T09:00"),
+                                "09:00-11:00", 2.5, ServiceType::moveInOut);
+    // 1741201629123 ms: the last six digits are 629123.
+    EXPECT_EQ(job.jobNumber, "JOB-2025-629123");
+    EXPECT_EQ(job.status, JobStatus::scheduled);
+    const Json stored = *storage->get("jobs", job.id);
+    EXPECT_EQ(stored["checklist"], Json::array());
+    EXPECT_EQ(stored["assignedCleanerIds"], Json::array());
+    for (const char *m :
+         {"completedAt", "actualStartTime", "actualEndTime", "internalNotes", "recurringJobId"})
+        EXPECT_TRUE(stored[m].is_null()) << m;
+    EXPECT_EQ(stored["clientNotes"], "Gate code 12");
+    EXPECT_EQ(stored["serviceType"], "moveInOut");
+    EXPECT_EQ(stored["scheduledDate"], "2025-03-10T09:00:00.000");
+    EXPECT_EQ(stored["estimatedHours"].dump(), "2.5");
+}
+
+TEST_F(Services, JobNumbersAreNeverHandedOutTwice)
+{
+    JobService jobs(*storage, clock);
+    auto make = [&] {
+        return jobs.create("c", std::nullopt, "p", Stamp::parse("2025-03-10"), "09:00-11:00", 2.0,
+                           ServiceType::standardClean)
+            .jobNumber;
+    };
+    struct Step
+    {
+        std::int64_t setMillis; // clock position in ms since the epoch
+        const char *expected;
+    };
+    // 1741201629123 ms = 2025-03-05; same millisecond, 1,000,000 ms later, the wrap.
+    const Step steps[] = {
+        {1741201629123, "JOB-2025-629123"},
+        {1741201629123, "JOB-2025-629124"},   // same millisecond: next free
+        {1741201629124, "JOB-2025-629125"},   // its own number is taken: next free
+        {1741202629123, "JOB-2025-629126"},   // 1,000,000 ms later: same digits, taken
+        {1741201999999, "JOB-2025-999999"},
+        {1741201999999, "JOB-2025-000000"},   // wraps
+        {1741201999999, "JOB-2025-000001"},
+        {1767243600000, "JOB-2026-600000"},   // 2026-01-01T00:00 local: other year, other numbers
+    };
+    for (const Step &s : steps) {
+        clock.set(s.setMillis * 1000);
+        EXPECT_EQ(make(), s.expected);
+    }
+    // A stored job that cannot be read still holds its number.
+    putRaw("jobs", "broken", Json{{"id", "broken"}, {"jobNumber", "JOB-2025-111111"}});
+    clock.set(1741201111111 * 1000);
+    EXPECT_EQ(make(), "JOB-2025-111112");
+}
+
+TEST_F(Services, JobDefaultsAndSortOrder)
+{
+    JobService jobs(*storage, clock);
+    const Job late = jobs.create("c", std::nullopt, "p", Stamp::parse("2025-04-01"), "t", 2.0,
+                                 ServiceType::standardClean);
+    const Job early = jobs.create("c", std::nullopt, "p", Stamp::parse("2025-03-01T08:00"), "t",
+                                  2.0, ServiceType::standardClean);
+    putRaw("jobs", "raw",
+           Json{{"id", "raw"}, {"jobNumber", "JOB-1"}, {"clientId", "c"}, {"propertyId", "p"},
+                {"serviceType", "sparkle"}, {"status", "done"},
+                {"scheduledDate", "2025-03-15"}, {"scheduledTime", "t"},
+                {"createdAt", "2025-01-01"}, {"updatedAt", "2025-01-01"}});
+    const auto all = jobs.getAll();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]->id, early.id);
+    EXPECT_EQ(all[1]->id, "raw");
+    EXPECT_EQ(all[2]->id, late.id);
+    EXPECT_EQ(all[1]->estimatedHours, 2.0);
+    EXPECT_EQ(all[1]->serviceType, ServiceType::standardClean);
+    EXPECT_EQ(all[1]->status, JobStatus::scheduled);
+    EXPECT_TRUE(all[1]->checklist.empty());
+    EXPECT_TRUE(all[1]->assignedCleanerIds.empty());
+}
+
+TEST_F(Services, UpdateStatusAndCompletedAt)
+{
+    JobService jobs(*storage, clock);
+    const Job job = jobs.create("c", std::nullopt, "p", Stamp::parse("2025-03-10"), "t", 2.0,
+                                ServiceType::deepClean);
+    struct Step
+    {
+        JobStatus status;
+        const char *completedAt; // expected after the step, nullptr for none
+    };
+    const Step steps[] = {
+        {JobStatus::inProgress, nullptr},
+        {JobStatus::completed, "2025-03-05T14:07:11.123"},
+        {JobStatus::scheduled, "2025-03-05T14:07:11.123"}, // kept when moved out of completed
+        {JobStatus::completed, "2025-03-05T14:07:13.123"}, // replaced when completed again
+        {JobStatus::noShow, "2025-03-05T14:07:13.123"},
+    };
+    for (const Step &s : steps) {
+        clock.advance(1'000'000);
+        const Job copy = jobs.updateStatus(job.id, s.status);
+        const std::optional<Job> stored = jobs.getById(job.id);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->status, s.status);
+        EXPECT_EQ(stored->updatedAt, Stamp::nowLocal(clock));
+        EXPECT_EQ(stored->createdAt, job.createdAt);
+        if (s.completedAt)
+            EXPECT_EQ(stored->completedAt->toIso(), s.completedAt);
+        else
+            EXPECT_FALSE(stored->completedAt);
+        EXPECT_EQ(copy.toJson(), stored->toJson());
+    }
+}
+
+TEST_F(Services, UpdateStatusOfUnknownJob)
+{
+    JobService jobs(*storage, clock);
+    try {
+        jobs.updateStatus("nope-123", JobStatus::completed);
+        FAIL();
+    } catch (const StateError &e) {
+        EXPECT_STREQ(e.what(), "Job not found: nope-123");
+    }
+    EXPECT_TRUE(storage->getAll("jobs").empty());
+    EXPECT_FALSE(jobs.getById("nope-123"));
+}
+
+// ---- invoices ----
+
+TEST_F(Services, InvoiceCreateAndNumbers)
+{
+    InvoiceService invoices(*storage, clock);
+    const std::vector<InvoiceItem> items = {
+        InvoiceItem{"l1", "Deep clean", 2, 100.0, 200.0, 0}};
+    const Invoice a = invoices.create("c", Stamp::parse("2025-04-01"), items, 200, 11, 211);
+    const Invoice b = invoices.create("c", Stamp::parse("2025-04-01"), {}, 0, 0, 0);
+    EXPECT_EQ(a.invoiceNumber, "INV-2025-629123");
+    EXPECT_EQ(b.invoiceNumber, "INV-2025-629124");
+    const Json stored = *storage->get("invoices", a.id);
+    EXPECT_EQ(stored["status"], "draft");
+    EXPECT_EQ(stored["payments"], Json::array());
+    for (const char *m : {"jobId", "paidAt", "sentAt", "notes"})
+        EXPECT_TRUE(stored[m].is_null()) << m;
+    EXPECT_EQ(stored["subtotal"].dump(), "200.0");
+    EXPECT_EQ(stored["lineItems"][0]["quantity"], 2);
+    clock.advance(1000);
+    const Invoice c = invoices.create("c", Stamp::parse("2025-04-01"), {}, 0, 0, 0);
+    const auto all = invoices.getAll();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]->id, c.id);
+    invoices.remove(a.id);
+    EXPECT_EQ(invoices.getAll().size(), 2u);
+}
+
+// ---- cleaners ----
+
+TEST_F(Services, CleanerCreateUpdate)
+{
+    CleanerService cleaners(*storage, clock);
+    const Cleaner k = cleaners.create("Bo@X.com", "Bo", 25.0, "", std::nullopt);
+    EXPECT_NE(k.userId, k.id);
+    EXPECT_EQ(k.userId.size(), 36u);
+    EXPECT_EQ(k.email, std::optional<std::string>("Bo@X.com"));
+    EXPECT_EQ(k.fullName(), "Bo");
+    const Json stored = *storage->get("cleaners", k.id);
+    EXPECT_EQ(stored["status"], "active");
+    EXPECT_EQ(stored["availability"], Json::array());
+    EXPECT_EQ(stored["hourlyRate"].dump(), "25.0");
+
+    // A stored slot is carried over by update.
+    Json withSlot = stored;
+    withSlot["availability"] = Json::array({Json{{"id", "a1"}, {"dayOfWeek", 2},
+                                                 {"startTime", "08:00"}, {"endTime", "12:00"}}});
+    withSlot["hourlyRate"] = 25;
+    putRaw("cleaners", k.id, withSlot);
+    const Ref<Cleaner> read = cleaners.getAll().at(0);
+    EXPECT_EQ(read->hourlyRate, 25.0);
+    EXPECT_TRUE(read->availability.at(0).available);
+    clock.advance(7);
+    const Cleaner updated = cleaners.update(read->copyWith(std::nullopt, std::string("Al")));
+    EXPECT_EQ(updated.firstName, "Al");
+    EXPECT_EQ(updated.userId, k.userId);
+    EXPECT_EQ(updated.createdAt, k.createdAt);
+    EXPECT_EQ(updated.updatedAt, Stamp::nowLocal(clock));
+    EXPECT_EQ(updated.availability.size(), 1u);
+    EXPECT_EQ(storage->get("cleaners", k.id)->at("hourlyRate").dump(), "25.0");
+    EXPECT_EQ(storage->get("cleaners", k.id)->at("availability")[0]["available"], true);
+}
+
+// ---- caching ----
+
+TEST_F(Services, UnchangedCollectionIsNotDecodedAgain)
+{
+    ClientService clients(*storage, clock);
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(1);
+        clients.create(std::nullopt, ClientType::residential, "a@x", "A" + std::to_string(i), "",
+                       "1");
+    }
+    const auto first = clients.getAllShared();
+    EXPECT_EQ(clients.getAllShared(), first); // the same list object
+    // Another service over the same store reuses the decoded records.
+    ClientService other(*storage, clock);
+    const auto second = other.getAllShared();
+    ASSERT_EQ(second->size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ((*second)[i].get(), (*first)[i].get());
+
+    // One write: only that record is decoded again.
+    Client changed = *(*first)[2];
+    changed.phone = "999";
+    clients.update(changed);
+    const auto third = clients.getAllShared();
+    EXPECT_NE(third, first);
+    int same = 0;
+    for (const auto &record : *third)
+        for (const auto &old : *first)
+            same += record.get() == old.get();
+    EXPECT_EQ(same, 4);
+    EXPECT_EQ(clients.getAll()[0]->phone, "1");
+    bool found = false;
+    for (const auto &record : *third)
+        found = found || record->phone == "999";
+    EXPECT_TRUE(found);
+}
+
+TEST_F(Services, RecordsSurviveAReopen)
+{
+    std::string id;
+    {
+        JobService jobs(*storage, clock);
+        id = jobs.create("c", std::nullopt, "p", Stamp::parse("2025-03-10T09:00:00.000001"), "t",
+                         3.0, ServiceType::custom)
+                 .id;
+    }
+    open();
+    JobService jobs(*storage, clock);
+    const auto job = jobs.getById(id);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->scheduledDate.toIso(), "2025-03-10T09:00:00.000001");
+    EXPECT_EQ(job->serviceType, ServiceType::custom);
+}
+
+// ---- sync settings ----
+
+TEST_F(Services, SyncSettings)
+{
+    SyncService sync(*storage);
+    struct Case
+    {
+        std::optional<const char *> enabled;
+        std::optional<const char *> directory;
+        bool expectEnabled;
+        std::optional<std::string> expectDirectory;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, false, std::nullopt},
+        {"true", "/tmp/sync", true, "/tmp/sync"},
+        {"TRUE", "", false, std::nullopt},
+        {"1", " ", false, " "},
+        {"false", "D:\\Share", false, "D:\\Share"},
+        {"true ", std::nullopt, false, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        // Settings cannot be removed one by one: start from a fresh folder per case.
+        TempDir fresh;
+        StorageService store(fresh.path(), [](std::string_view) {});
+        store.init();
+        if (c.enabled)
+            store.setSetting("sync_enabled", *c.enabled);
+        if (c.directory)
+            store.setSetting("sync_directory", *c.directory);
+        SyncService service(store);
+        EXPECT_EQ(service.syncEnabled(), c.expectEnabled);
+        EXPECT_EQ(service.syncDirectory(), c.expectDirectory);
+    }
+    EXPECT_FALSE(sync.isWatching());
+    sync.startWatching();
+    EXPECT_TRUE(sync.isWatching());
+    sync.stopWatching();
+    EXPECT_FALSE(sync.isWatching());
+}
+
+} // namespace
