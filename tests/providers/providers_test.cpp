@@ -1,0 +1,266 @@
+// The state container and the six list holders over a real store.
+// TZ=America/New_York.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/storage/errors.h"
+#include "providers/providers.h"
+#include "support/temp_dir.h"
+
+using namespace scrubline;
+
+namespace {
+
+constexpr std::int64_t kStart = 1741201629123000; // 2025-03-05T14:07:09.123 local
+
+class Holders : public ::testing::Test
+{
+protected:
+    Holders()
+    {
+        storage = std::make_unique<StorageService>(dir.path(), [](std::string_view) {});
+        storage->init();
+        sync = std::make_unique<SyncService>(*storage);
+        container = std::make_unique<AppContainer>(*storage, *sync, clock);
+    }
+
+    // Counts changed() of a holder.
+    static std::shared_ptr<int> count(ListHolderBase &holder)
+    {
+        auto n = std::make_shared<int>(0);
+        QObject::connect(&holder, &ListHolderBase::changed, [n] { ++*n; });
+        return n;
+    }
+
+    TempDir dir;
+    FixedClock clock{kStart};
+    std::unique_ptr<StorageService> storage;
+    std::unique_ptr<SyncService> sync;
+    std::unique_ptr<AppContainer> container;
+};
+
+TEST_F(Holders, FirstReadReturnsTheStoredListWithoutRefresh)
+{
+    ClientService direct(*storage, clock);
+    const Client a = direct.create(std::nullopt, ClientType::residential, "a@x", "A", "", "1");
+    clock.advance(10);
+    const Client b = direct.create("B Inc", ClientType::commercial, "b@x", "B", "", "2");
+
+    ClientListNotifier &clients = container->clientList();
+    ASSERT_EQ(clients.size(), 2u);
+    EXPECT_EQ(clients.list()[0]->id, b.id);
+    EXPECT_EQ(clients.list()[1]->id, a.id);
+    EXPECT_FALSE(clients.error());
+    EXPECT_EQ(clients.collection(), "clients");
+    // Created once, kept for the run.
+    EXPECT_EQ(&container->clientList(), &clients);
+    EXPECT_EQ(&container->jobService(), &container->jobService());
+    EXPECT_EQ(&container->storage(), storage.get());
+    EXPECT_EQ(&container->syncService(), sync.get());
+}
+
+TEST_F(Holders, OperationsWriteThenRefresh)
+{
+    ClientListNotifier &clients = container->clientList();
+    PropertyListNotifier &properties = container->propertyList();
+    auto clientChanges = count(clients);
+    auto propertyChanges = count(properties);
+
+    clients.add(std::nullopt, ClientType::residential, "Ann@X.com", "Ann", "Lee", "555");
+    ASSERT_EQ(clients.size(), 1u);
+    EXPECT_EQ(clients.list()[0]->email, "ann@x.com");
+    EXPECT_EQ(*clientChanges, 1);
+    const std::string clientId = clients.list()[0]->id;
+
+    properties.add("1 Main", 2.0, 3, "Portland", clientId, "Home", PropertyType::condo, 900, "ME",
+                   "04101");
+    EXPECT_EQ(properties.size(), 1u);
+
+    Client changed = *clients.list()[0];
+    changed.phone = "777";
+    clock.advance(5);
+    clients.updateClient(changed);
+    EXPECT_EQ(clients.list()[0]->phone, "777");
+    EXPECT_EQ(clients.list()[0]->updatedAt, Stamp::nowLocal(clock));
+
+    // Holders are independent: removing the client leaves the properties.
+    clients.remove(clientId);
+    EXPECT_EQ(clients.size(), 0u);
+    EXPECT_EQ(properties.size(), 1u);
+    EXPECT_EQ(*clientChanges, 3);
+    EXPECT_EQ(*propertyChanges, 1);
+
+    // refresh publishes every time, also when nothing changed.
+    clients.refresh();
+    clients.refresh();
+    EXPECT_EQ(*clientChanges, 5);
+
+    CleanerListNotifier &cleaners = container->cleanerList();
+    cleaners.add(std::nullopt, "Bo", 20.0, "Kim", "555");
+    ASSERT_EQ(cleaners.size(), 1u);
+    Cleaner k = *cleaners.list()[0];
+    cleaners.updateCleaner(k.copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                      std::nullopt, CleanerStatus::onLeave, clock));
+    EXPECT_EQ(cleaners.list()[0]->status, CleanerStatus::onLeave);
+    cleaners.remove(k.id);
+    EXPECT_EQ(cleaners.size(), 0u);
+
+    InvoiceListNotifier &invoices = container->invoiceList();
+    invoices.add(clientId, Stamp::parse("2025-04-01"), {}, 100.0, 5.5, 105.5);
+    ASSERT_EQ(invoices.size(), 1u);
+    EXPECT_EQ(invoices.list()[0]->invoiceNumber, "INV-2025-629123");
+    invoices.remove(invoices.list()[0]->id);
+    EXPECT_EQ(invoices.size(), 0u);
+}
+
+TEST_F(Holders, CatalogHolderListsTheSeededDefaults)
+{
+    ServiceCatalogService(*storage, clock).seedDefaults();
+    ServiceCatalogNotifier &catalog = container->serviceCatalog();
+    ASSERT_EQ(catalog.size(), 7u);
+    EXPECT_EQ(catalog.list()[0]->name, "Regular Clean");
+    EXPECT_EQ(catalog.list()[6]->name, "Turnover Clean");
+}
+
+struct AssignCase
+{
+    const char *name;
+    JobStatus status;
+    std::vector<std::string> before;
+    bool assign; // assignCleaner, else unassignCleaner
+    const char *cleaner;
+    JobStatus expectedStatus;
+    std::vector<std::string> expectedIds;
+};
+
+class AssignTable : public Holders, public ::testing::WithParamInterface<AssignCase>
+{
+};
+
+TEST_P(AssignTable, StatusAndCleanerIds)
+{
+    const AssignCase &c = GetParam();
+    JobService &jobs = container->jobService();
+    const Job created = jobs.create("c", std::nullopt, "p", Stamp::parse("2025-03-10"), "t", 2.0,
+                                    ServiceType::standardClean);
+    jobs.update(created.copyWith(c.status, c.before, std::nullopt, clock));
+    JobListNotifier &holder = container->jobList();
+    auto changes = count(holder);
+    clock.advance(1'000'000);
+
+    if (c.assign)
+        holder.assignCleaner(created.id, c.cleaner);
+    else
+        holder.unassignCleaner(created.id, c.cleaner);
+
+    EXPECT_EQ(*changes, 1);
+    ASSERT_EQ(holder.size(), 1u);
+    const Job &after = *holder.list()[0];
+    EXPECT_EQ(after.status, c.expectedStatus);
+    EXPECT_EQ(after.assignedCleanerIds, c.expectedIds);
+    // Always written and stamped, also when the list did not change.
+    EXPECT_EQ(after.updatedAt, Stamp::nowLocal(clock));
+    EXPECT_EQ(after.createdAt, created.createdAt);
+    EXPECT_EQ(jobs.getById(created.id)->toJson(), after.toJson());
+}
+
+using S = JobStatus;
+INSTANTIATE_TEST_SUITE_P(
+    Part22, AssignTable,
+    ::testing::Values(
+        AssignCase{"assignToScheduled", S::scheduled, {}, true, "k1", S::assigned, {"k1"}},
+        AssignCase{"assignSameTwice", S::assigned, {"k1"}, true, "k1", S::assigned, {"k1"}},
+        AssignCase{"assignSecond", S::assigned, {"k1"}, true, "k2", S::assigned, {"k1", "k2"}},
+        AssignCase{"assignToInProgress", S::inProgress, {}, true, "k1", S::inProgress, {"k1"}},
+        AssignCase{"assignToCompleted", S::completed, {"k1"}, true, "k2", S::completed, {"k1", "k2"}},
+        AssignCase{"assignToScheduledWithCleaners", S::scheduled, {"k1"}, true, "k1", S::assigned, {"k1"}},
+        AssignCase{"unassignOnlyOfAssigned", S::assigned, {"k1"}, false, "k1", S::scheduled, {}},
+        AssignCase{"unassignOnlyOfCompleted", S::completed, {"k1"}, false, "k1", S::completed, {}},
+        AssignCase{"unassignOneOfTwo", S::assigned, {"k1", "k2"}, false, "k1", S::assigned, {"k2"}},
+        AssignCase{"unassignFirstOccurrence", S::assigned, {"k1", "k2", "k1"}, false, "k1", S::assigned, {"k2", "k1"}},
+        AssignCase{"unassignNotAssigned", S::assigned, {"k1"}, false, "k9", S::assigned, {"k1"}},
+        AssignCase{"unassignFromEmptyAssigned", S::assigned, {}, false, "k1", S::scheduled, {}},
+        AssignCase{"unassignFromEmptyScheduled", S::scheduled, {}, false, "k1", S::scheduled, {}},
+        AssignCase{"unassignLastOfScheduled", S::scheduled, {"k1"}, false, "k1", S::scheduled, {}},
+        AssignCase{"unassignLastOfInProgress", S::inProgress, {"k1"}, false, "k1", S::inProgress, {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Holders, AssignToUnknownJobDoesNothing)
+{
+    JobListNotifier &holder = container->jobList();
+    auto changes = count(holder);
+    const auto generation = storage->boxFor("jobs").generation();
+    holder.assignCleaner("deleted-job", "k1");
+    holder.unassignCleaner("deleted-job", "k1");
+    EXPECT_EQ(*changes, 0);
+    EXPECT_EQ(storage->boxFor("jobs").generation(), generation);
+}
+
+TEST_F(Holders, UpdateStatusSetsCompletedAtInTheList)
+{
+    JobListNotifier &holder = container->jobList();
+    holder.add("c", "p", Stamp::parse("2025-03-12T10:00"), "10:00-12:00", ServiceType::deepClean,
+               4.0);
+    holder.add("c", "p", Stamp::parse("2025-03-11T10:00"), "10:00-12:00", ServiceType::deepClean,
+               4.0);
+    ASSERT_EQ(holder.size(), 2u);
+    EXPECT_EQ(holder.list()[0]->scheduledDate.toIso(), "2025-03-11T10:00:00.000");
+    EXPECT_FALSE(holder.list()[0]->clientNotes);
+    const std::string id = holder.list()[1]->id;
+    clock.advance(60'000'000);
+    holder.updateStatus(id, JobStatus::completed);
+    EXPECT_EQ(holder.list()[1]->status, JobStatus::completed);
+    ASSERT_TRUE(holder.list()[1]->completedAt);
+    EXPECT_EQ(holder.list()[1]->completedAt->toIso(), "2025-03-05T14:08:09.123");
+}
+
+TEST_F(Holders, ServiceErrorPropagatesWithoutRefresh)
+{
+    JobListNotifier &holder = container->jobList();
+    auto changes = count(holder);
+    EXPECT_THROW(holder.updateStatus("nope", JobStatus::completed), StateError);
+    EXPECT_EQ(*changes, 0);
+}
+
+TEST_F(Holders, UnreadableRecordGivesAnErrorStateNotACrash)
+{
+    ClientService direct(*storage, clock);
+    direct.create(std::nullopt, ClientType::residential, "a@x", "A", "", "1");
+    storage->putMany("clients", {{"bad", R"({"id":"bad","email":"e","firstName":"f"})"}});
+
+    ClientListNotifier &clients = container->clientList();
+    EXPECT_EQ(clients.size(), 0u);
+    ASSERT_TRUE(clients.error());
+    EXPECT_TRUE(clients.hasError());
+    EXPECT_NE(clients.error()->find("clients"), std::string::npos) << *clients.error();
+    EXPECT_NE(clients.error()->find("\"lastName\""), std::string::npos) << *clients.error();
+
+    auto changes = count(clients);
+    clients.refresh();
+    EXPECT_EQ(*changes, 1); // still published
+    EXPECT_TRUE(clients.error());
+
+    // Other holders are not affected.
+    EXPECT_FALSE(container->jobList().error());
+
+    storage->remove("clients", "bad");
+    clients.refresh();
+    EXPECT_EQ(*changes, 2);
+    EXPECT_FALSE(clients.error());
+    EXPECT_EQ(clients.size(), 1u);
+}
+
+TEST_F(Holders, RefreshAllReloadsCreatedHolders)
+{
+    JobListNotifier &jobs = container->jobList();
+    auto changes = count(jobs);
+    container->jobService().create("c", std::nullopt, "p", Stamp::parse("2025-03-10"), "t", 2.0,
+                                   ServiceType::custom);
+    EXPECT_EQ(jobs.size(), 0u); // a direct service write does not reload the holder
+    container->refreshAll();
+    EXPECT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(*changes, 1);
+}
+
+} // namespace
