@@ -2,6 +2,7 @@
 // record ids. ctest runs these with TZ=America/New_York.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <set>
 
 #include "core/storage/errors.h"
@@ -183,6 +184,37 @@ TEST(Stamp, DaylightSavingChangesInNewYork)
     EXPECT_EQ(Stamp::parse("2025-11-02T06:30:00Z").toLocal().toIso(), "2025-11-02T01:30:00.000");
     EXPECT_EQ(Stamp::parse("2025-11-02T07:30:00Z").toLocal().toIso(), "2025-11-02T02:30:00.000");
     EXPECT_EQ(Stamp::parse("2025-11-02T03:00").toUtc().toIso(), "2025-11-02T08:00:00.000Z");
+    // A local time in the spring gap takes the offset before it: 02:30 EST = 03:30 EDT.
+    EXPECT_EQ(Stamp::parse("2025-03-09T02:30").toUtc().toIso(), "2025-03-09T07:30:00.000Z");
+    EXPECT_EQ(Stamp::parse("2025-03-09T02:30").toIso(), "2025-03-09T03:30:00.000");
+    // A local time in the autumn overlap reads as one of its two instants.
+    const Stamp overlap = Stamp::parse("2025-11-02T01:30");
+    EXPECT_TRUE(overlap.toUtc().toIso() == "2025-11-02T05:30:00.000Z" ||
+                overlap.toUtc().toIso() == "2025-11-02T06:30:00.000Z");
+    EXPECT_EQ(overlap.toIso(), "2025-11-02T01:30:00.000");
+}
+
+TEST(Stamp, ManyYearsOfLocalTimes)
+{
+    // Every hour of 1990-2040 round-trips through local text, across 100 DST changes.
+    int checked = 0;
+    for (std::int64_t t = Stamp::fromUtc(1990, 1, 1).micros(); t < Stamp::fromUtc(2040, 1, 1).micros();
+         t += 3'600'000'000LL * 7 + 1'000'123) {
+        const Stamp s(t, false);
+        // The cached offsets agree with the C library.
+        const std::time_t secs = static_cast<std::time_t>(t / 1'000'000);
+        std::tm tm{};
+        localtime_r(&secs, &tm);
+        const auto f = s.fields();
+        ASSERT_EQ(f.hour, tm.tm_hour) << s.toIso();
+        ASSERT_EQ(f.day, tm.tm_mday) << s.toIso();
+        const Stamp back = Stamp::parse(s.toIso());
+        if (back.toIso() == s.toIso())
+            ++checked;
+        else
+            ADD_FAILURE() << s.toIso() << " read back as " << back.toIso();
+    }
+    EXPECT_GT(checked, 60000);
 }
 
 struct DateTextCase

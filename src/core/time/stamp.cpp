@@ -1,7 +1,9 @@
 #include "core/time/stamp.h"
 
+#include <algorithm>
 #include <array>
 #include <ctime>
+#include <vector>
 #include <limits>
 
 #include "core/storage/errors.h"
@@ -79,44 +81,98 @@ std::int64_t rawLocalOffset(std::int64_t utcSeconds)
     return naiveSeconds(tm) - utcSeconds;
 }
 
-std::int64_t rawUtcFromLocal(std::int64_t localSeconds)
-{
-    const std::int64_t days = floorDiv(localSeconds, kSecondsPerDay);
-    const std::int64_t sod = floorMod(localSeconds, kSecondsPerDay);
-    int y = 0, m = 0, d = 0;
-    civilFromDays(days, y, m, d);
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = m - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = static_cast<int>(sod / 3600);
-    tm.tm_min = static_cast<int>(sod / 60 % 60);
-    tm.tm_sec = static_cast<int>(sod % 60);
-    tm.tm_isdst = -1;
-    const std::time_t t = std::mktime(&tm);
-    return static_cast<std::int64_t>(t);
-}
+// ---- Per-thread cache of offset intervals ----
+//
+// The offset is constant between two transitions (usually half a year
+// apart). On a miss the interval around the instant is found by probing
+// localtime a week apart up to a year either way and then bisecting to the
+// exact second of each transition; later look-ups are a binary search over a
+// handful of intervals. (Two transitions less than a week apart would be
+// missed; the tz database has none since 1970 in zones in use.)
 
-// ---- Per-thread cache of offsets, one entry per hour ----
-
-struct OffsetSlot
+struct OffsetInterval
 {
-    std::int64_t bucket = std::numeric_limits<std::int64_t>::min();
-    std::int64_t offset = 0;
-    bool uniform = false; // the offset holds for the whole hour
+    std::int64_t start; // first UTC second with this offset
+    std::int64_t end;   // first UTC second after it
+    std::int64_t offset;
 };
+
+constexpr std::int64_t kProbeStep = 7 * kSecondsPerDay;
+constexpr int kProbes = 53; // about a year
 
 struct OffsetCache
 {
-    std::array<OffsetSlot, 128> toLocal;
-    std::array<OffsetSlot, 128> toUtc;
+    std::vector<OffsetInterval> intervals; // sorted, not overlapping
+    std::size_t hint = 0;
 };
 
 thread_local OffsetCache t_cache;
 
-OffsetSlot &slotFor(std::array<OffsetSlot, 128> &slots, std::int64_t bucket)
+// The last second (searching forward) or first second (backward) that still
+// has `offset`, given `inside` has it and `outside` does not.
+std::int64_t bisect(std::int64_t inside, std::int64_t outside, std::int64_t offset)
 {
-    return slots[static_cast<std::size_t>(floorMod(bucket, 128))];
+    while (inside + 1 != outside && inside - 1 != outside) {
+        const std::int64_t mid = inside + (outside - inside) / 2;
+        if (rawLocalOffset(mid) == offset)
+            inside = mid;
+        else
+            outside = mid;
+    }
+    return inside;
+}
+
+OffsetInterval discover(std::int64_t t)
+{
+    ensureTzset();
+    const std::int64_t offset = rawLocalOffset(t);
+    OffsetInterval out{t, t + 1, offset};
+    std::int64_t last = t;
+    for (int i = 1; i <= kProbes; ++i) {
+        const std::int64_t probe = t + i * kProbeStep;
+        if (rawLocalOffset(probe) != offset) {
+            out.end = bisect(last, probe, offset) + 1;
+            break;
+        }
+        last = probe;
+        out.end = probe + 1;
+    }
+    last = t;
+    for (int i = 1; i <= kProbes; ++i) {
+        const std::int64_t probe = t - i * kProbeStep;
+        if (rawLocalOffset(probe) != offset) {
+            out.start = bisect(last, probe, offset);
+            break;
+        }
+        last = probe;
+        out.start = probe;
+    }
+    return out;
+}
+
+std::int64_t cachedOffset(std::int64_t t)
+{
+    OffsetCache &c = t_cache;
+    if (c.hint < c.intervals.size()) {
+        const OffsetInterval &h = c.intervals[c.hint];
+        if (t >= h.start && t < h.end)
+            return h.offset;
+    }
+    auto it = std::upper_bound(c.intervals.begin(), c.intervals.end(), t,
+                               [](std::int64_t v, const OffsetInterval &i) { return v < i.start; });
+    if (it != c.intervals.begin() && t < std::prev(it)->end) {
+        c.hint = static_cast<std::size_t>(std::prev(it) - c.intervals.begin());
+        return std::prev(it)->offset;
+    }
+    OffsetInterval found = discover(t);
+    // Clip against the neighbours so that the list stays disjoint.
+    if (it != c.intervals.begin())
+        found.start = std::max(found.start, std::prev(it)->end);
+    if (it != c.intervals.end())
+        found.end = std::min(found.end, it->start);
+    it = c.intervals.insert(it, found);
+    c.hint = static_cast<std::size_t>(it - c.intervals.begin());
+    return found.offset;
 }
 
 // ---- ISO 8601 reading ----
@@ -468,31 +524,22 @@ void civilFromDays(std::int64_t z, int &year, int &month, int &day)
 
 namespace timezone {
 
-std::int64_t localOffsetAt(std::int64_t utcSeconds)
-{
-    const std::int64_t bucket = floorDiv(utcSeconds, 3600);
-    OffsetSlot &slot = slotFor(t_cache.toLocal, bucket);
-    if (slot.bucket != bucket) {
-        ensureTzset();
-        const std::int64_t first = rawLocalOffset(bucket * 3600);
-        const std::int64_t last = rawLocalOffset(bucket * 3600 + 3599);
-        slot = {bucket, first, first == last};
-    }
-    return slot.uniform ? slot.offset : rawLocalOffset(utcSeconds);
-}
+std::int64_t localOffsetAt(std::int64_t utcSeconds) { return cachedOffset(utcSeconds); }
 
 std::int64_t utcFromLocal(std::int64_t localSeconds)
 {
-    const std::int64_t bucket = floorDiv(localSeconds, 3600);
-    OffsetSlot &slot = slotFor(t_cache.toUtc, bucket);
-    if (slot.bucket != bucket) {
-        ensureTzset();
-        const std::int64_t start = bucket * 3600;
-        const std::int64_t first = start - rawUtcFromLocal(start);
-        const std::int64_t last = (start + 3599) - rawUtcFromLocal(start + 3599);
-        slot = {bucket, first, first == last};
-    }
-    return slot.uniform ? localSeconds - slot.offset : rawUtcFromLocal(localSeconds);
+    // Solve t + offset(t) = local. A time in a gap (spring forward) has no
+    // solution and takes the offset before the gap (02:30 reads as 03:30 of
+    // summer time); a time in an overlap takes the solution found first.
+    const std::int64_t first = cachedOffset(localSeconds - cachedOffset(localSeconds));
+    const std::int64_t t = localSeconds - first;
+    const std::int64_t second = cachedOffset(t);
+    if (second == first)
+        return t;
+    const std::int64_t t2 = localSeconds - second;
+    if (cachedOffset(t2) == second)
+        return t2;
+    return localSeconds - std::min(first, second);
 }
 
 void resetCache() { t_cache = OffsetCache{}; }
