@@ -1,20 +1,31 @@
 #include <QGuiApplication>
-#include <QStandardPaths>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
 
-#include <cstdio>
+#include "app/startup.h"
+#include "ui/theme/theme_bridge.h"
 
-#include "core/storage/storage_service.h"
+Q_IMPORT_QML_PLUGIN(ScrublinePlugin)
 
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    const auto docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    scrubline::StorageService storage(docs.toStdString());
+    QGuiApplication::setApplicationName(QStringLiteral("Scrubline"));
+    scrubline::registerBundledFonts();
+
+    std::unique_ptr<scrubline::AppServices> services;
     try {
-        storage.init();
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "Scrubline cannot open its data: %s\n", e.what());
-        return 1;
+        services = scrubline::AppServices::open(scrubline::documentsDirectory());
+    } catch (const scrubline::StartupError &e) {
+        return scrubline::reportStartupFailure(app, QString::fromStdString(e.what()));
     }
-    return 0;
+
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = scrubline::loadInterface(engine, *services);
+    if (!window)
+        return scrubline::reportStartupFailure(app, QStringLiteral("Scrubline cannot load its interface."));
+    scrubline::prepareWindow(*window);
+    scrubline::showWindow(*window);
+    return app.exec();
 }

@@ -1,0 +1,129 @@
+#include "startup.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <cstdio>
+
+#include "core/storage/storage_service.h"
+#include "providers/providers.h"
+#include "services/service_catalog_service.h"
+#include "services/sync_service.h"
+#include "ui/app_context.h"
+#include "ui/theme/theme_bridge.h"
+
+namespace scrubline {
+
+bool shouldStartWatching(bool syncEnabled, const std::optional<std::string> &syncDirectory)
+{
+    // Present is enough here; startWatching itself checks for an empty or missing folder.
+    return syncEnabled && syncDirectory.has_value();
+}
+
+AppServices::~AppServices() = default;
+
+std::unique_ptr<AppServices> AppServices::open(const std::filesystem::path &documents)
+{
+    std::unique_ptr<AppServices> app(new AppServices);
+    app->m_storage = std::make_unique<StorageService>(documents);
+    try {
+        app->m_storage->init();
+    } catch (const std::exception &e) {
+        throw StartupError("Scrubline cannot open its data in " + documents.string() + ".\n" +
+                           e.what());
+    }
+    try {
+        ServiceCatalogService(*app->m_storage).seedDefaults();
+    } catch (const std::exception &e) {
+        throw StartupError("Scrubline cannot prepare its service catalog in " +
+                           documents.string() + ".\n" + e.what());
+    }
+    app->m_sync = std::make_unique<SyncService>(*app->m_storage);
+    if (shouldStartWatching(app->m_sync->syncEnabled(), app->m_sync->syncDirectory())) {
+        app->m_sync->startWatching();
+        app->m_watcherStarted = true;
+    }
+    app->m_container = std::make_unique<AppContainer>(*app->m_storage, *app->m_sync);
+    return app;
+}
+
+std::filesystem::path documentsDirectory()
+{
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return std::filesystem::path(docs.toStdString());
+}
+
+void addModuleImportPath(QQmlApplicationEngine &engine)
+{
+    // Material is the base the kit's own drawing sits on; set before any control loads.
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
+QQuickWindow *loadInterface(QQmlApplicationEngine &engine, AppServices &services)
+{
+    AppContext::instance()->setContainer(&services.container());
+    addModuleImportPath(engine);
+    engine.load(QUrl(QStringLiteral("qrc:/Scrubline/app/ScrublineApp.qml")));
+    if (engine.rootObjects().isEmpty())
+        return nullptr;
+    return qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+}
+
+void prepareWindow(QQuickWindow &window, QSize initial)
+{
+    window.setTitle(QStringLiteral("Scrubline"));
+    window.setMinimumSize(QSize(600, 400));
+    window.resize(initial.expandedTo(window.minimumSize()));
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        window.setScreen(screen);
+        const QRect area = screen->availableGeometry();
+        window.setPosition(area.center() - QPoint(window.width() / 2, window.height() / 2));
+    }
+}
+
+void showWindow(QQuickWindow &window)
+{
+    // Never maximised, full-screen or minimised: a normal window, then the focus.
+    window.showNormal();
+    window.raise();
+    window.requestActivate();
+}
+
+bool hasDisplay()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+int reportStartupFailure(QGuiApplication &app, const QString &reason)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(reason));
+    if (!hasDisplay())
+        return 1;
+    QQmlApplicationEngine engine;
+    addModuleImportPath(engine);
+    engine.setInitialProperties({{QStringLiteral("reason"), reason}});
+    engine.load(QUrl(QStringLiteral("qrc:/Scrubline/app/StartupErrorWindow.qml")));
+    auto *window = engine.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    if (!window)
+        return 1;
+    prepareWindow(*window, QSize(520, 260));
+    window->setMinimumSize(QSize(360, 200));
+    showWindow(*window);
+    app.exec();
+    return 1;
+}
+
+} // namespace scrubline

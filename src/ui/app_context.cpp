@@ -1,0 +1,85 @@
+#include "app_context.h"
+
+#include <QJSEngine>
+#include <QPointer>
+
+#include <stdexcept>
+
+namespace scrubline {
+
+namespace {
+
+QPointer<AppContext> &installed()
+{
+    static QPointer<AppContext> context;
+    return context;
+}
+
+} // namespace
+
+AppContext::AppContext(QObject *parent) : QObject(parent) {}
+
+AppContext::~AppContext() = default;
+
+AppContext *AppContext::instance()
+{
+    if (!installed())
+        installed() = new AppContext(); // lives for the process, like main's own
+    return installed();
+}
+
+void AppContext::setInstance(AppContext *context)
+{
+    installed() = context;
+}
+
+AppContext *AppContext::create(QQmlEngine *, QJSEngine *)
+{
+    AppContext *context = instance();
+    // The engine must not delete the app's instance when it goes away.
+    QJSEngine::setObjectOwnership(context, QJSEngine::CppOwnership);
+    return context;
+}
+
+AppContainer &AppContext::container()
+{
+    AppContext *context = instance();
+    if (!context->m_container)
+        throw std::logic_error("AppContext: no state container was installed");
+    return *context->m_container;
+}
+
+bool AppContext::hasContainer()
+{
+    return instance()->m_container != nullptr;
+}
+
+std::unique_ptr<UpdateService> AppContext::makeUpdateService(const std::string &version) const
+{
+    return m_updateFactory ? m_updateFactory(version) : nullptr;
+}
+
+void AppContext::pushPage(const QVariant &page, const QVariantMap &properties)
+{
+    emit pushRequested(page, properties);
+}
+
+void AppContext::popPage()
+{
+    emit popRequested();
+}
+
+void AppContext::popToShell()
+{
+    emit popToShellRequested();
+}
+
+void AppContext::setPageDepth(int depth)
+{
+    if (depth == m_pageDepth)
+        return;
+    m_pageDepth = depth;
+    emit pageDepthChanged();
+}
+
+} // namespace scrubline

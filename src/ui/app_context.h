@@ -1,0 +1,71 @@
+// What every view model reaches without QML passing it in: the state container main built, the
+// snack-bar queue of the window, the page stack over the shell and the update-service factory.
+#pragma once
+
+#include <QObject>
+#include <QVariant>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include "ui/components/snack_bar_queue.h"
+#include "services/update_service.h"
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace scrubline {
+
+class AppContainer;
+
+class AppContext : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    Q_PROPERTY(SnackBarQueue *snackBar READ snackBar CONSTANT)
+    Q_PROPERTY(int pageDepth READ pageDepth NOTIFY pageDepthChanged)
+
+public:
+    explicit AppContext(QObject *parent = nullptr);
+    ~AppContext() override;
+
+    // The app-wide instance: the one main installed, or one made on first use.
+    static AppContext *instance();
+    static void setInstance(AppContext *context);
+    static AppContext *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+
+    // The state container built by main; only valid once main (or a test) set it.
+    static AppContainer &container();
+    static bool hasContainer();
+    void setContainer(AppContainer *container) { m_container = container; }
+
+    SnackBarQueue *snackBar() { return &m_snackBar; }
+
+    void setUpdateServiceFactory(UpdateServiceFactory factory) { m_updateFactory = std::move(factory); }
+    // Null when no factory is installed (no check is made then).
+    std::unique_ptr<UpdateService> makeUpdateService(const std::string &version) const;
+
+    // Pages over the whole shell (detail screens, confirmation pages). page is a Component, a
+    // QML file URL or an Item; ScrublineApp's stack carries them out.
+    Q_INVOKABLE void pushPage(const QVariant &page, const QVariantMap &properties = {});
+    Q_INVOKABLE void popPage();
+    Q_INVOKABLE void popToShell();
+    int pageDepth() const { return m_pageDepth; }
+    // Called by the stack whenever its depth changes (the shell counts as depth 1).
+    Q_INVOKABLE void setPageDepth(int depth);
+
+signals:
+    void pushRequested(const QVariant &page, const QVariantMap &properties);
+    void popRequested();
+    void popToShellRequested();
+    void pageDepthChanged();
+
+private:
+    AppContainer *m_container = nullptr;
+    SnackBarQueue m_snackBar;
+    UpdateServiceFactory m_updateFactory;
+    int m_pageDepth = 0;
+};
+
+} // namespace scrubline

@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls
+import Scrubline
+
+// A question with "Cancel" and a destructive confirm button in the error colour.
+KilnDialog {
+    id: root
+
+    property string text
+    property string confirmText: "Delete"
+    property string cancelText: "Cancel"
+    property bool destructive: true
+
+    signal confirmed()
+
+    KilnText {
+        width: parent ? parent.width : implicitWidth
+        text: root.text
+        color: Theme.mutedText
+        font.pixelSize: Theme.bodyMedium
+        wrapMode: Text.Wrap
+    }
+
+    footer: DialogActions {
+        KilnButton {
+            objectName: "cancelButton"
+            kind: "text"
+            text: root.cancelText
+            onClicked: root.reject()
+        }
+        KilnButton {
+            objectName: "confirmButton"
+            kind: root.destructive ? "destructive" : "filled"
+            text: root.confirmText
+            onClicked: {
+                root.confirmed();
+                root.accept();
+            }
+        }
+    }
+}

@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Layouts
+import Scrubline
+
+// A detail line: optional icon and the label in a fixed column (muted), then the value (text
+// colour), which wraps.
+RowLayout {
+    id: root
+
+    property string iconName
+    property string label
+    property string value
+    property real labelWidth: 120
+    property color valueColor: Theme.text
+
+    spacing: Theme.spacingS
+
+    RowLayout {
+        spacing: Theme.spacingS
+        Layout.preferredWidth: root.labelWidth * Theme.uiScale
+        Layout.maximumWidth: root.labelWidth * Theme.uiScale
+        Layout.alignment: Qt.AlignTop
+
+        KilnIcon {
+            visible: root.iconName.length > 0
+            name: root.iconName
+            size: 18 * Theme.uiScale
+            color: Theme.mutedText
+        }
+        KilnText {
+            text: root.label
+            color: Theme.mutedText
+            font.pixelSize: Theme.bodyMedium
+            elide: Text.ElideRight
+            Layout.fillWidth: true
+        }
+    }
+
+    KilnText {
+        text: root.value
+        color: root.valueColor
+        font.pixelSize: Theme.bodyMedium
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+        Layout.alignment: Qt.AlignTop
+    }
+}

@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import Scrubline
+
+// The kit's push button. kind: "filled" (accent background), "outlined" (accent text, border
+// colour outline), "text" (accent text only) or "destructive" (error background).
+Button {
+    id: root
+
+    property string kind: "filled"
+    property string iconName
+    property bool busy: false
+
+    readonly property bool filledLook: kind === "filled" || kind === "destructive"
+    readonly property color fillColor: kind === "destructive" ? Theme.error : Theme.accent
+    readonly property color foreground: {
+        if (!enabled)
+            return Qt.alpha(Theme.text, 0.38);
+        if (kind === "destructive")
+            return "white";
+        return filledLook ? Theme.onAccent : Theme.accent;
+    }
+
+    implicitHeight: Math.max(40, contentItem.implicitHeight + 16)
+    leftPadding: kind === "text" ? 12 : 20
+    rightPadding: leftPadding
+    font.family: Theme.fontFamily.length > 0 ? Theme.fontFamily : Qt.application.font.family
+    font.pixelSize: Theme.labelLarge
+    font.weight: Font.DemiBold
+    hoverEnabled: true
+
+    contentItem: Row {
+        spacing: 8
+        BusyIndicator {
+            visible: root.busy
+            running: root.busy
+            width: 18 * Theme.uiScale
+            height: width
+            anchors.verticalCenter: parent.verticalCenter
+            padding: 0
+        }
+        KilnIcon {
+            visible: !root.busy && root.iconName.length > 0
+            name: root.iconName
+            size: 18 * Theme.uiScale
+            color: root.foreground
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        KilnText {
+            text: root.text
+            font: root.font
+            color: root.foreground
+            anchors.verticalCenter: parent.verticalCenter
+            elide: Text.ElideRight
+        }
+    }
+
+    background: Rectangle {
+        implicitWidth: 64
+        radius: Theme.radiusButton
+        color: {
+            if (root.filledLook)
+                return root.enabled ? root.fillColor : Qt.alpha(Theme.text, 0.12);
+            return "transparent";
+        }
+        border.width: root.kind === "outlined" ? 1 : 0
+        border.color: Theme.border
+
+        // Hover and press wash over any kind.
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: root.foreground
+            opacity: root.pressed ? 0.16 : (root.hovered || root.visualFocus ? 0.08 : 0)
+        }
+    }
+}

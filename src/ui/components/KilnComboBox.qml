@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls
+import Scrubline
+
+// Drop-down field styled like KilnTextField: filled, outlined, floating label, leading icon.
+ComboBox {
+    id: root
+
+    property string label
+    property string leadingIcon
+    property string errorText
+
+    readonly property bool floating: currentIndex >= 0 || displayText.length > 0
+
+    implicitWidth: 240
+    implicitHeight: 56 * Math.min(1.2, Theme.uiScale)
+    leftPadding: (leadingIcon.length > 0 ? 46 * Theme.uiScale : 16)
+    rightPadding: 40
+    font.family: Theme.fontFamily.length > 0 ? Theme.fontFamily : Qt.application.font.family
+    font.pixelSize: Theme.bodyLarge
+    hoverEnabled: true
+
+    background: Rectangle {
+        color: Theme.surface
+        radius: Theme.radiusInput
+        border.width: root.activeFocus || root.popup.visible ? 2 : 1
+        border.color: root.errorText.length > 0 ? Theme.error
+                                                : (root.activeFocus || root.popup.visible ? Theme.accent : Theme.border)
+        opacity: root.enabled ? 1 : 0.6
+
+        KilnIcon {
+            visible: root.leadingIcon.length > 0
+            name: root.leadingIcon
+            size: 22 * Theme.uiScale
+            color: root.activeFocus ? Theme.accent : Theme.mutedText
+            anchors.left: parent.left
+            anchors.leftMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+        }
+
+        KilnText {
+            text: root.label
+            color: root.activeFocus || root.popup.visible ? Theme.accent : Theme.mutedText
+            font.pixelSize: root.floating ? Theme.labelMedium : Theme.bodyLarge
+            x: root.leftPadding
+            y: root.floating ? 6 : (parent.height - height) / 2
+            width: parent.width - root.leftPadding - root.rightPadding
+            elide: Text.ElideRight
+        }
+    }
+
+    contentItem: KilnText {
+        text: root.displayText
+        color: Theme.text
+        font: root.font
+        verticalAlignment: Text.AlignBottom
+        bottomPadding: 8
+        topPadding: root.label.length > 0 ? Theme.labelMedium + 10 : 0
+        elide: Text.ElideRight
+    }
+
+    indicator: KilnIcon {
+        name: "arrow_drop_down"
+        size: 24 * Theme.uiScale
+        color: Theme.mutedText
+        x: root.width - width - 12
+        anchors.verticalCenter: parent.verticalCenter
+    }
+
+    delegate: ItemDelegate {
+        id: option
+
+        required property var model
+        required property int index
+
+        width: ListView.view ? ListView.view.width : implicitWidth
+        highlighted: root.highlightedIndex === index
+        contentItem: KilnText {
+            text: option.model[root.textRole] !== undefined ? option.model[root.textRole] : option.model.modelData
+            color: option.index === root.currentIndex ? Theme.accent : Theme.text
+            font: root.font
+            elide: Text.ElideRight
+        }
+        background: Rectangle {
+            color: option.highlighted ? Qt.alpha(Theme.text, 0.08) : "transparent"
+        }
+    }
+
+    popup: Popup {
+        y: root.height + 2
+        width: root.width
+        implicitHeight: Math.min(list.contentHeight + 8, 320)
+        padding: 4
+
+        contentItem: ListView {
+            id: list
+            clip: true
+            implicitHeight: contentHeight
+            model: root.popup.visible ? root.delegateModel : null
+            currentIndex: root.highlightedIndex
+            ScrollBar.vertical: KilnScrollBar {}
+        }
+
+        background: Rectangle {
+            color: Theme.surface
+            radius: Theme.radiusInput
+            border.width: 1
+            border.color: Theme.border
+        }
+    }
+}

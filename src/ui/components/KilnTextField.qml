@@ -1,0 +1,132 @@
+import QtQuick
+import QtQuick.Controls
+import Scrubline
+
+// Filled text input: surface fill, 1 px border-colour outline (radius 6), 2 px accent outline
+// when focused, a label that floats to the top edge once focused or filled, the hint inside,
+// and errorText (set by the view model) under the box in the error colour.
+FocusScope {
+    id: root
+
+    property string label
+    property alias text: input.text
+    property string placeholderText
+    property string errorText
+    property string leadingIcon
+    property string trailingIcon
+    property alias echoMode: input.echoMode
+    property alias inputMethodHints: input.inputMethodHints
+    property alias validator: input.validator
+    property alias maximumLength: input.maximumLength
+    property alias readOnly: input.readOnly
+    property alias input: input
+
+    readonly property bool hasError: errorText.length > 0
+    readonly property bool floating: input.activeFocus || input.text.length > 0 || input.preeditText.length > 0
+    readonly property color outlineColor: hasError ? Theme.error
+                                                   : (input.activeFocus ? Theme.accent : Theme.border)
+
+    signal accepted()
+    signal editingFinished()
+    signal trailingClicked()
+
+    implicitWidth: 240
+    implicitHeight: box.height + (errorLabel.visible ? errorLabel.implicitHeight + 4 : 0)
+    activeFocusOnTab: true
+
+    Rectangle {
+        id: box
+        width: parent.width
+        height: Math.max(56 * Math.min(1.2, Theme.uiScale), input.implicitHeight + labelText.font.pixelSize + 16)
+        color: Theme.surface
+        radius: Theme.radiusInput
+        border.width: input.activeFocus ? 2 : 1
+        border.color: root.outlineColor
+        opacity: root.enabled ? 1 : 0.6
+
+        KilnIcon {
+            id: lead
+            visible: root.leadingIcon.length > 0
+            name: root.leadingIcon
+            size: 22 * Theme.uiScale
+            color: root.hasError ? Theme.error : (input.activeFocus ? Theme.accent : Theme.mutedText)
+            anchors.left: parent.left
+            anchors.leftMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+        }
+
+        KilnIconButton {
+            id: trail
+            visible: root.trailingIcon.length > 0
+            iconName: root.trailingIcon
+            iconSize: 20 * Theme.uiScale
+            iconColor: Theme.mutedText
+            anchors.right: parent.right
+            anchors.rightMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            onClicked: root.trailingClicked()
+        }
+
+        KilnText {
+            id: labelText
+            text: root.label
+            color: root.hasError ? Theme.error : (input.activeFocus ? Theme.accent : Theme.mutedText)
+            font.pixelSize: root.floating ? Theme.labelMedium : Theme.bodyLarge
+            x: input.x
+            y: root.floating ? 6 : (box.height - height) / 2
+            elide: Text.ElideRight
+            width: input.width
+            Behavior on y { NumberAnimation { duration: 120 } }
+            Behavior on font.pixelSize { NumberAnimation { duration: 120 } }
+        }
+
+        TextInput {
+            id: input
+            focus: true
+            anchors.left: lead.visible ? lead.right : parent.left
+            anchors.leftMargin: lead.visible ? 12 : 16
+            anchors.right: trail.visible ? trail.left : parent.right
+            anchors.rightMargin: trail.visible ? 4 : 16
+            y: root.label.length > 0 ? box.height - height - 8 : (box.height - height) / 2
+            color: Theme.text
+            selectionColor: Qt.alpha(Theme.accent, 0.4)
+            selectedTextColor: Theme.text
+            font.family: Theme.fontFamily.length > 0 ? Theme.fontFamily : Qt.application.font.family
+            font.pixelSize: Theme.bodyLarge
+            clip: true
+            selectByMouse: true
+            onAccepted: root.accepted()
+            onEditingFinished: root.editingFinished()
+
+            KilnText {
+                // The hint shows only while the label sits above it.
+                visible: input.text.length === 0 && (root.floating || root.label.length === 0)
+                text: root.placeholderText
+                color: Theme.mutedText
+                font: input.font
+                elide: Text.ElideRight
+                width: parent.width
+            }
+        }
+
+        MouseArea {
+            anchors.fill: input
+            cursorShape: Qt.IBeamCursor
+            acceptedButtons: Qt.NoButton
+        }
+    }
+
+    KilnText {
+        id: errorLabel
+        objectName: "errorLabel"
+        visible: root.hasError
+        text: root.errorText
+        color: Theme.error
+        font.pixelSize: Theme.bodySmall
+        anchors.top: box.bottom
+        anchors.topMargin: 4
+        leftPadding: 16
+        width: parent.width
+        wrapMode: Text.Wrap
+    }
+}

@@ -1,0 +1,128 @@
+// Renders one screen of the app offscreen over a given store and theme, and saves it as PNG:
+//   scrubline-shot --store DIR --screen NAME --size WxH --family ID --variant dark|light|highContrast
+//                  --scale S --out FILE.png [--popup date|time|sheet|confirm|menu]
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+#include "app/startup.h"
+#include "ui/app/screen_table.h"
+#include "ui/app_context.h"
+#include "ui/theme/theme_bridge.h"
+
+Q_IMPORT_QML_PLUGIN(ScrublinePlugin)
+
+namespace {
+
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "scrubline-shot: %s\n", qPrintable(message));
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders a Scrubline screen to PNG."));
+    parser.addHelpOption();
+    const QCommandLineOption store(QStringLiteral("store"), QStringLiteral("Store folder."), QStringLiteral("DIR"));
+    const QCommandLineOption screen(QStringLiteral("screen"),
+                                    QStringLiteral("One of: ") + scrubline::screenNames().join(QStringLiteral(", ")),
+                                    QStringLiteral("NAME"), QStringLiteral("dashboard"));
+    const QCommandLineOption size(QStringLiteral("size"), QStringLiteral("Window size."), QStringLiteral("WxH"),
+                                  QStringLiteral("1200x800"));
+    const QCommandLineOption family(QStringLiteral("family"), QStringLiteral("Theme family id."),
+                                    QStringLiteral("ID"), QStringLiteral("solarpunk"));
+    const QCommandLineOption variant(QStringLiteral("variant"), QStringLiteral("dark, light or highContrast."),
+                                     QStringLiteral("NAME"), QStringLiteral("dark"));
+    const QCommandLineOption scale(QStringLiteral("scale"), QStringLiteral("UI scale."), QStringLiteral("S"),
+                                   QStringLiteral("1.0"));
+    const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("PNG file to write."), QStringLiteral("FILE"));
+    const QCommandLineOption popup(QStringLiteral("popup"), QStringLiteral("Kit page: open a pop-up."),
+                                   QStringLiteral("NAME"));
+    parser.addOptions({store, screen, size, family, variant, scale, out, popup});
+    parser.process(app);
+
+    if (!parser.isSet(store) || !parser.isSet(out))
+        return fail(QStringLiteral("--store and --out are required"));
+    const auto entry = scrubline::findScreen(parser.value(screen));
+    if (!entry)
+        return fail(QStringLiteral("unknown screen \"%1\"; known: %2")
+                        .arg(parser.value(screen), scrubline::screenNames().join(QStringLiteral(", "))));
+    const QStringList wh = parser.value(size).split(QLatin1Char('x'));
+    const QSize windowSize = wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
+    if (windowSize.width() <= 0 || windowSize.height() <= 0)
+        return fail(QStringLiteral("--size must look like 1200x800"));
+    bool scaleOk = false;
+    const double uiScale = parser.value(scale).toDouble(&scaleOk);
+    if (!scaleOk || uiScale <= 0)
+        return fail(QStringLiteral("--scale must be a positive number"));
+
+    scrubline::registerBundledFonts();
+    auto *theme = scrubline::ThemeBridge::instance();
+    theme->setFamily(parser.value(family));
+    theme->setVariant(parser.value(variant));
+    theme->setUiScale(uiScale);
+
+    std::unique_ptr<scrubline::AppServices> services;
+    try {
+        services = scrubline::AppServices::open(std::filesystem::path(parser.value(store).toStdString()));
+    } catch (const scrubline::StartupError &e) {
+        return fail(QString::fromStdString(e.what()));
+    }
+
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = scrubline::loadInterface(engine, *services);
+    if (!window)
+        return fail(QStringLiteral("the interface did not load"));
+    scrubline::prepareWindow(*window, windowSize);
+    window->setMinimumSize(QSize(1, 1)); // the tool may render below the app's minimum
+    window->resize(windowSize);
+    window->show();
+    settle(100);
+
+    if (entry->section >= 0) {
+        QObject *shell = window->findChild<QObject *>(QStringLiteral("appShell"));
+        QObject *vm = shell ? shell->property("viewModel").value<QObject *>() : nullptr;
+        if (!vm)
+            return fail(QStringLiteral("no app shell in the window"));
+        QMetaObject::invokeMethod(vm, "select", Q_ARG(int, entry->section));
+    } else {
+        QVariantMap properties;
+        if (parser.isSet(popup))
+            properties.insert(QStringLiteral("showPopup"), parser.value(popup));
+        scrubline::AppContext::instance()->pushPage(entry->page, properties);
+    }
+    // First frames, the page transition and the 200 ms theme blend.
+    settle(900);
+
+    const QImage image = window->grabWindow();
+    if (image.isNull())
+        return fail(QStringLiteral("the window could not be grabbed"));
+    if (!image.save(parser.value(out)))
+        return fail(QStringLiteral("cannot write %1").arg(parser.value(out)));
+    std::printf("%s\n", qPrintable(parser.value(out)));
+    return 0;
+}
