@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +30,8 @@
 #include "services/property_service.h"
 #include "services/service_catalog_service.h"
 #include "services/sync_service.h"
+
+extern char **environ;
 
 namespace fs = std::filesystem;
 using namespace scrubline;
@@ -153,6 +158,29 @@ void reload_jobs_ours(benchmark::State &state)
     }
 }
 
+// As reload_jobs/ours, but a screen still holds the previous list, so the
+// list cannot be patched in place and is copied once.
+void reload_jobs_held(benchmark::State &state)
+{
+    StorageService store(storeDir(), [](std::string_view) {});
+    store.init();
+    SyncService sync(store);
+    AppContainer container(store, sync);
+    auto &holder = container.jobList();
+    auto first = holder.state()->front();
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.put("jobs", first->id, first->toJson());
+        auto snapshot = holder.state();
+        state.ResumeTiming();
+        holder.refresh();
+        benchmark::DoNotOptimize(holder.state()->size());
+        state.PauseTiming();
+        snapshot.reset(); // the screen letting go is not part of the reload
+        state.ResumeTiming();
+    }
+}
+
 void reload_jobs_baseline(benchmark::State &state)
 {
     StorageService store(storeDir(), [](std::string_view) {});
@@ -167,38 +195,25 @@ void reload_jobs_baseline(benchmark::State &state)
     }
 }
 
-long peakRssKb(bool load)
+// Peak RSS of the probe process opening `dir` and loading every list.
+long peakRssKb(const fs::path &dir)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (load) {
-            StorageService store(storeDir(), [](std::string_view) {});
-            store.init();
-            SyncService sync(store);
-            AppContainer container(store, sync);
-            std::size_t n = container.clientList().state()->size() +
-                            container.propertyList().state()->size() +
-                            container.jobList().state()->size() +
-                            container.invoiceList().state()->size() +
-                            container.cleanerList().state()->size() +
-                            container.serviceCatalog().state()->size();
-            benchmark::DoNotOptimize(n);
-        } else {
-            fs::path empty = fs::temp_directory_path() / ("scrubline-bench-empty-" + std::to_string(getpid()));
-            {
-                StorageService store(empty, [](std::string_view) {});
-                store.init();
-                SyncService sync(store);
-                AppContainer container(store, sync);
-                benchmark::DoNotOptimize(container.jobList().state()->size());
-            }
-            fs::remove_all(empty);
-        }
-        _exit(0);
-    }
+    const std::string probe = SCRUBLINE_MEMORY_PROBE;
+    const std::string dirArg = dir.string();
+    char *argv[] = {const_cast<char *>(probe.c_str()), const_cast<char *>(dirArg.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        throw std::runtime_error("Cannot start " + probe);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("The memory probe failed on " + dirArg);
     return usage.ru_maxrss;
 }
 
@@ -206,8 +221,12 @@ void memory(benchmark::State &state)
 {
     long full = 0, empty = 0;
     for (auto _ : state) {
-        full = peakRssKb(true);
-        empty = peakRssKb(false);
+        full = peakRssKb(storeDir());
+        const fs::path emptyDir =
+            fs::temp_directory_path() / ("scrubline-bench-empty-" + std::to_string(getpid()));
+        fs::remove_all(emptyDir);
+        empty = peakRssKb(emptyDir);
+        fs::remove_all(emptyDir);
     }
     const double storeMb = static_cast<double>(storeBytes()) / 1e6;
     const double fullMb = static_cast<double>(full) * 1024 / 1e6;
@@ -229,5 +248,6 @@ BENCHMARK(open_baseline)->Name("open/baseline")->Iterations(5)->Unit(benchmark::
 BENCHMARK(decode_jobs_ours)->Name("decode_jobs/ours")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(decode_jobs_baseline)->Name("decode_jobs/baseline")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(reload_jobs_ours)->Name("reload_jobs/ours")->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(reload_jobs_held)->Name("reload_jobs_held")->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(reload_jobs_baseline)->Name("reload_jobs/baseline")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(memory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -101,6 +101,9 @@ protected:
 private:
     void load()
     {
+        // Let go of our snapshot first: a list nobody else holds is patched
+        // in place by the service instead of copied.
+        m_state.reset();
         try {
             m_state = m_service.getAllShared();
             setError(std::nullopt);

@@ -3,8 +3,8 @@
 // Each decoded record lives in its BoxEntry's `decoded` slot, tagged with the
 // record type and the entry's revision, so it is reused until the value
 // changes (the Box also clears the slot then). The sorted list of a
-// collection is kept per service and rebuilt only when Box::generation()
-// moves; a rebuild after one write decodes only the changed record.
+// collection is kept per service and patched from the box's change journal
+// when Box::generation() moves; a write decodes only the changed record.
 #pragma once
 
 #include <algorithm>
@@ -65,6 +65,12 @@ void forEachEntry(const storage::Box &box, F &&f)
 // The decoded, sorted list of one collection. sortKey gives an integer per
 // record; the list is ascending by it, or descending when `descending`.
 // Equal keys keep the store's key order.
+//
+// After writes the list is patched from the box's change journal: the old
+// records of the changed keys are found by binary search on (sort key, store
+// key) and the new ones inserted likewise. When nobody else holds the last
+// list it is patched in place; otherwise it is copied once. A clear, a
+// reopen, an overflowing journal or a box with uint keys rebuilds it.
 template <class T>
 class RecordCache
 {
@@ -82,28 +88,13 @@ public:
     std::shared_ptr<const RecordList<T>> all() const
     {
         const storage::Box &b = box();
-        if (m_list && m_box == &b && m_generation == b.generation())
-            return m_list;
-        std::vector<std::pair<std::int64_t, Ref<T>>> keyed;
-        keyed.reserve(b.liveCount());
-        forEachEntry(b, [&](const storage::BoxEntry &entry) {
-            Ref<T> record = decodeEntry<T>(entry);
-            const std::int64_t key = m_sortKey(*record);
-            keyed.emplace_back(key, std::move(record));
-        });
-        if (m_descending)
-            std::stable_sort(keyed.begin(), keyed.end(),
-                             [](const auto &a, const auto &b) { return a.first > b.first; });
-        else
-            std::stable_sort(keyed.begin(), keyed.end(),
-                             [](const auto &a, const auto &b) { return a.first < b.first; });
-        auto list = std::make_shared<RecordList<T>>();
-        list->reserve(keyed.size());
-        for (auto &[key, record] : keyed)
-            list->push_back(std::move(record));
-        m_list = std::move(list);
-        m_box = &b;
-        m_generation = b.generation();
+        if (m_list && m_box == &b) {
+            if (m_generation == b.generation())
+                return m_list;
+            if (patch(b))
+                return m_list;
+        }
+        rebuild(b);
         return m_list;
     }
 
@@ -115,11 +106,207 @@ public:
     }
 
 private:
+    // Sort position of one list element; key views the box's own key.
+    struct Tag
+    {
+        std::int64_t sortKey;
+        std::string_view key;
+    };
+
+    bool before(const Tag &a, const Tag &b) const
+    {
+        if (a.sortKey != b.sortKey)
+            return m_descending ? a.sortKey > b.sortKey : a.sortKey < b.sortKey;
+        return a.key < b.key;
+    }
+
+    bool sortsBefore(std::int64_t a, std::int64_t b) const
+    {
+        return m_descending ? a > b : a < b;
+    }
+
+    void rebuild(const storage::Box &b) const
+    {
+        struct Keyed
+        {
+            Tag tag;
+            Ref<T> record;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(b.liveCount());
+        // uint keys come first and carry no text key; they are never written,
+        // so they never need a position search (a box holding them always rebuilds).
+        for (const auto &[key, entry] : b.uintEntries()) {
+            Ref<T> record = decodeEntry<T>(entry);
+            keyed.push_back({{m_sortKey(*record), {}}, std::move(record)});
+        }
+        for (const auto &[key, entry] : b.entries()) {
+            Ref<T> record = decodeEntry<T>(entry);
+            keyed.push_back({{m_sortKey(*record), key}, std::move(record)});
+        }
+        // Stable on the sort key alone keeps the store's key order for ties.
+        std::stable_sort(keyed.begin(), keyed.end(), [this](const Keyed &x, const Keyed &y) {
+            return sortsBefore(x.tag.sortKey, y.tag.sortKey);
+        });
+        auto list = std::make_shared<RecordList<T>>();
+        list->reserve(keyed.size());
+        std::vector<Tag> tags;
+        tags.reserve(keyed.size());
+        for (auto &k : keyed) {
+            list->push_back(std::move(k.record));
+            tags.push_back(k.tag);
+        }
+        m_list = std::move(list);
+        m_tags = std::move(tags);
+        m_box = &b;
+        m_generation = b.generation();
+    }
+
+    bool patch(const storage::Box &b) const
+    {
+        if (!b.uintEntries().empty())
+            return false;
+        std::vector<const storage::BoxChange *> changes;
+        if (!b.changesSince(m_generation, changes))
+            return false;
+        RecordList<T> &list = *m_list;
+        // Beyond this many changes a rebuild costs no more.
+        if (changes.size() > list.size() / 8 + 16)
+            return false;
+
+        // Old records of the changed keys: the decoded forms the box handed
+        // over when it replaced or removed them.
+        std::vector<std::size_t> removed;
+        for (const storage::BoxChange *c : changes) {
+            if (!c->oldDecoded)
+                continue;
+            auto slot = std::static_pointer_cast<const DecodedSlot>(c->oldDecoded);
+            if (slot->type != &typeid(T))
+                continue;
+            const T *old = &static_cast<const DecodedRecord<T> *>(slot.get())->record;
+            const std::int64_t key = m_sortKey(*old);
+            auto first = std::lower_bound(m_tags.begin(), m_tags.end(), key,
+                                          [this](const Tag &t, std::int64_t k) { return sortsBefore(t.sortKey, k); });
+            for (auto it = first; it != m_tags.end() && it->sortKey == key; ++it) {
+                const std::size_t i = static_cast<std::size_t>(it - m_tags.begin());
+                if (list[i].get() == old) {
+                    removed.push_back(i);
+                    break;
+                }
+            }
+        }
+        std::sort(removed.begin(), removed.end());
+        removed.erase(std::unique(removed.begin(), removed.end()), removed.end());
+
+        // Current records of the changed keys, in list order.
+        std::vector<std::string_view> keys;
+        keys.reserve(changes.size());
+        for (const storage::BoxChange *c : changes)
+            keys.push_back(c->key);
+        std::sort(keys.begin(), keys.end());
+        keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+        struct Added
+        {
+            Tag tag;
+            Ref<T> record;
+        };
+        std::vector<Added> added;
+        for (std::string_view key : keys) {
+            auto it = b.entries().find(key);
+            if (it == b.entries().end())
+                continue;
+            Ref<T> record = decodeEntry<T>(it->second); // may throw: nothing changed yet
+            added.push_back({{m_sortKey(*record), it->first}, std::move(record)});
+        }
+        // Every old record of a changed key must have been found, or the
+        // list would keep it (and its key view may dangle).
+        if (list.size() - removed.size() + added.size() != b.liveCount())
+            return false;
+        std::sort(added.begin(), added.end(),
+                  [this](const Added &x, const Added &y) { return before(x.tag, y.tag); });
+
+        // A list someone else still holds is copied once; ours alone is
+        // patched in place.
+        if (m_list.use_count() > 1) {
+            auto copy = std::make_shared<RecordList<T>>();
+            copy->reserve(list.size() - removed.size() + added.size());
+            std::size_t r = 0;
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (r < removed.size() && removed[r] == i)
+                    ++r;
+                else
+                    copy->push_back(list[i]);
+            }
+            m_list = std::move(copy);
+            eraseIndices(m_tags, removed);
+        } else {
+            eraseIndices(list, removed);
+            eraseIndices(m_tags, removed);
+        }
+        insertSorted(*m_list, added);
+        m_generation = b.generation();
+        return true;
+    }
+
+    template <class V>
+    static void eraseIndices(std::vector<V> &v, const std::vector<std::size_t> &sortedIndices)
+    {
+        if (sortedIndices.empty())
+            return;
+        std::size_t out = sortedIndices.front();
+        std::size_t r = 0;
+        for (std::size_t i = out; i < v.size(); ++i) {
+            if (r < sortedIndices.size() && sortedIndices[r] == i) {
+                ++r;
+                continue;
+            }
+            v[out++] = std::move(v[i]);
+        }
+        v.resize(out);
+    }
+
+    template <class Added>
+    void insertSorted(RecordList<T> &list, std::vector<Added> &added) const
+    {
+        if (added.empty())
+            return;
+        if (added.size() <= 8) {
+            for (Added &a : added) {
+                auto at = std::lower_bound(m_tags.begin(), m_tags.end(), a.tag,
+                                           [this](const Tag &x, const Tag &y) { return before(x, y); });
+                const auto i = at - m_tags.begin();
+                m_tags.insert(at, a.tag);
+                list.insert(list.begin() + i, std::move(a.record));
+            }
+            return;
+        }
+        // Many: one merge pass.
+        RecordList<T> mergedList;
+        std::vector<Tag> mergedTags;
+        mergedList.reserve(list.size() + added.size());
+        mergedTags.reserve(list.size() + added.size());
+        std::size_t i = 0, j = 0;
+        while (i < list.size() || j < added.size()) {
+            if (j < added.size() && (i == list.size() || before(added[j].tag, m_tags[i]))) {
+                mergedTags.push_back(added[j].tag);
+                mergedList.push_back(std::move(added[j].record));
+                ++j;
+            } else {
+                mergedTags.push_back(m_tags[i]);
+                mergedList.push_back(std::move(list[i]));
+                ++i;
+            }
+        }
+        list = std::move(mergedList);
+        m_tags = std::move(mergedTags);
+    }
+
     StorageService &m_storage;
     std::string m_collection;
     SortKey m_sortKey;
     bool m_descending;
-    mutable std::shared_ptr<const RecordList<T>> m_list;
+    mutable std::shared_ptr<RecordList<T>> m_list;
+    mutable std::vector<Tag> m_tags;
     mutable const storage::Box *m_box = nullptr;
     mutable std::uint64_t m_generation = 0;
 };

@@ -320,3 +320,95 @@ TEST(BoxLock, SecondProcessIsRefused)
     EXPECT_EQ(result, 'l') << "the second process must fail at once";
     box.reset();
 }
+
+// ---- change journal ----
+
+namespace {
+std::vector<std::string> journalKeys(const Box &box, std::uint64_t since, bool *reaches = nullptr)
+{
+    std::vector<const scrubline::storage::BoxChange *> changes;
+    const bool ok = box.changesSince(since, changes);
+    if (reaches)
+        *reaches = ok;
+    std::vector<std::string> keys;
+    for (const auto *c : changes)
+        keys.push_back(c->key);
+    return keys;
+}
+} // namespace
+
+TEST(BoxJournal, ListsChangesInOrderAndHandsOverDecodedForms)
+{
+    TempDir dir;
+    Console console;
+    auto box = openBox(dir, console, "jobs");
+    box->put("a", "1");
+    box->put("b", "2");
+    const std::uint64_t since = box->generation();
+    auto decodedA = std::make_shared<int>(7);
+    box->find("a")->decoded = decodedA;
+    box->put("a", "3");
+    box->remove("zzz"); // absent: no frame, no change
+    box->remove("b");
+    box->writeBatch({{"c", std::string("4")}, {"c", std::nullopt}});
+
+    std::vector<const scrubline::storage::BoxChange *> changes;
+    ASSERT_TRUE(box->changesSince(since, changes));
+    ASSERT_EQ(changes.size(), 4u);
+    EXPECT_EQ(changes[0]->key, "a");
+    EXPECT_EQ(changes[0]->oldDecoded, decodedA); // moved out of the entry, not lost
+    EXPECT_EQ(box->find("a")->decoded, nullptr);
+    EXPECT_EQ(changes[1]->key, "b");
+    EXPECT_EQ(changes[2]->key, "c");
+    EXPECT_EQ(changes[3]->key, "c");
+    EXPECT_EQ(changes[3]->generation, box->generation());
+    EXPECT_EQ(journalKeys(*box, since + 3), std::vector<std::string>{"c"});
+    EXPECT_TRUE(journalKeys(*box, box->generation()).empty());
+}
+
+TEST(BoxJournal, ReadersMustRebuildAfterClearReopenOrOverflow)
+{
+    TempDir dir;
+    Console console;
+    bool reaches = true;
+    {
+        auto box = openBox(dir, console, "jobs");
+        box->put("a", "1");
+        const std::uint64_t beforeClear = box->generation();
+        box->clear();
+        journalKeys(*box, beforeClear, &reaches);
+        EXPECT_FALSE(reaches);
+        box->put("b", "2");
+        EXPECT_EQ(journalKeys(*box, box->generation() - 1, &reaches), std::vector<std::string>{"b"});
+        EXPECT_TRUE(reaches);
+
+        const std::uint64_t start = box->generation();
+        for (std::size_t i = 0; i <= Box::kJournalLimit; ++i)
+            box->put("k" + std::to_string(i % 50), std::to_string(i));
+        journalKeys(*box, start, &reaches);
+        EXPECT_FALSE(reaches); // one change too many
+        EXPECT_EQ(journalKeys(*box, start + 1, &reaches).size(), Box::kJournalLimit);
+        EXPECT_TRUE(reaches);
+    }
+    // A reopened box knows nothing of earlier changes.
+    auto box = openBox(dir, console, "jobs");
+    journalKeys(*box, 0, &reaches);
+    EXPECT_FALSE(reaches);
+    EXPECT_TRUE(journalKeys(*box, box->generation(), &reaches).empty());
+    EXPECT_TRUE(reaches);
+}
+
+TEST(BoxJournal, CompactionKeepsTheJournal)
+{
+    TempDir dir;
+    Console console;
+    auto box = openBox(dir, console, "jobs");
+    box->put("other", "x");
+    const std::uint64_t since = box->generation();
+    for (int i = 0; i < 70; ++i)
+        box->put("hot", std::to_string(i));
+    ASSERT_LT(box->deadFrames(), 60u) << "the rule should have compacted";
+    bool reaches = false;
+    EXPECT_EQ(journalKeys(*box, since, &reaches).size(), 70u);
+    EXPECT_TRUE(reaches);
+}

@@ -2,11 +2,14 @@
 // TZ=America/New_York.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <set>
 
 #include "core/storage/errors.h"
 #include "core/storage/storage_service.h"
+#include "core/time/ids.h"
 #include "services/cleaner_service.h"
 #include "services/client_service.h"
 #include "services/invoice_service.h"
@@ -538,3 +541,112 @@ TEST_F(Services, SyncSettings)
 }
 
 } // namespace
+
+// ---- incremental lists ----
+
+namespace {
+
+template <class Service>
+std::vector<std::string> idsOf(const Service &service)
+{
+    std::vector<std::string> ids;
+    for (const auto &r : *service.getAllShared())
+        ids.push_back(r->id);
+    return ids;
+}
+
+std::vector<std::string> idsOf(const std::shared_ptr<const RecordList<Job>> &list)
+{
+    std::vector<std::string> ids;
+    for (const auto &r : *list)
+        ids.push_back(r->id);
+    return ids;
+}
+
+} // namespace
+
+// Random writes, removals, batches and clears: after each step the patched
+// list equals a list built from scratch by a fresh service, and a snapshot
+// taken earlier never changes. Few distinct dates make many ties, so the
+// store-key tie-break is exercised; repeated writes trigger compactions.
+TEST_F(Services, PatchedListsEqualAFullRebuild)
+{
+    std::mt19937 rng(20250305);
+    JobService jobs(*storage, clock);
+    ClientService clients(*storage, clock);
+    std::vector<std::string> jobIds, clientIds;
+    auto pick = [&](std::vector<std::string> &ids) -> std::string {
+        return ids[std::uniform_int_distribution<std::size_t>(0, ids.size() - 1)(rng)];
+    };
+    auto makeJob = [&](std::string id) {
+        Job j;
+        j.id = std::move(id);
+        j.jobNumber = "JOB-2025-000001";
+        j.scheduledDate = Stamp(kStart + 3600'000'000LL * (rng() % 4), false);
+        return j;
+    };
+    auto makeClient = [&](std::string id) {
+        Client c;
+        c.id = std::move(id);
+        c.createdAt = Stamp(kStart + 1000LL * (rng() % 3), false);
+        return c;
+    };
+    std::shared_ptr<const RecordList<Job>> held;
+    std::vector<std::string> heldIds;
+    for (int step = 0; step < 400; ++step) {
+        const unsigned op = rng() % 100;
+        if (op < 35 || jobIds.empty()) {
+            jobIds.push_back(newRecordId());
+            storage->put("jobs", jobIds.back(), makeJob(jobIds.back()).toJson());
+        } else if (op < 60) {
+            const std::string id = pick(jobIds);
+            storage->put("jobs", id, makeJob(id).toJson()); // new date, maybe the same
+        } else if (op < 70) {
+            storage->remove("jobs", pick(jobIds));
+        } else if (op < 80) {
+            std::vector<std::pair<std::string, std::string>> batch;
+            for (int i = 0; i < 12; ++i) {
+                std::string id = rng() % 2 ? pick(jobIds) : newRecordId();
+                if (std::find(jobIds.begin(), jobIds.end(), id) == jobIds.end())
+                    jobIds.push_back(id);
+                batch.emplace_back(id, makeJob(id).toJson().dump());
+            }
+            storage->putMany("jobs", std::move(batch));
+        } else if (op < 82) {
+            storage->clear("jobs");
+        } else if (op < 92 || clientIds.empty()) {
+            std::string id = rng() % 3 || clientIds.empty() ? newRecordId() : pick(clientIds);
+            clientIds.push_back(id);
+            storage->put("clients", id, makeClient(id).toJson());
+        } else {
+            storage->remove("clients", pick(clientIds));
+        }
+        // Sometimes a screen holds the list across the next write (copy path).
+        if (rng() % 3 == 0) {
+            held = jobs.getAllShared();
+            heldIds = idsOf(held);
+        }
+        ASSERT_EQ(idsOf(jobs), idsOf(JobService(*storage, clock))) << "step " << step;
+        ASSERT_EQ(idsOf(clients), idsOf(ClientService(*storage, clock))) << "step " << step;
+        if (held)
+            ASSERT_EQ(idsOf(held), heldIds) << "a published list changed, step " << step;
+    }
+}
+
+TEST_F(Services, ListNobodyHoldsIsPatchedInPlace)
+{
+    JobService jobs(*storage, clock);
+    for (int i = 0; i < 20; ++i)
+        jobs.create("c", std::nullopt, "p", Stamp(kStart + i, false), "t", 1.0, ServiceType::custom);
+    const RecordList<Job> *first = jobs.getAllShared().get();
+    Job changed = *jobs.getAll()[3];
+    changed.scheduledDate = Stamp(kStart + 100, false);
+    jobs.update(changed);
+    const auto patched = jobs.getAllShared();
+    EXPECT_EQ(patched.get(), first);
+    EXPECT_EQ(patched->back()->id, changed.id);
+    // Held by someone: the next change copies.
+    jobs.update(*jobs.getAll()[0]);
+    EXPECT_NE(jobs.getAllShared(), patched);
+    EXPECT_EQ(idsOf(jobs), idsOf(JobService(*storage, clock)));
+}

@@ -193,6 +193,36 @@ void Box::load()
         m_console("Recovering corrupted box.");
     }
     m_appendPos = offset;
+    resetJournal();
+    m_journalOn = true;
+}
+
+void Box::resetJournal()
+{
+    m_journal.clear();
+    m_journalFloor = m_generation;
+}
+
+void Box::journal(std::string_view key, std::shared_ptr<const void> oldDecoded)
+{
+    if (!m_journalOn)
+        return;
+    if (m_journal.size() >= kJournalLimit) {
+        m_journalFloor = m_journal.front().generation;
+        m_journal.pop_front();
+    }
+    m_journal.push_back(BoxChange{m_generation, std::string(key), std::move(oldDecoded)});
+}
+
+bool Box::changesSince(std::uint64_t since, std::vector<const BoxChange *> &out) const
+{
+    if (since < m_journalFloor || since > m_generation)
+        return false;
+    // Generations in the journal are consecutive: index by difference.
+    const std::uint64_t skip = m_journal.size() - (m_generation - since);
+    for (std::size_t i = static_cast<std::size_t>(skip); i < m_journal.size(); ++i)
+        out.push_back(&m_journal[i]);
+    return true;
 }
 
 const BoxEntry *Box::find(std::string_view key) const
@@ -211,8 +241,9 @@ void Box::setEntry(std::string key, std::string value, std::uint64_t offset, std
     e.offset = offset;
     e.length = length;
     e.revision = m_nextRevision++;
-    e.decoded.reset();
     ++m_generation;
+    journal(it->first, std::move(e.decoded));
+    e.decoded.reset();
 }
 
 void Box::eraseEntry(std::string_view key)
@@ -220,9 +251,11 @@ void Box::eraseEntry(std::string_view key)
     auto it = m_index.find(key);
     if (it == m_index.end())
         return;
+    std::shared_ptr<const void> old = std::move(it->second.decoded);
+    ++m_generation;
+    journal(key, std::move(old));
     m_index.erase(it);
     ++m_deadFrames;
-    ++m_generation;
 }
 
 void Box::put(std::string_view key, std::string_view value)
@@ -318,6 +351,7 @@ void Box::clear()
     m_appendPos = 0;
     m_deadFrames = 0;
     ++m_generation;
+    resetJournal();
 }
 
 void Box::maybeCompact()

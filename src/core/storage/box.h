@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -48,6 +49,17 @@ struct BoxWrite
     std::optional<std::string> value;
 };
 
+// One change of the index, kept so that readers can patch what they derived
+// from the entries instead of rebuilding it.
+struct BoxChange
+{
+    // The generation this change produced.
+    std::uint64_t generation = 0;
+    std::string key;
+    // What readers had decoded from the replaced or removed value (may be null).
+    std::shared_ptr<const void> oldDecoded;
+};
+
 using ConsoleSink = std::function<void(std::string_view line)>;
 
 // Writes a console line to standard output.
@@ -78,6 +90,12 @@ public:
     std::uint64_t appendPosition() const { return m_appendPos; }
     // Counts every change of the index; readers compare it to skip work.
     std::uint64_t generation() const { return m_generation; }
+    // Appends to out the changes made after `since`, oldest first. False when
+    // the journal no longer reaches back that far (the box was opened or
+    // cleared since, or more than kJournalLimit changes were made): the
+    // reader must rebuild from entries() then.
+    bool changesSince(std::uint64_t since, std::vector<const BoxChange *> &out) const;
+    static constexpr std::size_t kJournalLimit = 4096;
 
     void put(std::string_view key, std::string_view value);
     // Writes nothing when the key is absent.
@@ -96,6 +114,8 @@ private:
     void maybeCompact();
     void setEntry(std::string key, std::string value, std::uint64_t offset, std::uint32_t length);
     void eraseEntry(std::string_view key);
+    void journal(std::string_view key, std::shared_ptr<const void> oldDecoded);
+    void resetJournal();
 
     std::filesystem::path m_dir;
     std::string m_name;
@@ -110,6 +130,10 @@ private:
     std::size_t m_deadFrames = 0;
     std::uint64_t m_generation = 0;
     std::uint64_t m_nextRevision = 1;
+    std::deque<BoxChange> m_journal;
+    // Every change after this generation is in m_journal.
+    std::uint64_t m_journalFloor = 0;
+    bool m_journalOn = false;
 };
 
 } // namespace scrubline::storage
