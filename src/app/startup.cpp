@@ -61,8 +61,13 @@ std::filesystem::path documentsDirectory()
 
 void addModuleImportPath(QQmlApplicationEngine &engine)
 {
-    // Material is the base the kit's own drawing sits on; set before any control loads.
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Material is the base the kit's own drawing sits on; it must be set before the first
+    // control loads, and only once per process.
+    static const bool styled = [] {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        return true;
+    }();
+    Q_UNUSED(styled);
     engine.addImportPath(QStringLiteral("qrc:/"));
 }
 
@@ -95,7 +100,8 @@ void showWindow(QQuickWindow &window)
 {
     // Never maximised, full-screen or minimised: a normal window, then the focus.
     window.showNormal();
-    window.raise();
+    if (hasDisplay())
+        window.raise();
     window.requestActivate();
 }
 

@@ -24,7 +24,7 @@ AppContext::~AppContext() = default;
 AppContext *AppContext::instance()
 {
     if (!installed())
-        installed() = new AppContext(); // lives for the process, like main's own
+        installed() = new AppContext(nullptr); // lives for the process, like main's own
     return installed();
 }
 

@@ -27,7 +27,9 @@ class AppContext : public QObject
     Q_PROPERTY(int pageDepth READ pageDepth NOTIFY pageDepthChanged)
 
 public:
-    explicit AppContext(QObject *parent = nullptr);
+    // No default argument: Qt 6.4 would construct a default-constructible singleton itself
+    // instead of calling create(), and QML would see a second instance.
+    explicit AppContext(QObject *parent);
     ~AppContext() override;
 
     // The app-wide instance: the one main installed, or one made on first use.

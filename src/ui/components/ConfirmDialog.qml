@@ -13,8 +13,7 @@ KilnDialog {
 
     signal confirmed()
 
-    KilnText {
-        width: parent ? parent.width : implicitWidth
+    contentItem: KilnText {
         text: root.text
         color: Theme.mutedText
         font.pixelSize: Theme.bodyMedium

@@ -1,0 +1,164 @@
+// The start-up sequence: the seeded catalog before any screen, the sync watcher's start rule,
+// and a store that cannot be opened (another running copy holds the lock) stopping start-up
+// with a message and a non-zero exit, writing nothing.
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "app/startup.h"
+#include "core/storage/box.h"
+#include "core/storage/storage_service.h"
+#include "providers/providers.h"
+#include "services/sync_service.h"
+#include "support/temp_dir.h"
+
+using namespace scrubline;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> listing(const fs::path &dir)
+{
+    std::set<std::string> names;
+    for (const auto &entry : fs::directory_iterator(dir))
+        names.insert(entry.path().filename().string() + ":" +
+                     std::to_string(entry.is_regular_file() ? entry.file_size() : 0));
+    return names;
+}
+
+QProcessEnvironment appEnvironment(const fs::path &home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), QString::fromStdString(home.string()));
+    // QStandardPaths falls back to $HOME/Documents when no XDG user dirs are configured.
+    env.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((home / ".config").string()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+} // namespace
+
+TEST(Startup, FirstStartSeedsTheCatalogBeforeAnyScreen)
+{
+    TempDir dir;
+    auto services = AppServices::open(dir.path());
+    EXPECT_EQ(services->storage().getAll("service_catalog").size(), 7u);
+    EXPECT_EQ(services->container().serviceCatalog().size(), 7u);
+    EXPECT_FALSE(services->container().serviceCatalog().hasError());
+    // The container works over the very store and sync service start-up made.
+    EXPECT_EQ(&services->container().storage(), &services->storage());
+    EXPECT_EQ(&services->container().syncService(), &services->sync());
+}
+
+TEST(Startup, WatcherStartsOnlyWithSyncOnAndAFolderSet)
+{
+    struct Case
+    {
+        std::optional<std::string> enabled;
+        std::optional<std::string> directory;
+        bool watching;
+    };
+    const Case cases[] = {
+        {"true", "/shared/scrubline", true},
+        {"true", std::nullopt, false},
+        {"true", "", false}, // an empty folder setting counts as not set
+        {std::nullopt, "/shared/scrubline", false},
+        {"false", "/shared/scrubline", false},
+        {"TRUE", "/shared/scrubline", false},
+        {"yes", "/shared/scrubline", false},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        {
+            StorageService seed(dir.path());
+            seed.init();
+            if (c.enabled)
+                seed.setSetting("sync_enabled", *c.enabled);
+            if (c.directory)
+                seed.setSetting("sync_directory", *c.directory);
+        }
+        auto services = AppServices::open(dir.path());
+        EXPECT_EQ(services->watcherStarted(), c.watching)
+            << c.enabled.value_or("<absent>") << " / " << c.directory.value_or("<absent>");
+        EXPECT_EQ(services->sync().isWatching(), c.watching);
+    }
+    EXPECT_TRUE(shouldStartWatching(true, std::string("/x")));
+    EXPECT_FALSE(shouldStartWatching(false, std::string("/x")));
+    EXPECT_FALSE(shouldStartWatching(true, std::nullopt));
+}
+
+TEST(Startup, AStoreHeldByAnotherCopyStopsStartupAndWritesNothing)
+{
+    TempDir dir;
+    auto held = storage::Box::open(dir.path(), "settings");
+    const auto before = listing(dir.path());
+    try {
+        AppServices::open(dir.path());
+        FAIL() << "start-up went on over a locked store";
+    } catch (const StartupError &e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find(dir.path().string()), std::string::npos) << message;
+        EXPECT_NE(message.find("locked"), std::string::npos) << message;
+    }
+    EXPECT_EQ(listing(dir.path()), before);
+}
+
+TEST(Startup, FolderThatCannotBeCreatedIsReported)
+{
+    TempDir dir;
+    const fs::path blocker = dir / "file";
+    { std::ofstream(blocker) << "x"; }
+    try {
+        AppServices::open(blocker / "Documents");
+        FAIL() << "start-up went on without a store";
+    } catch (const StartupError &e) {
+        EXPECT_NE(std::string(e.what()).find("cannot open its data"), std::string::npos) << e.what();
+    }
+}
+
+// The real program twice over one documents folder: the first keeps running, the second must
+// stop at once with a message naming the lock and a non-zero status.
+TEST(StartupProcess, SecondCopyFailsWhileTheFirstRuns)
+{
+    TempDir home;
+    const fs::path documents = home / "Documents";
+    fs::create_directories(documents);
+
+    QProcess first;
+    first.setProcessEnvironment(appEnvironment(home.path()));
+    first.start(QStringLiteral(SCRUBLINE_BINARY), {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    // The first copy has opened the store once the catalog is written.
+    const fs::path catalog = documents / "service_catalog.box";
+    for (int i = 0; i < 200 && (!fs::exists(catalog) || fs::file_size(catalog) == 0); ++i)
+        first.waitForFinished(50);
+    ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+    ASSERT_TRUE(fs::exists(catalog));
+    const auto before = listing(documents);
+
+    QProcess second;
+    second.setProcessEnvironment(appEnvironment(home.path()));
+    second.start(QStringLiteral(SCRUBLINE_BINARY), {});
+    ASSERT_TRUE(second.waitForFinished(20000)) << "the second copy did not stop";
+    const std::string err = second.readAllStandardError().toStdString();
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(second.exitCode(), 0);
+    EXPECT_NE(err.find("locked"), std::string::npos) << err;
+    EXPECT_NE(err.find(documents.string()), std::string::npos) << err;
+    EXPECT_EQ(listing(documents), before);
+
+    first.kill();
+    first.waitForFinished(10000);
+
+    // What the first copy wrote before any screen: the seven default services.
+    StorageService storage(documents);
+    storage.init();
+    EXPECT_EQ(storage.getAll("service_catalog").size(), 7u);
+}
