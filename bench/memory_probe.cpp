@@ -1,7 +1,11 @@
-// Opens a store and loads the six lists the app shows, then exits: the
-// memory benchmark reads this process's peak RSS from outside, so nothing
-// of the benchmark process itself is counted.
+// Opens a store, loads the six lists the app shows and prints its own peak
+// RSS in kB (VmHWM). The memory benchmark runs it as a separate process so
+// that nothing of the benchmark process is counted. (wait4's ru_maxrss is no
+// use here: Linux carries the high-water mark of the mm replaced by exec
+// into the child's figure, and a spawned child starts in the parent's mm.)
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "core/storage/storage_service.h"
 #include "providers/providers.h"
@@ -21,6 +25,14 @@ int main(int argc, char **argv)
     const std::size_t n = container.clientList().size() + container.propertyList().size() +
                           container.jobList().size() + container.invoiceList().size() +
                           container.cleanerList().size() + container.serviceCatalog().size();
-    std::printf("%zu\n", n);
-    return 0;
+    long peakKb = -1;
+    if (std::FILE *status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::strncmp(line, "VmHWM:", 6) == 0)
+                peakKb = std::strtol(line + 6, nullptr, 10);
+        std::fclose(status);
+    }
+    std::printf("%ld %zu\n", peakKb, n);
+    return peakKb > 0 ? 0 : 1;
 }

@@ -195,26 +195,36 @@ void reload_jobs_baseline(benchmark::State &state)
     }
 }
 
-// Peak RSS of the probe process opening `dir` and loading every list.
+// Peak RSS (kB) of the probe process opening `dir` and loading every list,
+// as the probe reports it.
 long peakRssKb(const fs::path &dir)
 {
     const std::string probe = SCRUBLINE_MEMORY_PROBE;
     const std::string dirArg = dir.string();
     char *argv[] = {const_cast<char *>(probe.c_str()), const_cast<char *>(dirArg.c_str()), nullptr};
+    int out[2];
+    if (pipe(out) != 0)
+        throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, probe.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
     if (rc != 0)
         throw std::runtime_error("Cannot start " + probe);
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("The memory probe failed on " + dirArg);
-    return usage.ru_maxrss;
+    return std::strtol(text.c_str(), nullptr, 10);
 }
 
 void memory(benchmark::State &state)

@@ -574,3 +574,75 @@ TEST(CopyWith, CleanerTable)
 }
 
 } // namespace
+
+// Job texts are read by a fast path that hands anything unusual to the
+// general reader; both must agree on every text: the same record, or the
+// same error.
+TEST(JobReaders, FastPathAgreesWithTheGeneralReader)
+{
+    const std::string base = jobJson().dump();
+    auto replaced = [&](std::string_view from, std::string_view to) {
+        std::string s = base;
+        const auto at = s.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return s.replace(at, from.size(), to);
+    };
+    const std::vector<std::string> texts = {
+        base,
+        replaced(R"("estimatedHours":2.5)", R"("estimatedHours":3)"),
+        replaced(R"("estimatedHours":2.5)", R"("estimatedHours":"3")"),
+        replaced(R"("estimatedHours":2.5)", R"("estimatedHours":18446744073709551615)"),
+        replaced(R"("estimatedHours":2.5,)", ""),
+        replaced(R"("estimatedHours":2.5)", R"("estimatedHours":null)"),
+        replaced(R"("serviceType":"deepClean")", R"("serviceType":"laserClean")"),
+        replaced(R"("serviceType":"deepClean")", R"("serviceType":7)"),
+        replaced(R"("status":"assigned",)", ""),
+        replaced(R"("jobNumber":"JOB-2025-123456")", R"("jobNumber":null)"),
+        replaced(R"("clientId":"c1",)", ""),
+        replaced(R"("clientId":"c1")", R"("clientId":1)"),
+        replaced(R"("scheduledDate":"2025-03-10T09:00:00.000")", R"("scheduledDate":"2025-03-10")"),
+        replaced(R"("scheduledDate":"2025-03-10T09:00:00.000")", R"("scheduledDate":"soon")"),
+        replaced(R"("actualStartTime":null)", R"("actualStartTime":"2025-03-10T09:05:00Z")"),
+        replaced(R"("actualEndTime":null)", R"("actualEndTime":false)"),
+        replaced(R"("assignedCleanerIds":["k1"])", R"("assignedCleanerIds":null)"),
+        replaced(R"("assignedCleanerIds":["k1"])", R"("assignedCleanerIds":["k1",2])"),
+        replaced(R"("completed":true)", R"("completed":null)"),
+        replaced(R"("order":0)", R"("order":0.0)"),
+        replaced(R"("order":0,)", ""),
+        replaced(R"("checklist":[)", R"("checklist":[1,)"),
+        replaced(R"("clientNotes":null)", R"("clientNotes":"gate \"4411\" \u00e9")"),
+        replaced(R"("internalNotes":null)", R"("internalNotes":["x"])"),
+        replaced(R"("recurringJobId":null)", R"("recurringJobId":null,"extra":{"a":[1,2]})"),
+        replaced(R"("recurringJobId":null)", R"("recurringJobId":null,"id":"j2")"),
+        replaced(R"("id":"j1")", R"("i\u0064":"j1")"),
+        replaced(R"("status":"assigned")", R"("status":"assigned" )"),
+        base + " ",
+        base + " x",
+        base + "{}",
+        base.substr(0, base.size() - 1),
+        "[" + base + "]",
+        "",
+    };
+    for (const std::string &text : texts) {
+        std::string fast, general;
+        try {
+            fast = Job::fromJsonText(text).toJson().dump();
+        } catch (const FormatError &e) {
+            fast = std::string("error: ") + e.what();
+        }
+        try {
+            simdjson::dom::parser parser;
+            simdjson::dom::element root;
+            if (parser.parse(text).get(root) != simdjson::SUCCESS)
+                general = "error: invalid";
+            else
+                general = Job::fromJson(root).toJson().dump();
+        } catch (const FormatError &e) {
+            general = std::string("error: ") + e.what();
+        }
+        if (general == "error: invalid")
+            EXPECT_EQ(fast.rfind("error: Job is not valid JSON", 0), 0u) << text << "\n" << fast;
+        else
+            EXPECT_EQ(fast, general) << text;
+    }
+}

@@ -531,7 +531,15 @@ std::int64_t utcFromLocal(std::int64_t localSeconds)
     // Solve t + offset(t) = local. A time in a gap (spring forward) has no
     // solution and takes the offset before the gap (02:30 reads as 03:30 of
     // summer time); a time in an overlap takes the solution found first.
-    const std::int64_t first = cachedOffset(localSeconds - cachedOffset(localSeconds));
+    const std::int64_t guess = cachedOffset(localSeconds);
+    {
+        // Two days inside one interval, local - offset lies in it too and is
+        // the only solution (offsets are below a day): one look-up, not three.
+        const OffsetInterval &h = t_cache.intervals[t_cache.hint];
+        if (localSeconds - h.start >= 2 * kSecondsPerDay && h.end - localSeconds > 2 * kSecondsPerDay)
+            return localSeconds - guess;
+    }
+    const std::int64_t first = cachedOffset(localSeconds - guess);
     const std::int64_t t = localSeconds - first;
     const std::int64_t second = cachedOffset(t);
     if (second == first)
@@ -546,9 +554,17 @@ void resetCache() { t_cache = OffsetCache{}; }
 
 } // namespace timezone
 
+namespace {
+// Out of line, so the common canonical form does not pay for its frame.
+[[gnu::noinline]] bool readAnyIso(std::string_view text, Stamp &out)
+{
+    return IsoReader(text).read(out);
+}
+} // namespace
+
 bool Stamp::tryParse(std::string_view text, Stamp &out) noexcept
 {
-    return readCanonical(text, out) || IsoReader(text).read(out);
+    return readCanonical(text, out) || readAnyIso(text, out);
 }
 
 Stamp Stamp::parse(std::string_view text)
