@@ -1,7 +1,7 @@
 // Internal to the models: reading one JSON object of a record with simdjson.
 // The object's members are walked once and matched against the record's
 // table of member names (usually in table order, so each match is one
-// comparison); the typed getters then apply the rules of the Parts.
+// comparison); the typed getters then apply the record types' reading rules.
 #pragma once
 
 #include <array>

@@ -1,5 +1,5 @@
-// The record types of Parts 1.2, 1.3, 1.5, 1.6 and 1.7 (the catalog entry of
-// Part 1.4 is in service_catalog.h, included at the end).
+// The record types (the catalog entry is in service_catalog.h, included at
+// the end).
 //
 // Records are plain values, immutable by convention: the services build them,
 // copyWith makes changed copies. Fields are in the order of their JSON members.
@@ -24,7 +24,7 @@
 
 namespace scrubline {
 
-// ---- Clients (Part 1.2) ----
+// ---- Clients ----
 
 enum class ClientType { residential, commercial, shortTermRental };
 enum class ClientStatus { lead, contacted, quoted, active, inactive, blocked };
@@ -75,7 +75,7 @@ struct Client
     static Client fromJsonText(std::string_view text);
 };
 
-// ---- Properties (Part 1.3) ----
+// ---- Properties ----
 
 enum class PropertyType {
     house,
@@ -129,7 +129,7 @@ struct Property
     static Property fromJsonText(std::string_view text);
 };
 
-// ---- Jobs (Part 1.5) ----
+// ---- Jobs ----
 
 enum class ServiceType {
     standardClean,
@@ -206,7 +206,7 @@ struct Job
     static Job fromJsonText(std::string_view text);
 };
 
-// ---- Invoices and payments (Part 1.6) ----
+// ---- Invoices and payments ----
 
 enum class InvoiceStatus { draft, sent, viewed, paid, partiallyPaid, overdue, cancelled };
 enum class PaymentMethod {
@@ -295,7 +295,7 @@ struct Invoice
     static Invoice fromJsonText(std::string_view text);
 };
 
-// ---- Cleaners (Part 1.7) ----
+// ---- Cleaners ----
 
 enum class CleanerStatus { active, inactive, onLeave };
 

@@ -1,4 +1,4 @@
-// The catalog entry of Part 1.4: one bookable cleaning service.
+// The catalog entry: one bookable cleaning service.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The state container (Part 2.2): one AppContainer per run, built over the
+// The state container: one AppContainer per run, built over the
 // open store and the application's SyncService. It creates each record
 // service and each of the six list holders on first use and keeps them for
 // the whole run (references stay valid as long as the container).

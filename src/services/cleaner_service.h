@@ -1,4 +1,4 @@
-// Cleaners in the "cleaners" collection (Part 1.7). See client_service.h for
+// Cleaners in the "cleaners" collection. See client_service.h for
 // what all record services share.
 #pragma once
 

@@ -1,10 +1,10 @@
-// Clients in the "clients" collection (Part 1.2).
+// Clients in the "clients" collection.
 //
 // All record services: operations are synchronous; a write returns once the
 // store has flushed it to disk. getAll() answers from decoded records cached
 // beside the store's index (see record_cache.h) and fails as a whole with
 // FormatError when a stored record cannot be read. `delete` is a C++ keyword,
-// so the Parts' delete(id) is named remove(id) in every service.
+// so delete(id) is named remove(id) in every service.
 #pragma once
 
 #include <memory>

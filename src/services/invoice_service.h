@@ -1,4 +1,4 @@
-// Invoices in the "invoices" collection (Part 1.6). See client_service.h for
+// Invoices in the "invoices" collection. See client_service.h for
 // what all record services share.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Jobs in the "jobs" collection (Part 1.5). See client_service.h for what all
+// Jobs in the "jobs" collection. See client_service.h for what all
 // record services share.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Properties in the "properties" collection (Part 1.3). See client_service.h
+// Properties in the "properties" collection. See client_service.h
 // for what all record services share.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The service catalog in the "service_catalog" collection (Part 1.4). See
+// The service catalog in the "service_catalog" collection. See
 // client_service.h for what all record services share.
 #pragma once
 

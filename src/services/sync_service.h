@@ -1,4 +1,4 @@
-// The application's one sync service (Part 4.1), minimal for now: the two
+// The application's one sync service, minimal for now: the two
 // settings start-up reads and the watcher state. A later issue adds the
 // folder watcher, the manifest, export and import.
 #pragma once
@@ -22,7 +22,7 @@ public:
     // The setting "sync_directory" when present and not empty.
     std::optional<std::string> syncDirectory() const;
 
-    // Only record the state for now; the folder watcher comes with Part 4.4.
+    // Only record the state for now; the folder watcher comes later.
     void startWatching();
     void stopWatching();
     bool isWatching() const { return m_watching; }

@@ -167,7 +167,7 @@ TEST_P(AssignTable, StatusAndCleanerIds)
 
 using S = JobStatus;
 INSTANTIATE_TEST_SUITE_P(
-    Part22, AssignTable,
+    Holders, AssignTable,
     ::testing::Values(
         AssignCase{"assignToScheduled", S::scheduled, {}, true, "k1", S::assigned, {"k1"}},
         AssignCase{"assignSameTwice", S::assigned, {"k1"}, true, "k1", S::assigned, {"k1"}},
