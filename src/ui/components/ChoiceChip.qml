@@ -12,6 +12,10 @@ AbstractButton {
     property bool showSwatch: false
     property string label
     property string iconName
+    // A trailing delete mark (filter chips); deleted() when it is tapped.
+    property bool deletable: false
+
+    signal deleted()
 
     implicitHeight: 32 * Math.max(1, Theme.uiScale * 0.9)
     implicitWidth: row.implicitWidth + 24
@@ -55,6 +59,17 @@ AbstractButton {
                 color: root.selected ? Theme.text : Theme.mutedText
                 font.pixelSize: Theme.labelMedium
                 anchors.verticalCenter: parent.verticalCenter
+            }
+            KilnIconButton {
+                objectName: "deleteMark"
+                visible: root.deletable
+                iconName: "cancel"
+                iconSize: 18 * Theme.uiScale
+                iconColor: Theme.mutedText
+                implicitWidth: iconSize + 4
+                toolTipText: "Delete"
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: root.deleted()
             }
         }
     }

@@ -15,24 +15,32 @@ RowLayout {
 
     spacing: Theme.spacingS
 
-    RowLayout {
-        spacing: Theme.spacingS
+    // A fixed column, so values line up whether or not a row has an icon.
+    Item {
         Layout.preferredWidth: root.labelWidth * Theme.uiScale
-        Layout.maximumWidth: root.labelWidth * Theme.uiScale
         Layout.alignment: Qt.AlignTop
+        implicitHeight: labelRow.implicitHeight
 
-        KilnIcon {
-            visible: root.iconName.length > 0
-            name: root.iconName
-            size: 18 * Theme.uiScale
-            color: Theme.mutedText
-        }
-        KilnText {
-            text: root.label
-            color: Theme.mutedText
-            font.pixelSize: Theme.bodyMedium
-            elide: Text.ElideRight
-            Layout.fillWidth: true
+        Row {
+            id: labelRow
+            width: parent.width
+            spacing: Theme.spacingS
+
+            KilnIcon {
+                id: icon
+                visible: root.iconName.length > 0
+                name: root.iconName
+                size: 18 * Theme.uiScale
+                color: Theme.mutedText
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            KilnText {
+                text: root.label
+                color: Theme.mutedText
+                font.pixelSize: Theme.bodyMedium
+                elide: Text.ElideRight
+                width: parent.width - (icon.visible ? icon.width + labelRow.spacing : 0)
+            }
         }
     }
 

@@ -27,6 +27,8 @@ Button {
     font.family: Theme.fontFamily.length > 0 ? Theme.fontFamily : Qt.application.font.family
     font.pixelSize: Theme.labelLarge
     font.weight: Font.DemiBold
+    // Labels read as written ("Request Booking"), not in Material's capitals.
+    font.capitalization: Font.MixedCase
     hoverEnabled: true
 
     contentItem: Row {

@@ -14,6 +14,9 @@ ComboBox {
 
     implicitWidth: 240
     implicitHeight: 56 * Math.min(1.2, Theme.uiScale)
+    // Material insets the box by 6 px; the field should match KilnTextField's height.
+    topInset: 0
+    bottomInset: 0
     leftPadding: (leadingIcon.length > 0 ? 46 * Theme.uiScale : 16)
     rightPadding: 40
     font.family: Theme.fontFamily.length > 0 ? Theme.fontFamily : Qt.application.font.family

@@ -11,6 +11,7 @@ TabBar {
 
     font.family: Theme.fontFamily.length > 0 ? Theme.fontFamily : Qt.application.font.family
     font.pixelSize: Theme.titleSmall
+    font.capitalization: Font.MixedCase
     spacing: 0
 
     background: Rectangle {

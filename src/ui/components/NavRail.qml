@@ -23,11 +23,13 @@ Rectangle {
         contentHeight: column.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        // Short windows and large UI scales scroll the destinations.
+        ScrollBar.vertical: KilnScrollBar {}
 
         ColumnLayout {
             id: column
             width: parent.width
-            spacing: Theme.spacingXs
+            spacing: 2
 
             Column {
                 Layout.alignment: Qt.AlignHCenter
@@ -65,7 +67,7 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.bottomMargin: index === root.model.length - 1 ? Theme.spacingL : 0
                     implicitWidth: content.implicitWidth + 16
-                    implicitHeight: content.implicitHeight + 8
+                    implicitHeight: content.implicitHeight + 6
                     hoverEnabled: true
                     focusPolicy: Qt.TabFocus
                     Accessible.name: modelData.label
@@ -75,7 +77,7 @@ Rectangle {
                     Column {
                         id: content
                         anchors.centerIn: parent
-                        spacing: 4
+                        spacing: 2
 
                         Rectangle {
                             objectName: "indicator"

@@ -18,7 +18,6 @@ Rectangle {
     color: "transparent"
     border.width: 1
     border.color: Theme.border
-    clip: true
 
     Row {
         id: row
@@ -48,9 +47,29 @@ Rectangle {
                         root.activated(index);
                 }
 
-                background: Rectangle {
-                    color: segment.selected ? Qt.alpha(Theme.accent, 0.15)
-                                            : (segment.hovered ? Qt.alpha(Theme.text, 0.05) : "transparent")
+                background: Item {
+                    readonly property color fill: segment.selected ? Qt.alpha(Theme.accent, 0.15)
+                                                                   : (segment.hovered ? Qt.alpha(Theme.text, 0.05) : "transparent")
+                    readonly property bool first: segment.index === 0
+                    readonly property bool last: segment.index === root.model.length - 1
+
+                    // The outer ends follow the control's rounded outline: one rounded fill,
+                    // reaching past the inner edge, clipped there (a translucent fill must
+                    // not be drawn twice).
+                    Item {
+                        anchors.fill: parent
+                        anchors.margins: 1
+                        clip: true
+                        Rectangle {
+                            readonly property real r: height / 2
+                            x: parent.parent.first || !parent.parent.last ? 0 : -r
+                            width: parent.width + (parent.parent.first && parent.parent.last ? 0
+                                                  : (parent.parent.first || parent.parent.last ? r : 0))
+                            height: parent.height
+                            radius: parent.parent.first || parent.parent.last ? r : 0
+                            color: parent.parent.fill
+                        }
+                    }
                     Rectangle {
                         visible: segment.index > 0
                         width: 1

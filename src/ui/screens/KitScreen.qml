@@ -139,7 +139,7 @@ Item {
                         ChoiceChip { label: "Solarpunk"; showSwatch: true; swatch: "#37C97A"; selected: true }
                         ChoiceChip { label: "KDE / Breeze"; showSwatch: true; swatch: "#3DAEE9" }
                         ChoiceChip { label: "Dracula"; showSwatch: true; swatch: "#BD93F9" }
-                        ChoiceChip { label: "Status: active"; iconName: "close" }
+                        ChoiceChip { label: "Status: active"; deletable: true }
                     }
                     KilnTabBar { Layout.fillWidth: true; model: ["Overview", "Properties", "Jobs", "Invoices", "Notes"]; currentIndex: 1 }
                 }
