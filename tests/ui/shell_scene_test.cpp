@@ -106,6 +106,9 @@ private slots:
     void kitPopupsOpenWithoutWarnings();
     void datePickerKeyboard();
     void snackBarShowsQueuedMessages();
+    void timePickerTakesTypedAndSteppedEntries();
+    void sheetConfirmAndMenuReportTheChoice();
+    void startupErrorWindowShowsTheReason();
 
 private:
     void start();
@@ -503,6 +506,96 @@ void ShellScene::snackBarShowsQueuedMessages()
     click(findItem(bar, QStringLiteral("snackAction")));
     QTRY_COMPARE(triggered.count(), 1);
     QTRY_VERIFY(!bar->isVisible());
+}
+
+void ShellScene::timePickerTakesTypedAndSteppedEntries()
+{
+    start();
+    QQuickItem *kit = pushKit(QStringLiteral("time")); // opened at 14:07
+    QObject *picker = kit->property("timePicker").value<QObject *>();
+    QTRY_VERIFY(picker->property("opened").toBool());
+    QSignalSpy picked(picker, SIGNAL(picked(int, int)));
+
+    // The hour box has the focus with its text selected: typing replaces it.
+    QTest::keyClick(m_window, Qt::Key_9);
+    QTest::keyClick(m_window, Qt::Key_Tab); // leaving the box applies it
+    QTest::keyClick(m_window, Qt::Key_Up);  // minute 07 -> 08
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_COMPARE(picked.count(), 1);
+    QCOMPARE(picked.at(0).at(0).toInt(), 21); // 9 in the afternoon
+    QCOMPARE(picked.at(0).at(1).toInt(), 8);
+
+    // A typed hour out of range is refused and the box shows the time again.
+    QMetaObject::invokeMethod(picker, "openAt", Q_ARG(QVariant, 9), Q_ARG(QVariant, 30));
+    QTRY_VERIFY(picker->property("opened").toBool());
+    QTest::keyClick(m_window, Qt::Key_1);
+    QTest::keyClick(m_window, Qt::Key_3);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_COMPARE(picked.count(), 2);
+    QCOMPARE(picked.at(1).at(0).toInt(), 9);
+    QCOMPARE(picked.at(1).at(1).toInt(), 30);
+}
+
+void ShellScene::sheetConfirmAndMenuReportTheChoice()
+{
+    start();
+    QQuickItem *kit = pushKit(QStringLiteral("sheet"));
+    QObject *sheet = kit->property("sheet").value<QObject *>();
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    QSignalSpy chosen(sheet, SIGNAL(chosen(int)));
+    QQuickItem *sheetContent = sheet->property("contentItem").value<QQuickItem *>();
+    // The selected entry carries the check mark, the others none.
+    QVERIFY(findItem(findItem(sheetContent, QStringLiteral("sheetEntry4")), QStringLiteral("checkMark"))->isVisible());
+    QVERIFY(!findItem(findItem(sheetContent, QStringLiteral("sheetEntry2")), QStringLiteral("checkMark"))->isVisible());
+    click(findItem(sheetContent, QStringLiteral("sheetEntry2")));
+    QTRY_COMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.at(0).at(0).toInt(), 2);
+    QTRY_VERIFY(!sheet->property("visible").toBool());
+
+    QObject *confirm = kit->property("confirm").value<QObject *>();
+    QSignalSpy confirmed(confirm, SIGNAL(confirmed()));
+    QMetaObject::invokeMethod(confirm, "open");
+    QTRY_VERIFY(confirm->property("opened").toBool());
+    QQuickItem *footer = confirm->property("footer").value<QQuickItem *>();
+    click(findItem(footer, QStringLiteral("cancelButton")));
+    QTRY_VERIFY(!confirm->property("visible").toBool());
+    QCOMPARE(confirmed.count(), 0);
+    QMetaObject::invokeMethod(confirm, "open");
+    QTRY_VERIFY(confirm->property("opened").toBool());
+    QVERIFY(sameColor(colorOf(findItem(footer, QStringLiteral("confirmButton"))
+                                  ->property("background").value<QObject *>(), "color"),
+                      ThemeBridge::instance()->error()));
+    click(findItem(footer, QStringLiteral("confirmButton")));
+    QTRY_COMPARE(confirmed.count(), 1);
+    QTRY_VERIFY(!confirm->property("visible").toBool());
+
+    QObject *menu = kit->property("menu").value<QObject *>();
+    QSignalSpy triggered(menu, SIGNAL(triggered(int)));
+    QMetaObject::invokeMethod(menu, "open");
+    QTRY_VERIFY(menu->property("opened").toBool());
+    QQuickItem *deleteItem = nullptr;
+    QTRY_VERIFY((deleteItem = findItem(menu->property("contentItem").value<QQuickItem *>(),
+                                       QStringLiteral("menuItem1"))) != nullptr);
+    click(deleteItem);
+    QTRY_COMPARE(triggered.count(), 1);
+    QCOMPARE(triggered.at(0).at(0).toInt(), 1);
+}
+
+void ShellScene::startupErrorWindowShowsTheReason()
+{
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    addModuleImportPath(*m_engine);
+    m_engine->setInitialProperties(
+        {{QStringLiteral("reason"), QStringLiteral("The store is in use by another process.")}});
+    m_engine->load(QUrl(QStringLiteral("qrc:/Scrubline/app/StartupErrorWindow.qml")));
+    QCOMPARE(m_engine->rootObjects().size(), 1);
+    auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+    QVERIFY(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(findItem(window->contentItem(), QStringLiteral("reason"))->property("text").toString(),
+             QStringLiteral("The store is in use by another process."));
+    QVERIFY(findItem(window->contentItem(), QStringLiteral("quitButton"))->isVisible());
 }
 
 int main(int argc, char **argv)
