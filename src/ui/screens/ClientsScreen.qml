@@ -1,0 +1,23 @@
+import QtQuick
+import QtQuick.Layouts
+import Scrubline
+
+// Placeholder until the section's own screen is built.
+Item {
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        AppHeader {
+            title: "Clients"
+            Layout.fillWidth: true
+        }
+
+        EmptyState {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            iconName: "people"
+            title: "Clients — coming soon"
+        }
+    }
+}
