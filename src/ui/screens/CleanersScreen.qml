@@ -1,23 +1,265 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Scrubline
 
-// Placeholder until the section's own screen is built.
+// The "Cleaners" section: status filter, the cleaner tiles with their open jobs, delete and add.
 Item {
+    id: screen
+
+    readonly property alias viewModel: vm
+
+    CleanersViewModel { id: vm }
+
+    function openAddDialog() {
+        const dialog = addDialogComponent.createObject(screen);
+        dialog.open();
+        return dialog;
+    }
+
+    function openCleaner(id) {
+        AppContext.pushPage(detailComponent, { cleanerId: id });
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
 
         AppHeader {
-            title: "Cleaners"
             Layout.fillWidth: true
+            title: "Cleaners"
+
+            KilnIconButton {
+                id: filterButton
+                objectName: "filterButton"
+                iconName: "filter_list"
+                toolTipText: "Filter by status"
+                onClicked: filterMenu.popup(filterButton, 0, filterButton.height)
+            }
         }
 
-        EmptyState {
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            iconName: "cleaning_services"
-            title: "Cleaners — coming soon"
+
+            ListView {
+                objectName: "cleanerList"
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                topMargin: 4
+                bottomMargin: 88 // room above the add button
+                visible: !vm.isEmpty
+                clip: true
+                spacing: Theme.spacingS
+                model: vm.cleaners
+                ScrollBar.vertical: KilnScrollBar {}
+
+                delegate: CleanerTile {
+                    width: ListView.view.width
+                    onOpened: screen.openCleaner(cleanerId)
+                    onMenuRequested: (button) => {
+                        tileMenu.cleanerId = cleanerId;
+                        tileMenu.deleteMessage = deleteMessage;
+                        tileMenu.popup(button, 0, button.height);
+                    }
+                }
+            }
+
+            EmptyState {
+                objectName: "emptyState"
+                anchors.fill: parent
+                visible: vm.isEmpty && vm.errorText.length === 0
+                iconName: "people_outline"
+                title: vm.emptyTitle
+                message: vm.emptyHint
+            }
+
+            ErrorState {
+                anchors.fill: parent
+                visible: vm.errorText.length > 0
+                title: "Cleaners could not be loaded"
+                reason: vm.errorText
+            }
+        }
+    }
+
+    Fab {
+        objectName: "addCleanerButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: Theme.spacingL
+        iconName: "person_add"
+        toolTipText: "Add Cleaner"
+        onClicked: screen.openAddDialog()
+    }
+
+    KilnMenu {
+        id: filterMenu
+        objectName: "filterMenu"
+        model: vm.filterEntries
+        onTriggered: (index) => vm.chooseFilter(index)
+    }
+
+    KilnMenu {
+        id: tileMenu
+        objectName: "tileMenu"
+        property string cleanerId
+        property string deleteMessage
+        model: ["Edit", "Delete"]
+        onTriggered: (index) => {
+            if (index === 0) {
+                screen.openCleaner(cleanerId);
+            } else {
+                deleteDialog.cleanerId = cleanerId;
+                deleteDialog.text = deleteMessage;
+                deleteDialog.open();
+            }
+        }
+    }
+
+    ConfirmDialog {
+        id: deleteDialog
+        objectName: "deleteDialog"
+        property string cleanerId
+        title: "Delete Cleaner?"
+        onConfirmed: vm.removeCleaner(cleanerId)
+    }
+
+    Component {
+        id: detailComponent
+        CleanerDetailScreen {}
+    }
+
+    Component {
+        id: addDialogComponent
+        AddCleanerDialog {
+            onClosed: destroy()
+            onSaved: (email, firstName, hourlyRate, lastName, phone) =>
+                     vm.addCleaner(email, firstName, hourlyRate, lastName, phone)
+        }
+    }
+
+    component CleanerTile: Rectangle {
+        id: tile
+
+        required property string cleanerId
+        required property string title
+        required property string initials
+        required property string statusLabel
+        required property string statusTone
+        required property bool hasPhone
+        required property string phone
+        required property bool hasEmail
+        required property string email
+        required property string jobsText
+        required property string deleteMessage
+
+        readonly property color tone: Theme[statusTone]
+        readonly property real lineHeight: 12 * Theme.uiScale * 1.35
+
+        signal opened()
+        signal menuRequested(Item button)
+
+        objectName: "cleanerTile"
+        implicitHeight: row.implicitHeight + 2 * Theme.spacingM
+        color: Theme.surface
+        radius: Theme.radiusCard
+        border.width: 1
+        border.color: Theme.border
+
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Theme.text
+            opacity: tap.pressed ? 0.08 : (tap.containsMouse ? 0.04 : 0)
+        }
+
+        MouseArea {
+            id: tap
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: tile.opened()
+        }
+
+        RowLayout {
+            id: row
+            anchors.fill: parent
+            anchors.leftMargin: Theme.spacingL
+            anchors.rightMargin: Theme.spacingS
+            spacing: Theme.spacingM
+
+            Avatar {
+                objectName: "avatar"
+                text: tile.initials
+                tint: tile.tone
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+
+                Text {
+                    objectName: "tileTitle"
+                    text: tile.title
+                    color: Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodyLarge
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+                // A phone or e-mail that is present but empty still takes its line.
+                Text {
+                    visible: tile.hasPhone
+                    text: tile.phone
+                    color: Theme.mutedText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12 * Theme.uiScale
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                    Layout.minimumHeight: tile.lineHeight
+                }
+                Text {
+                    visible: tile.hasEmail
+                    text: tile.email
+                    color: Theme.mutedText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12 * Theme.uiScale
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                    Layout.minimumHeight: tile.lineHeight
+                }
+                Text {
+                    objectName: "jobsLine"
+                    visible: tile.jobsText.length > 0
+                    text: tile.jobsText
+                    color: Theme.accent
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12 * Theme.uiScale
+                    Layout.fillWidth: true
+                }
+            }
+
+            StatusBadge {
+                objectName: "statusBadge"
+                text: tile.statusLabel
+                tint: tile.tone
+            }
+
+            KilnIconButton {
+                id: menuButton
+                objectName: "tileMenuButton"
+                iconName: "more_vert"
+                iconColor: Theme.mutedText
+                toolTipText: "More"
+                onClicked: tile.menuRequested(menuButton)
+            }
         }
     }
 }

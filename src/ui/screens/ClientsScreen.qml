@@ -1,23 +1,272 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Scrubline
 
-// Placeholder until the section's own screen is built.
+// The "Clients" section: search, status filter, the client tiles, delete and add.
 Item {
+    id: screen
+
+    readonly property alias viewModel: vm
+
+    ClientsViewModel { id: vm }
+
+    function openAddDialog() {
+        const dialog = addDialogComponent.createObject(screen);
+        dialog.open();
+        return dialog;
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
 
         AppHeader {
-            title: "Clients"
             Layout.fillWidth: true
+            title: "Clients"
+
+            KilnIconButton {
+                id: filterButton
+                objectName: "filterButton"
+                iconName: "filter_list"
+                toolTipText: "Filter"
+                onClicked: statusSheet.open()
+            }
         }
 
-        EmptyState {
+        KilnTextField {
+            id: searchField
+            objectName: "searchField"
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.spacingL
+            Layout.rightMargin: Theme.spacingL
+            Layout.bottomMargin: Theme.spacingS
+            placeholderText: "Search clients..."
+            leadingIcon: "search"
+            trailingIcon: vm.showClear ? "clear" : ""
+            onTextChanged: vm.searchText = text
+            onTrailingClicked: vm.clearSearch()
+
+            Connections {
+                target: vm
+                function onSearchTextChanged() {
+                    if (searchField.text !== vm.searchText)
+                        searchField.text = vm.searchText;
+                }
+            }
+        }
+
+        ChoiceChip {
+            objectName: "statusChip"
+            visible: vm.hasStatusFilter
+            Layout.leftMargin: Theme.spacingL
+            Layout.bottomMargin: Theme.spacingS
+            label: vm.statusChipText
+            iconName: "close"
+            selected: true
+            Accessible.name: "Clear status filter"
+            onClicked: vm.clearStatusFilter()
+        }
+
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            iconName: "people"
-            title: "Clients — coming soon"
+
+            ListView {
+                id: list
+                objectName: "clientList"
+                anchors.fill: parent
+                anchors.leftMargin: Theme.spacingL
+                anchors.rightMargin: Theme.spacingL
+                visible: !vm.isEmpty
+                clip: true
+                spacing: Theme.spacingS
+                reuseItems: true
+                model: vm.clients
+                bottomMargin: 88 // room above the add button
+                ScrollBar.vertical: KilnScrollBar {}
+
+                delegate: ClientTile {
+                    width: ListView.view.width
+                    onOpened: pages.openClient(clientId)
+                    onMenuRequested: (button) => {
+                        tileMenu.clientId = clientId;
+                        tileMenu.deleteMessage = deleteMessage;
+                        tileMenu.popup(button, 0, button.height);
+                    }
+                }
+            }
+
+            Text {
+                objectName: "emptyText"
+                anchors.centerIn: parent
+                visible: vm.isEmpty && vm.errorText.length === 0
+                text: vm.emptyText
+                color: Theme.mutedText
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodyLarge
+            }
+
+            ErrorState {
+                anchors.fill: parent
+                visible: vm.errorText.length > 0
+                title: "Clients could not be loaded"
+                reason: vm.errorText
+            }
+        }
+    }
+
+    Fab {
+        objectName: "addClientButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: Theme.spacingL
+        iconName: "person_add"
+        toolTipText: "Add Client"
+        onClicked: screen.openAddDialog()
+    }
+
+    QtObject {
+        id: pages
+        function openClient(id) {
+            AppContext.pushPage(detailComponent, { clientId: id });
+        }
+    }
+
+    Component {
+        id: detailComponent
+        ClientDetailScreen {}
+    }
+
+    Component {
+        id: addDialogComponent
+        AddClientDialog {
+            // The dialog and its inputs go when it closes, whichever way.
+            onClosed: destroy()
+            onSaved: (email, firstName, lastName, phone, businessName, clientType) =>
+                     vm.addClient(email, firstName, lastName, phone, businessName, clientType)
+        }
+    }
+
+    BottomSheet {
+        id: statusSheet
+        objectName: "statusSheet"
+        model: vm.statusSheetEntries
+        selectedIndex: vm.statusSheetIndex
+        onChosen: (index) => vm.chooseStatusEntry(index)
+    }
+
+    KilnMenu {
+        id: tileMenu
+        objectName: "tileMenu"
+        property string clientId
+        property string deleteMessage
+        model: ["Delete"]
+        onTriggered: {
+            deleteDialog.clientId = clientId;
+            deleteDialog.text = deleteMessage;
+            deleteDialog.open();
+        }
+    }
+
+    ConfirmDialog {
+        id: deleteDialog
+        objectName: "deleteDialog"
+        property string clientId
+        title: "Delete Client?"
+        onConfirmed: vm.removeClient(clientId)
+    }
+
+    component ClientTile: Rectangle {
+        id: tile
+
+        required property string clientId
+        required property string displayName
+        required property string subtitle
+        required property string initials
+        required property string statusName
+        required property string statusTone
+        required property string deleteMessage
+
+        signal opened()
+        signal menuRequested(Item button)
+
+        objectName: "clientTile"
+        implicitHeight: row.implicitHeight + 2 * Theme.spacingM
+        color: Theme.surface
+        radius: Theme.radiusCard
+        border.width: 1
+        border.color: Theme.border
+
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: Theme.text
+            opacity: tap.pressed ? 0.08 : (tap.containsMouse ? 0.04 : 0)
+        }
+
+        MouseArea {
+            id: tap
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: tile.opened()
+        }
+
+        RowLayout {
+            id: row
+            anchors.fill: parent
+            anchors.leftMargin: Theme.spacingL
+            anchors.rightMargin: Theme.spacingS
+            spacing: Theme.spacingM
+
+            Avatar {
+                text: tile.initials
+                tint: Theme.accent
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+
+                Text {
+                    objectName: "tileTitle"
+                    text: tile.displayName
+                    color: Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodyLarge
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+                Text {
+                    text: tile.subtitle
+                    color: Theme.mutedText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12 * Theme.uiScale
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+            }
+
+            StatusBadge {
+                objectName: "statusBadge"
+                text: tile.statusName
+                tint: Theme[tile.statusTone]
+            }
+
+            KilnIconButton {
+                id: menuButton
+                objectName: "tileMenuButton"
+                iconName: "more_vert"
+                iconColor: Theme.mutedText
+                toolTipText: "More"
+                onClicked: tile.menuRequested(menuButton)
+            }
         }
     }
 }

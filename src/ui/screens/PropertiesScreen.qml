@@ -1,23 +1,213 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Scrubline
 
-// Placeholder until the section's own screen is built.
+// The "Properties" section: every property of every client, delete and add.
 Item {
+    id: screen
+
+    readonly property alias viewModel: vm
+
+    PropertiesViewModel { id: vm }
+
+    // Null when there is no client to give the property to (the view model tells the user).
+    function openAddDialog() {
+        if (!vm.requestAdd())
+            return null;
+        const dialog = addDialogComponent.createObject(screen, { clients: vm.clientChoices() });
+        dialog.open();
+        return dialog;
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
 
         AppHeader {
-            title: "Properties"
             Layout.fillWidth: true
+            title: "Properties"
         }
 
-        EmptyState {
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            iconName: "home_work"
-            title: "Properties — coming soon"
+
+            ListView {
+                objectName: "propertyList"
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                topMargin: 4
+                bottomMargin: 88 // room above the add button
+                visible: !vm.isEmpty
+                clip: true
+                spacing: Theme.spacingS
+                reuseItems: true
+                model: vm.properties
+                ScrollBar.vertical: KilnScrollBar {}
+
+                delegate: PropertyTile {
+                    width: ListView.view.width
+                    onMenuRequested: (button) => {
+                        tileMenu.propertyId = propertyId;
+                        tileMenu.deleteMessage = deleteMessage;
+                        tileMenu.popup(button, 0, button.height);
+                    }
+                }
+            }
+
+            EmptyState {
+                objectName: "emptyState"
+                anchors.fill: parent
+                visible: vm.isEmpty && vm.errorText.length === 0
+                iconName: "home_work"
+                title: "No properties yet"
+            }
+
+            ErrorState {
+                anchors.fill: parent
+                visible: vm.errorText.length > 0
+                title: "Properties could not be loaded"
+                reason: vm.errorText
+            }
+        }
+    }
+
+    Fab {
+        objectName: "addPropertyButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: Theme.spacingL
+        iconName: "add_home"
+        toolTipText: "Add Property"
+        onClicked: screen.openAddDialog()
+    }
+
+    Component {
+        id: addDialogComponent
+        AddPropertyDialog {
+            onClosed: destroy()
+            onSaved: (clientId, name, address, city, state, zipCode, propertyType, squareFeet,
+                      bedrooms, bathrooms) =>
+                     vm.addProperty(clientId, name, address, city, state, zipCode, propertyType,
+                                    squareFeet, bedrooms, bathrooms)
+        }
+    }
+
+    KilnMenu {
+        id: tileMenu
+        objectName: "tileMenu"
+        property string propertyId
+        property string deleteMessage
+        model: ["Delete"]
+        onTriggered: {
+            deleteDialog.propertyId = propertyId;
+            deleteDialog.text = deleteMessage;
+            deleteDialog.open();
+        }
+    }
+
+    ConfirmDialog {
+        id: deleteDialog
+        objectName: "deleteDialog"
+        property string propertyId
+        title: "Delete Property?"
+        onConfirmed: vm.removeProperty(propertyId)
+    }
+
+    component PropertyTile: Rectangle {
+        id: tile
+
+        required property string propertyId
+        required property string name
+        required property string address
+        required property string clientLine
+        required property string sizeText
+        required property string iconName
+        required property string deleteMessage
+
+        signal menuRequested(Item button)
+
+        objectName: "propertyTile"
+        implicitHeight: row.implicitHeight + 2 * Theme.spacingM
+        color: Theme.surface
+        radius: Theme.radiusCard
+        border.width: 1
+        border.color: Theme.border
+
+        RowLayout {
+            id: row
+            anchors.fill: parent
+            anchors.leftMargin: Theme.spacingL
+            anchors.rightMargin: Theme.spacingS
+            spacing: Theme.spacingM
+
+            KilnIcon {
+                // A type without an icon keeps the place empty.
+                Layout.preferredWidth: 32 * Theme.uiScale
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: 2
+                name: tile.iconName
+                size: 32 * Theme.uiScale
+                color: Theme.accent
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+
+                Text {
+                    objectName: "tileTitle"
+                    text: tile.name
+                    color: Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodyLarge
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+                Text {
+                    text: tile.address
+                    color: Theme.mutedText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12 * Theme.uiScale
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+                Text {
+                    objectName: "clientLine"
+                    visible: tile.clientLine.length > 0
+                    text: tile.clientLine
+                    color: Theme.mutedText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 11 * Theme.uiScale
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+            }
+
+            Text {
+                objectName: "sizeText"
+                visible: tile.sizeText.length > 0
+                text: tile.sizeText
+                color: Theme.mutedText
+                font.family: Theme.fontFamily
+                font.pixelSize: 11 * Theme.uiScale
+            }
+
+            KilnIconButton {
+                id: menuButton
+                objectName: "tileMenuButton"
+                iconName: "more_vert"
+                iconColor: Theme.mutedText
+                toolTipText: "More"
+                onClicked: tile.menuRequested(menuButton)
+            }
         }
     }
 }

@@ -1,0 +1,425 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Scrubline
+
+// One client over the whole shell: header with the status badge and the status menu, four
+// summary cards and five tabs. Opened with the client's id; closed with the back arrow.
+Item {
+    id: page
+
+    property string clientId
+    readonly property alias viewModel: vm
+    readonly property alias tabs: tabBar
+
+    ClientDetailViewModel {
+        id: vm
+        clientId: page.clientId
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // The app bar: the kit's header has no place for a badge beside the title.
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: Math.max(64, titleText.implicitHeight + 24)
+            color: Theme.background
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: Theme.spacingS
+                anchors.rightMargin: Theme.spacingS
+                spacing: Theme.spacingS
+
+                KilnIconButton {
+                    objectName: "backButton"
+                    iconName: "arrow_back"
+                    toolTipText: "Back"
+                    onClicked: AppContext.popPage()
+                }
+                Text {
+                    id: titleText
+                    objectName: "pageTitle"
+                    text: vm.title
+                    color: Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.titleLarge
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
+                }
+                StatusBadge {
+                    objectName: "headerBadge"
+                    visible: vm.found
+                    Layout.leftMargin: 8 - Theme.spacingS
+                    text: vm.statusName
+                    tint: Theme[vm.statusTone]
+                    fontSize: 11 * Theme.uiScale
+                }
+                Item { Layout.fillWidth: true }
+                KilnIconButton {
+                    id: statusButton
+                    objectName: "statusButton"
+                    visible: vm.found
+                    iconName: "edit"
+                    toolTipText: "Change status"
+                    onClicked: statusMenu.popup(statusButton, 0, statusButton.height)
+                }
+            }
+        }
+
+        Item {
+            visible: !vm.found
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Text {
+                objectName: "notFoundText"
+                anchors.centerIn: parent
+                text: "Client not found"
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodyLarge
+            }
+        }
+
+        RowLayout {
+            visible: vm.found
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.spacingL
+            Layout.rightMargin: Theme.spacingL
+            spacing: Theme.spacingS
+
+            Repeater {
+                model: vm.cards
+                delegate: InfoCard {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                }
+            }
+        }
+
+        KilnTabBar {
+            id: tabBar
+            objectName: "tabBar"
+            visible: vm.found
+            Layout.fillWidth: true
+            Layout.topMargin: Theme.spacingS
+            model: ["Overview", "Properties", "Jobs", "Invoices", "Notes"]
+        }
+
+        StackLayout {
+            visible: vm.found
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: tabBar.currentIndex
+
+            // Overview
+            Flickable {
+                objectName: "overviewTab"
+                contentHeight: overview.implicitHeight + 2 * Theme.spacingL
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                ScrollBar.vertical: KilnScrollBar {}
+
+                ColumnLayout {
+                    id: overview
+                    x: Theme.spacingL
+                    y: Theme.spacingL
+                    width: parent.width - 2 * Theme.spacingL
+                    spacing: Theme.spacingL
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: Theme.spacingS
+                        Repeater {
+                            model: vm.stats
+                            delegate: StatChip {
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 1
+                            }
+                        }
+                    }
+
+                    SectionCard {
+                        Layout.fillWidth: true
+                        title: "Client Information"
+                        titleItem.font.pixelSize: 16 * Theme.uiScale
+                        Repeater {
+                            model: vm.infoRows
+                            delegate: InfoRow {
+                                required label
+                                required value
+                                Layout.fillWidth: true
+                                labelWidth: 120
+                            }
+                        }
+                    }
+                }
+            }
+
+            // Properties
+            TabList {
+                objectName: "propertiesTab"
+                emptyText: "No properties"
+                model: vm.properties
+                delegate: RecordCard {
+                    required property string name
+                    required property string address
+                    required property string typeName
+                    width: ListView.view.width
+                    title: name
+                    subtitle: address
+                    trailingText: typeName
+                }
+            }
+
+            // Jobs
+            TabList {
+                objectName: "jobsTab"
+                emptyText: "No jobs"
+                model: vm.jobs
+                delegate: RecordCard {
+                    required property string iconName
+                    required property string iconTone
+                    required title
+                    required subtitle
+                    width: ListView.view.width
+                    leadingIcon: iconName
+                    leadingTone: iconTone
+                }
+            }
+
+            // Invoices
+            TabList {
+                objectName: "invoicesTab"
+                emptyText: "No invoices"
+                model: vm.invoices
+                delegate: RecordCard {
+                    required property string iconName
+                    required property string tone
+                    required title
+                    required subtitle
+                    required property string statusName
+                    width: ListView.view.width
+                    leadingIcon: iconName
+                    leadingTone: tone
+                    chipText: statusName
+                    chipTone: tone
+                }
+            }
+
+            // Notes
+            Item {
+                objectName: "notesTab"
+                ColumnLayout {
+                    anchors.centerIn: parent
+                    spacing: Theme.spacingS
+                    KilnIcon {
+                        Layout.alignment: Qt.AlignHCenter
+                        name: "note_add"
+                        size: 48 * Theme.uiScale
+                        color: Qt.alpha(Theme.mutedText, 0.4)
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Notes coming soon"
+                        color: Theme.mutedText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.bodyLarge
+                    }
+                }
+            }
+        }
+    }
+
+    KilnMenu {
+        id: statusMenu
+        objectName: "statusMenu"
+        model: vm.statusOptions
+        onTriggered: (index) => vm.setStatus(index)
+    }
+
+    component InfoCard: Rectangle {
+        id: infoCard
+        required property string iconName
+        required property string label
+        required property string value
+
+        implicitHeight: cardColumn.implicitHeight + 2 * Theme.spacingM
+        color: Theme.surface
+        radius: Theme.radiusCard
+        border.width: 1
+        border.color: Theme.border
+
+        ColumnLayout {
+            id: cardColumn
+            anchors.fill: parent
+            anchors.margins: Theme.spacingM
+            spacing: 2
+            KilnIcon {
+                name: infoCard.iconName
+                size: 20 * Theme.uiScale
+                color: Theme.accent
+            }
+            Text {
+                text: infoCard.label
+                color: Theme.mutedText
+                font.family: Theme.fontFamily
+                font.pixelSize: 10 * Theme.uiScale
+                Layout.fillWidth: true
+                elide: Text.ElideRight
+            }
+            Text {
+                objectName: "cardValue"
+                text: infoCard.value
+                color: Theme.text
+                font.family: Theme.fontFamily
+                font.pixelSize: 13 * Theme.uiScale
+                font.weight: Font.DemiBold
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    component StatChip: Rectangle {
+        id: chip
+        required property string value
+        required property string label
+        required property string tone
+        readonly property color tint: Theme[tone]
+
+        implicitHeight: chipColumn.implicitHeight + 2 * Theme.spacingM
+        color: Qt.alpha(tint, 0.10)
+        radius: 8
+        border.width: 1
+        border.color: Qt.alpha(tint, 0.30)
+
+        ColumnLayout {
+            id: chipColumn
+            anchors.centerIn: parent
+            width: parent.width - 2 * Theme.spacingS
+            spacing: 2
+            Text {
+                objectName: "statValue"
+                Layout.alignment: Qt.AlignHCenter
+                text: chip.value
+                color: chip.tint
+                font.family: Theme.fontFamily
+                font.pixelSize: 18 * Theme.uiScale
+                font.bold: true
+            }
+            Text {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.maximumWidth: chipColumn.width
+                text: chip.label
+                color: Theme.mutedText
+                font.family: Theme.fontFamily
+                font.pixelSize: 10 * Theme.uiScale
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    // A tab's list of cards, or its centred empty text.
+    component TabList: Item {
+        id: tabList
+        property string emptyText
+        property alias model: listView.model
+        property alias delegate: listView.delegate
+
+        ListView {
+            id: listView
+            anchors.fill: parent
+            anchors.margins: Theme.spacingL
+            visible: count > 0
+            clip: true
+            spacing: Theme.spacingS
+            ScrollBar.vertical: KilnScrollBar {}
+        }
+        Text {
+            anchors.centerIn: parent
+            visible: listView.count === 0
+            text: tabList.emptyText
+            color: Theme.mutedText
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.bodyLarge
+        }
+    }
+
+    component RecordCard: Rectangle {
+        id: card
+        property string title
+        property string subtitle
+        property string leadingIcon
+        property string leadingTone: "accent"
+        property string trailingText
+        property string chipText
+        property string chipTone: "accent"
+
+        implicitHeight: cardRow.implicitHeight + 2 * Theme.spacingM
+        color: Theme.surface
+        radius: Theme.radiusCard
+        border.width: 1
+        border.color: Theme.border
+
+        RowLayout {
+            id: cardRow
+            anchors.fill: parent
+            anchors.leftMargin: Theme.spacingL
+            anchors.rightMargin: Theme.spacingL
+            spacing: Theme.spacingM
+
+            KilnIcon {
+                visible: card.leadingIcon.length > 0
+                name: card.leadingIcon
+                size: 24 * Theme.uiScale
+                color: Theme[card.leadingTone]
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Text {
+                    objectName: "cardTitle"
+                    text: card.title
+                    color: Theme.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 13 * Theme.uiScale
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+                Text {
+                    objectName: "cardSubtitle"
+                    text: card.subtitle
+                    color: Theme.mutedText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12 * Theme.uiScale
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+            }
+            Text {
+                visible: card.trailingText.length > 0
+                text: card.trailingText
+                color: Theme.accent
+                font.family: Theme.fontFamily
+                font.pixelSize: 11 * Theme.uiScale
+            }
+            StatusChip {
+                visible: card.chipText.length > 0
+                text: card.chipText
+                tint: Theme[card.chipTone]
+                fontSize: 10 * Theme.uiScale
+            }
+        }
+    }
+}

@@ -1,0 +1,253 @@
+#include "cleaner_detail_view_model.h"
+
+#include <algorithm>
+
+#include "providers/providers.h"
+#include "screen_texts.h"
+#include "ui/app_context.h"
+
+namespace scrubline {
+
+using namespace screens;
+
+namespace {
+
+enum JobRole { JobId, IconName, IconTone, Title, Subtitle };
+
+} // namespace
+
+CleanerDetailViewModel::CleanerDetailViewModel(QObject *parent)
+    : CleanerDetailViewModel(AppContext::container(), parent)
+{
+}
+
+CleanerDetailViewModel::CleanerDetailViewModel(AppContainer &container, QObject *parent)
+    : QObject(parent), m_cleanerHolder(&container.cleanerList()),
+      m_jobHolder(&container.jobList()), m_clientHolder(&container.clientList()),
+      m_propertyHolder(&container.propertyList())
+{
+    m_contactRows = new MapListModel({"label", "value"}, this);
+    m_availability = new MapListModel({"day", "iconName", "iconTone", "hours"}, this);
+    const QList<QByteArray> jobRoles{"jobId", "iconName", "iconTone", "title", "subtitle"};
+    m_activeJobs = new RecordListModel<Job>(
+        jobRoles, [this](const Job &j, int role) { return jobData(j, role, false); }, this);
+    m_completedJobs = new RecordListModel<Job>(
+        jobRoles, [this](const Job &j, int role) { return jobData(j, role, true); }, this);
+    for (ListHolderBase *h : std::initializer_list<ListHolderBase *>{
+             m_cleanerHolder, m_jobHolder, m_clientHolder, m_propertyHolder})
+        connect(h, &ListHolderBase::changed, this, &CleanerDetailViewModel::rebuild);
+    rebuild();
+}
+
+CleanerDetailViewModel::~CleanerDetailViewModel() = default;
+
+void CleanerDetailViewModel::setCleanerId(const QString &id)
+{
+    if (id == m_cleanerId)
+        return;
+    m_cleanerId = id;
+    emit cleanerIdChanged();
+    rebuild();
+}
+
+QString CleanerDetailViewModel::title() const
+{
+    if (!m_cleaner)
+        return QStringLiteral("Cleaner");
+    const std::string name = m_cleaner->fullName();
+    return name.empty() ? QStringLiteral("Cleaner Details") : qs(name);
+}
+
+QString CleanerDetailViewModel::initials() const
+{
+    return m_cleaner ? cleanerInitials(*m_cleaner) : QString();
+}
+
+QString CleanerDetailViewModel::bannerName() const
+{
+    if (!m_cleaner)
+        return {};
+    const std::string name = m_cleaner->fullName();
+    return name.empty() ? QStringLiteral("Unnamed Cleaner") : qs(name);
+}
+
+QString CleanerDetailViewModel::statusLabel() const
+{
+    return m_cleaner ? cleanerStatusLabel(m_cleaner->status) : QString();
+}
+
+QString CleanerDetailViewModel::statusTone() const
+{
+    return cleanerStatusTone(m_cleaner ? m_cleaner->status : CleanerStatus::active);
+}
+
+QString CleanerDetailViewModel::statusIcon() const
+{
+    return cleanerStatusIcon(m_cleaner ? m_cleaner->status : CleanerStatus::active);
+}
+
+QStringList CleanerDetailViewModel::statusOptions() const
+{
+    QStringList out;
+    for (CleanerStatus s : enumValues<CleanerStatus>())
+        out << cleanerStatusLabel(s);
+    return out;
+}
+
+QString CleanerDetailViewModel::moreText() const
+{
+    if (m_completedTotal <= kCompletedShown)
+        return {};
+    return QStringLiteral("+ ") + QString::number(m_completedTotal - kCompletedShown) +
+           QStringLiteral(" more");
+}
+
+void CleanerDetailViewModel::rebuild()
+{
+    m_cleanerIndex = RecordIndex<Cleaner>::of(m_cleanerHolder->state());
+    m_jobIndex = RecordIndex<Job>::of(m_jobHolder->state());
+    m_clientIndex = RecordIndex<Client>::of(m_clientHolder->state());
+    m_propertyIndex = RecordIndex<Property>::of(m_propertyHolder->state());
+
+    const std::string id = m_cleanerId.toStdString();
+    const Cleaner *cleaner = m_cleanerIndex->byId(id);
+    m_cleaner = cleaner ? Ref<Cleaner>(m_cleanerIndex->listRef(), cleaner) : nullptr;
+
+    std::vector<Ref<Job>> active, completed;
+    if (m_cleaner) {
+        std::vector<Ref<Job>> jobs;
+        for (std::uint32_t p : m_jobIndex->byCleaner(id))
+            jobs.push_back(m_jobIndex->at(p));
+        // The holder keeps jobs by date already; sort anyway, stably, as the page promises.
+        std::stable_sort(jobs.begin(), jobs.end(), [](const Ref<Job> &a, const Ref<Job> &b) {
+            return a->scheduledDate < b->scheduledDate;
+        });
+        for (auto &j : jobs) {
+            if (j->status == JobStatus::completed)
+                completed.push_back(j);
+            else if (j->status != JobStatus::cancelled)
+                active.push_back(j);
+        }
+    }
+    m_completedTotal = static_cast<int>(completed.size());
+    if (completed.size() > static_cast<std::size_t>(kCompletedShown))
+        completed.resize(kCompletedShown);
+
+    QList<QVariantList> contact, availability;
+    if (m_cleaner) {
+        const Cleaner &c = *m_cleaner;
+        const std::string name = c.fullName();
+        contact.append({QStringLiteral("Name"),
+                        name.empty() ? QStringLiteral("Not set") : qs(name)});
+        if (c.phone)
+            contact.append({QStringLiteral("Phone"), qs(*c.phone)});
+        if (c.email)
+            contact.append({QStringLiteral("Email"), qs(*c.email)});
+        if (c.hourlyRate)
+            contact.append({QStringLiteral("Hourly Rate"), money(*c.hourlyRate)});
+        contact.append({QStringLiteral("Since"), shortDate(c.createdAt)});
+        for (const CleanerAvailability &a : c.availability)
+            availability.append({weekdayShort(a.dayOfWeek),
+                                 a.available ? QStringLiteral("check_circle")
+                                             : QStringLiteral("cancel"),
+                                 a.available ? QStringLiteral("success") : QStringLiteral("error"),
+                                 qs(a.startTime) + QStringLiteral(" - ") + qs(a.endTime)});
+    }
+    m_contactRows->setRows(std::move(contact));
+    m_availability->setRows(std::move(availability));
+    m_activeJobs->setRows(std::move(active));
+    m_activeJobs->refreshAll(); // client and property names may have changed
+    m_completedJobs->setRows(std::move(completed));
+    m_completedJobs->refreshAll();
+    emit changed();
+}
+
+QVariant CleanerDetailViewModel::jobData(const Job &j, int role, bool completed) const
+{
+    switch (role - Qt::UserRole - 1) {
+    case JobId:
+        return qs(j.id);
+    case IconName:
+        return completed ? QStringLiteral("check_circle") : jobStatusIcon(j.status);
+    case IconTone:
+        return completed ? QStringLiteral("success") : jobStatusTone(j.status);
+    case Title: {
+        const Client *c = m_clientIndex->byId(j.clientId);
+        return (c ? qs(c->fullName()) : QStringLiteral("Unknown")) + QStringLiteral(" - ") +
+               qs(j.jobNumber);
+    }
+    case Subtitle: {
+        QString text = shortDate(j.scheduledDate);
+        if (!completed) {
+            const Property *p = m_propertyIndex->byId(j.propertyId);
+            text += QStringLiteral(" | ") + (p ? qs(p->name) : QStringLiteral("Unknown"));
+        }
+        return text;
+    }
+    }
+    return {};
+}
+
+void CleanerDetailViewModel::setInputs(const QString &firstName, const QString &lastName,
+                                       const QString &email, const QString &phone,
+                                       const QString &rate, int status)
+{
+    m_firstNameInput = firstName;
+    m_lastNameInput = lastName;
+    m_emailInput = email;
+    m_phoneInput = phone;
+    m_rateInput = rate;
+    m_statusInput = status;
+    emit inputsChanged();
+}
+
+void CleanerDetailViewModel::loadFromCleaner(const Cleaner &c)
+{
+    setInputs(qs(c.firstName), qs(c.lastName), c.email ? qs(*c.email) : QString(),
+              c.phone ? qs(*c.phone) : QString(),
+              c.hourlyRate ? QString::number(*c.hourlyRate, 'f', 2) : QString(),
+              static_cast<int>(c.status));
+}
+
+void CleanerDetailViewModel::edit()
+{
+    if (!m_cleaner)
+        return;
+    loadFromCleaner(*m_cleaner);
+    if (!m_editing) {
+        m_editing = true;
+        emit editingChanged();
+    }
+}
+
+void CleanerDetailViewModel::cancelEdit()
+{
+    if (m_editing) {
+        m_editing = false;
+        emit editingChanged();
+    }
+}
+
+void CleanerDetailViewModel::save()
+{
+    if (m_cleaner) {
+        const auto statuses = enumValues<CleanerStatus>();
+        const std::optional<CleanerStatus> status =
+            m_statusInput >= 0 && m_statusInput < static_cast<int>(statuses.size())
+                ? std::optional(statuses[static_cast<std::size_t>(m_statusInput)])
+                : std::nullopt;
+        // Empty e-mail, phone or rate inputs give no value, so the stored ones stay.
+        const Cleaner copy = m_cleaner->copyWith(
+            trimmedOrNone(m_emailInput), m_firstNameInput.trimmed().toStdString(),
+            parseDecimal(m_rateInput), m_lastNameInput.trimmed().toStdString(),
+            trimmedOrNone(m_phoneInput), status);
+        try {
+            m_cleanerHolder->updateCleaner(copy);
+        } catch (const std::exception &) {
+            // Not reported: the page shows the stored values again.
+        }
+    }
+    cancelEdit();
+}
+
+} // namespace scrubline

@@ -1,0 +1,176 @@
+#include "cleaners_view_model.h"
+
+#include "providers/providers.h"
+#include "screen_texts.h"
+#include "ui/app_context.h"
+
+namespace scrubline {
+
+using namespace screens;
+
+namespace {
+
+std::optional<std::string> textOrNone(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toString().toStdString();
+}
+
+} // namespace
+
+CleanersViewModel::CleanersViewModel(QObject *parent)
+    : CleanersViewModel(AppContext::container(), parent)
+{
+}
+
+CleanersViewModel::CleanersViewModel(AppContainer &container, QObject *parent)
+    : QObject(parent), m_cleanerHolder(&container.cleanerList()), m_jobHolder(&container.jobList())
+{
+    m_model = new RecordListModel<Cleaner>(
+        {"cleanerId", "title", "initials", "statusLabel", "statusTone", "hasPhone", "phone",
+         "hasEmail", "email", "jobsText", "deleteMessage"},
+        [this](const Cleaner &c, int role) { return rowData(c, role); }, this);
+    connect(m_cleanerHolder, &ListHolderBase::changed, this, &CleanersViewModel::rebuild);
+    connect(m_jobHolder, &ListHolderBase::changed, this, &CleanersViewModel::rebuild);
+    rebuild();
+}
+
+CleanersViewModel::~CleanersViewModel() = default;
+
+QString CleanersViewModel::activeJobsText(int count)
+{
+    if (count <= 0)
+        return {};
+    return QString::number(count) + QStringLiteral(" active job") +
+           (count == 1 ? QString() : QStringLiteral("s"));
+}
+
+QStringList CleanersViewModel::filterEntries() const
+{
+    QStringList out{QStringLiteral("All")};
+    for (CleanerStatus s : enumValues<CleanerStatus>())
+        out << cleanerStatusLabel(s);
+    return out;
+}
+
+QString CleanersViewModel::emptyTitle() const
+{
+    return m_cleanerList->empty() ? QStringLiteral("No cleaners yet")
+                                  : QStringLiteral("No cleaners match filter");
+}
+
+QString CleanersViewModel::emptyHint() const
+{
+    return m_cleanerList->empty() ? QStringLiteral("Tap + to add your first cleaner") : QString();
+}
+
+void CleanersViewModel::chooseFilter(int entry)
+{
+    std::optional<CleanerStatus> next;
+    if (entry >= 1 && entry <= static_cast<int>(enumValues<CleanerStatus>().size()))
+        next = static_cast<CleanerStatus>(entry - 1);
+    if (next == m_filter)
+        return;
+    m_filter = next;
+    rebuild();
+}
+
+void CleanersViewModel::recount()
+{
+    m_openJobs.clear();
+    for (const auto &c : *m_cleanerList) {
+        int n = 0;
+        for (std::uint32_t p : m_jobIndex->byCleaner(c->id))
+            if (isOpenJob(m_jobIndex->at(p)->status))
+                ++n;
+        m_openJobs.emplace(c->id, n);
+    }
+}
+
+void CleanersViewModel::rebuild()
+{
+    const auto jobs = RecordIndex<Job>::of(m_jobHolder->state());
+    const bool countsChanged = jobs != m_jobIndex || m_cleanerList != m_cleanerHolder->state();
+    m_jobIndex = jobs;
+    m_cleanerList = m_cleanerHolder->state();
+    if (countsChanged)
+        recount();
+
+    std::vector<Ref<Cleaner>> rows;
+    for (const auto &c : *m_cleanerList)
+        if (!m_filter || c->status == *m_filter)
+            rows.push_back(c);
+    m_model->setRows(std::move(rows));
+    if (countsChanged)
+        m_model->refreshAll();
+
+    m_errorText.clear();
+    for (ListHolderBase *h : std::initializer_list<ListHolderBase *>{m_cleanerHolder, m_jobHolder})
+        if (h->error() && m_errorText.isEmpty())
+            m_errorText = qs(*h->error());
+    emit changed();
+}
+
+QVariant CleanersViewModel::rowData(const Cleaner &c, int role) const
+{
+    switch (role - Qt::UserRole - 1) {
+    case CleanerId:
+        return qs(c.id);
+    case Title: {
+        const std::string name = c.fullName();
+        return name.empty() ? QStringLiteral("Unnamed Cleaner") : qs(name);
+    }
+    case Initials:
+        return cleanerInitials(c);
+    case StatusLabel:
+        return cleanerStatusLabel(c.status);
+    case StatusTone:
+        return cleanerStatusTone(c.status);
+    case HasPhone:
+        return c.phone.has_value();
+    case Phone:
+        return c.phone ? qs(*c.phone) : QString();
+    case HasEmail:
+        return c.email.has_value();
+    case Email:
+        return c.email ? qs(*c.email) : QString();
+    case JobsText: {
+        const auto it = m_openJobs.find(c.id);
+        return activeJobsText(it == m_openJobs.end() ? 0 : it->second);
+    }
+    case DeleteMessage: {
+        const std::string name = c.fullName();
+        return QStringLiteral("Remove ") +
+               (name.empty() ? QStringLiteral("this cleaner") : qs(name)) +
+               QStringLiteral("? This cannot be undone.");
+    }
+    }
+    return {};
+}
+
+void CleanersViewModel::addCleaner(const QVariant &email, const QString &firstName,
+                                   const QVariant &hourlyRate, const QString &lastName,
+                                   const QVariant &phone)
+{
+    std::optional<double> rate;
+    if (hourlyRate.isValid() && !hourlyRate.isNull())
+        rate = hourlyRate.toDouble();
+    try {
+        m_cleanerHolder->add(textOrNone(email), firstName.toStdString(), rate,
+                             lastName.toStdString(), textOrNone(phone));
+    } catch (const std::exception &) {
+        // Not reported: the list simply stays as it was.
+    }
+}
+
+void CleanersViewModel::removeCleaner(const QString &id)
+{
+    try {
+        m_cleanerHolder->remove(id.toStdString());
+    } catch (const std::exception &) {
+        // Not reported: the list simply stays as it was.
+    }
+}
+
+} // namespace scrubline

@@ -1,0 +1,95 @@
+// The cleaners list: status filter, rows with open-job counts, delete and add.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+#include "models/models.h"
+#include "record_index.h"
+#include "record_list_model.h"
+
+namespace scrubline {
+
+class AppContainer;
+class CleanerListNotifier;
+class JobListNotifier;
+
+class CleanersViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    // The status menu: "All", then the three statuses; the entry of the current filter.
+    Q_PROPERTY(QStringList filterEntries READ filterEntries CONSTANT)
+    Q_PROPERTY(int filterIndex READ filterIndex NOTIFY changed)
+    Q_PROPERTY(RecordListModelBase *cleaners READ cleaners CONSTANT)
+    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
+    Q_PROPERTY(QString emptyHint READ emptyHint NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+
+public:
+    enum Role {
+        CleanerId,
+        Title,
+        Initials,
+        StatusLabel,
+        StatusTone,
+        HasPhone,
+        Phone,
+        HasEmail,
+        Email,
+        JobsText,
+        DeleteMessage
+    };
+
+    explicit CleanersViewModel(QObject *parent = nullptr);
+    explicit CleanersViewModel(AppContainer &container, QObject *parent = nullptr);
+    ~CleanersViewModel() override;
+
+    QStringList filterEntries() const;
+    int filterIndex() const { return m_filter ? static_cast<int>(*m_filter) + 1 : 0; }
+    RecordListModelBase *cleaners() { return m_model; }
+    const RecordListModel<Cleaner> &model() const { return *m_model; }
+    bool isEmpty() const { return m_model->rowCount() == 0; }
+    QString emptyTitle() const;
+    QString emptyHint() const;
+    QString errorText() const { return m_errorText; }
+
+    // Menu entry 0 ("All") clears the filter; entry i sets status i - 1.
+    Q_INVOKABLE void chooseFilter(int entry);
+    // The add dialog's values (none as null): e-mail, first, rate, last, phone.
+    Q_INVOKABLE void addCleaner(const QVariant &email, const QString &firstName,
+                                const QVariant &hourlyRate, const QString &lastName,
+                                const QVariant &phone);
+    Q_INVOKABLE void removeCleaner(const QString &id);
+
+    // "1 active job", "3 active jobs", or nothing for 0.
+    static QString activeJobsText(int count);
+
+signals:
+    void changed();
+
+private:
+    void rebuild();
+    void recount();
+    QVariant rowData(const Cleaner &c, int role) const;
+
+    CleanerListNotifier *m_cleanerHolder;
+    JobListNotifier *m_jobHolder;
+    ListRef<Cleaner> m_cleanerList;
+    std::shared_ptr<const RecordIndex<Job>> m_jobIndex;
+    std::unordered_map<std::string_view, int> m_openJobs; // keys point into m_cleanerList
+    std::optional<CleanerStatus> m_filter;
+    RecordListModel<Cleaner> *m_model;
+    QString m_errorText;
+};
+
+} // namespace scrubline

@@ -1,0 +1,139 @@
+#include "properties_view_model.h"
+
+#include <QVariantMap>
+
+#include "providers/providers.h"
+#include "screen_texts.h"
+#include "ui/app_context.h"
+
+namespace scrubline {
+
+using namespace screens;
+
+namespace {
+
+// A form value handed over from QML: none when absent or null.
+bool isNone(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+} // namespace
+
+PropertiesViewModel::PropertiesViewModel(QObject *parent)
+    : PropertiesViewModel(AppContext::container(), parent)
+{
+}
+
+PropertiesViewModel::PropertiesViewModel(AppContainer &container, QObject *parent)
+    : QObject(parent), m_clientHolder(&container.clientList()),
+      m_propertyHolder(&container.propertyList())
+{
+    m_model = new RecordListModel<Property>(
+        {"propertyId", "name", "address", "clientLine", "sizeText", "iconName", "deleteMessage"},
+        [this](const Property &p, int role) { return rowData(p, role); }, this);
+    connect(m_clientHolder, &ListHolderBase::changed, this, &PropertiesViewModel::rebuild);
+    connect(m_propertyHolder, &ListHolderBase::changed, this, &PropertiesViewModel::rebuild);
+    rebuild();
+}
+
+PropertiesViewModel::~PropertiesViewModel() = default;
+
+void PropertiesViewModel::rebuild()
+{
+    const auto clients = RecordIndex<Client>::of(m_clientHolder->state());
+    const bool ownersChanged = clients != m_clientIndex;
+    m_clientIndex = clients;
+    m_propertyList = m_propertyHolder->state();
+    m_model->setRows(*m_propertyList);
+    if (ownersChanged)
+        m_model->refreshAll(); // the "Client: " lines look into the clients list
+    QString error;
+    for (ListHolderBase *h : std::initializer_list<ListHolderBase *>{m_propertyHolder, m_clientHolder})
+        if (h->error() && error.isEmpty())
+            error = qs(*h->error());
+    m_errorText = error;
+    emit changed();
+}
+
+QVariant PropertiesViewModel::rowData(const Property &p, int role) const
+{
+    switch (role - Qt::UserRole - 1) {
+    case PropertyId:
+        return qs(p.id);
+    case Name:
+        return qs(p.name);
+    case Address:
+        return qs(p.fullAddress());
+    case ClientLine:
+        if (const Client *c = m_clientIndex->byId(p.clientId))
+            return QStringLiteral("Client: ") + qs(c->fullName());
+        return QString();
+    case SizeText:
+        return p.squareFeet ? QString::number(*p.squareFeet) + QStringLiteral(" sqft") : QString();
+    case IconName:
+        return propertyIcon(p.propertyType);
+    case DeleteMessage:
+        return QStringLiteral("Are you sure you want to delete \"") + qs(p.name) +
+               QStringLiteral("\"? This cannot be undone.");
+    }
+    return {};
+}
+
+QVariantList PropertiesViewModel::clientChoices() const
+{
+    QVariantList out;
+    const auto &clients = m_clientIndex->list();
+    out.reserve(static_cast<qsizetype>(clients.size()));
+    for (const auto &c : clients)
+        out.append(QVariantMap{{QStringLiteral("text"), qs(c->fullName())},
+                               {QStringLiteral("value"), qs(c->id)}});
+    return out;
+}
+
+bool PropertiesViewModel::requestAdd()
+{
+    if (m_clientIndex->list().empty()) {
+        AppContext::instance()->snackBar()->show(QStringLiteral("Add a client first"));
+        return false;
+    }
+    return true;
+}
+
+void PropertiesViewModel::addProperty(const QString &clientId, const QString &name,
+                                      const QString &address, const QString &city,
+                                      const QString &state, const QString &zipCode,
+                                      int propertyType, const QVariant &squareFeet,
+                                      const QVariant &bedrooms, const QVariant &bathrooms)
+{
+    const auto types = enumValues<PropertyType>();
+    const PropertyType type = propertyType >= 0 && propertyType < static_cast<int>(types.size())
+                                  ? types[static_cast<std::size_t>(propertyType)]
+                                  : PropertyType::house;
+    std::optional<std::int64_t> sqft, beds;
+    std::optional<double> baths;
+    if (!isNone(squareFeet))
+        sqft = squareFeet.toLongLong();
+    if (!isNone(bedrooms))
+        beds = bedrooms.toLongLong();
+    if (!isNone(bathrooms))
+        baths = bathrooms.toDouble();
+    try {
+        m_propertyHolder->add(address.toStdString(), baths, beds, city.toStdString(),
+                              clientId.toStdString(), name.toStdString(), type, sqft,
+                              state.toStdString(), zipCode.toStdString());
+    } catch (const std::exception &) {
+        // Not reported here: the list simply stays as it was.
+    }
+}
+
+void PropertiesViewModel::removeProperty(const QString &id)
+{
+    try {
+        m_propertyHolder->remove(id.toStdString());
+    } catch (const std::exception &) {
+        // Not reported here: the list simply stays as it was.
+    }
+}
+
+} // namespace scrubline

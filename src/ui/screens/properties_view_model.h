@@ -1,0 +1,70 @@
+// The properties list: every property with its icon, address, owner and size; delete and add.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include "models/models.h"
+#include "record_index.h"
+#include "record_list_model.h"
+
+namespace scrubline {
+
+class AppContainer;
+class ClientListNotifier;
+class PropertyListNotifier;
+
+class PropertiesViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(RecordListModelBase *properties READ properties CONSTANT)
+    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+
+public:
+    enum Role { PropertyId, Name, Address, ClientLine, SizeText, IconName, DeleteMessage };
+
+    explicit PropertiesViewModel(QObject *parent = nullptr);
+    explicit PropertiesViewModel(AppContainer &container, QObject *parent = nullptr);
+    ~PropertiesViewModel() override;
+
+    RecordListModelBase *properties() { return m_model; }
+    const RecordListModel<Property> &model() const { return *m_model; }
+    bool isEmpty() const { return m_model->rowCount() == 0; }
+    // The add dialog's client choices when it opens: {text: fullName, value: id}, in the
+    // clients list's order.
+    Q_INVOKABLE QVariantList clientChoices() const;
+    QString errorText() const { return m_errorText; }
+
+    // The add button: true when the dialog may open; with no clients it shows
+    // "Add a client first" and returns false.
+    Q_INVOKABLE bool requestAdd();
+    // The add dialog's save action.
+    Q_INVOKABLE void addProperty(const QString &clientId, const QString &name,
+                                 const QString &address, const QString &city,
+                                 const QString &state, const QString &zipCode, int propertyType,
+                                 const QVariant &squareFeet, const QVariant &bedrooms,
+                                 const QVariant &bathrooms);
+    Q_INVOKABLE void removeProperty(const QString &id);
+
+signals:
+    void changed();
+
+private:
+    void rebuild();
+    QVariant rowData(const Property &p, int role) const;
+
+    ClientListNotifier *m_clientHolder;
+    PropertyListNotifier *m_propertyHolder;
+    std::shared_ptr<const RecordIndex<Client>> m_clientIndex;
+    ListRef<Property> m_propertyList;
+    RecordListModel<Property> *m_model;
+    QString m_errorText;
+};
+
+} // namespace scrubline

@@ -1,0 +1,181 @@
+// A list model over shared records, keyed by record id, that applies a new list as row-level
+// removals, insertions and changes, so a view keeps its delegates and scroll position when one
+// record changes in a long list. A change too scattered to describe in a few ranges, or one that
+// reorders rows, falls back to a reset (a view only recreates its visible delegates then).
+#pragma once
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QHash>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "models/record.h"
+
+namespace scrubline {
+
+class RecordListModelBase : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int count() const { return rowCount(); }
+    // Every row's texts may have changed (a list they look up into was replaced).
+    void refreshAll();
+
+    // Diffs with more ranges than this reset the model instead.
+    static constexpr int kMaxRanges = 64;
+
+signals:
+    void countChanged();
+};
+
+// Rows are Ref<T>; role values come from `rowData(record, role)`; roles are named in order
+// starting at Qt::UserRole + 1.
+template <class T>
+class RecordListModel : public RecordListModelBase
+{
+public:
+    using RowData = std::function<QVariant(const T &, int role)>;
+
+    RecordListModel(QList<QByteArray> roleNames, RowData rowData, QObject *parent = nullptr)
+        : RecordListModelBase(parent), m_rowData(std::move(rowData))
+    {
+        for (int i = 0; i < roleNames.size(); ++i)
+            m_roleNames.insert(Qt::UserRole + 1 + i, roleNames[i]);
+    }
+
+    // Role number of a name, for rowData switches.
+    static constexpr int role(int index) { return Qt::UserRole + 1 + index; }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() < 0 || index.row() >= rowCount())
+            return {};
+        return m_rowData(*m_rows[static_cast<std::size_t>(index.row())], role);
+    }
+
+    QHash<int, QByteArray> roleNames() const override { return m_roleNames; }
+
+    const std::vector<Ref<T>> &rows() const { return m_rows; }
+    const T *at(int row) const
+    {
+        return row >= 0 && row < rowCount() ? m_rows[static_cast<std::size_t>(row)].get() : nullptr;
+    }
+    int indexOf(std::string_view id) const
+    {
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i]->id == id)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    // Replaces the rows. Records that keep their id keep their row; a record whose object
+    // changed (same id, new copy) gets dataChanged.
+    void setRows(std::vector<Ref<T>> next)
+    {
+        const int before = rowCount();
+        if (!applyDiff(next)) {
+            beginResetModel();
+            m_rows = std::move(next);
+            endResetModel();
+        }
+        if (rowCount() != before)
+            emit countChanged();
+    }
+
+private:
+    using Range = std::pair<int, int>; // first, last (inclusive)
+
+    static void addToRanges(std::vector<Range> &ranges, int i)
+    {
+        if (!ranges.empty() && ranges.back().second == i - 1)
+            ranges.back().second = i;
+        else
+            ranges.emplace_back(i, i);
+    }
+
+    // False when the change is better told as a reset.
+    bool applyDiff(std::vector<Ref<T>> &next)
+    {
+        if (m_rows.empty() && next.empty())
+            return true;
+        if (m_rows.empty() || next.empty())
+            return false;
+
+        std::unordered_set<std::string_view> nextIds, oldIds;
+        nextIds.reserve(next.size());
+        oldIds.reserve(m_rows.size());
+        for (const auto &r : next)
+            if (!nextIds.insert(r->id).second)
+                return false; // a repeated id has no row of its own
+        for (const auto &r : m_rows)
+            if (!oldIds.insert(r->id).second)
+                return false;
+
+        std::vector<Range> removals, insertions;
+        std::vector<std::size_t> kept; // indexes into m_rows that stay
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            if (nextIds.count(m_rows[i]->id))
+                kept.push_back(i);
+            else
+                addToRanges(removals, static_cast<int>(i));
+        }
+        std::size_t k = 0;
+        for (std::size_t j = 0; j < next.size(); ++j) {
+            if (!oldIds.count(next[j]->id)) {
+                addToRanges(insertions, static_cast<int>(j));
+                continue;
+            }
+            // The rows both lists hold must keep their order.
+            if (k >= kept.size() || m_rows[kept[k]]->id != next[j]->id)
+                return false;
+            ++k;
+        }
+        if (static_cast<int>(removals.size() + insertions.size()) > kMaxRanges)
+            return false;
+
+        for (auto it = removals.rbegin(); it != removals.rend(); ++it) {
+            beginRemoveRows({}, it->first, it->second);
+            m_rows.erase(m_rows.begin() + it->first, m_rows.begin() + it->second + 1);
+            endRemoveRows();
+        }
+        for (const Range &range : insertions) {
+            beginInsertRows({}, range.first, range.second);
+            m_rows.insert(m_rows.begin() + range.first, next.begin() + range.first,
+                          next.begin() + range.second + 1);
+            endInsertRows();
+        }
+        // Same ids, same order now; tell the copies that changed.
+        std::vector<Range> changed;
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            if (m_rows[i] != next[i]) {
+                m_rows[i] = next[i];
+                addToRanges(changed, static_cast<int>(i));
+            }
+        }
+        for (const Range &range : changed)
+            emit dataChanged(index(range.first), index(range.second));
+        return true;
+    }
+
+    std::vector<Ref<T>> m_rows;
+    RowData m_rowData;
+    QHash<int, QByteArray> m_roleNames;
+};
+
+} // namespace scrubline

@@ -1,0 +1,212 @@
+#include "screen_texts.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "core/time/date_format.h"
+
+namespace scrubline::screens {
+
+QString money(double amount)
+{
+    return QStringLiteral("$") + QString::number(amount, 'f', 2);
+}
+
+QString wholeMoney(double amount)
+{
+    const double rounded = std::round(amount);
+    // -0.4 rounds to -0: show "$0", not "$-0".
+    const auto whole = static_cast<long long>(rounded == 0.0 ? 0.0 : rounded);
+    return QStringLiteral("$") + QString::number(whole);
+}
+
+QString shortDate(const Stamp &stamp)
+{
+    return qs(formatDate(stamp, "yMMMd"));
+}
+
+QString clientStatusTone(ClientStatus status)
+{
+    switch (status) {
+    case ClientStatus::active:
+        return QStringLiteral("success");
+    case ClientStatus::inactive:
+        return QStringLiteral("mutedText");
+    case ClientStatus::blocked:
+        return QStringLiteral("error");
+    case ClientStatus::lead:
+    case ClientStatus::contacted:
+    case ClientStatus::quoted:
+        break;
+    }
+    return QStringLiteral("accent");
+}
+
+QString cleanerStatusLabel(CleanerStatus status)
+{
+    switch (status) {
+    case CleanerStatus::inactive:
+        return QStringLiteral("Inactive");
+    case CleanerStatus::onLeave:
+        return QStringLiteral("On Leave");
+    case CleanerStatus::active:
+        break;
+    }
+    return QStringLiteral("Active");
+}
+
+QString cleanerStatusTone(CleanerStatus status)
+{
+    switch (status) {
+    case CleanerStatus::inactive:
+        return QStringLiteral("mutedText");
+    case CleanerStatus::onLeave:
+        return QStringLiteral("warning");
+    case CleanerStatus::active:
+        break;
+    }
+    return QStringLiteral("success");
+}
+
+QString cleanerStatusIcon(CleanerStatus status)
+{
+    switch (status) {
+    case CleanerStatus::inactive:
+        return QStringLiteral("pause_circle_outline");
+    case CleanerStatus::onLeave:
+        return QStringLiteral("beach_access");
+    case CleanerStatus::active:
+        break;
+    }
+    return QStringLiteral("check_circle_outline");
+}
+
+QString jobStatusIcon(JobStatus status)
+{
+    switch (status) {
+    case JobStatus::scheduled:
+        return QStringLiteral("schedule");
+    case JobStatus::assigned:
+        return QStringLiteral("assignment_ind");
+    case JobStatus::inProgress:
+        return QStringLiteral("play_circle_filled");
+    case JobStatus::completed:
+        return QStringLiteral("check_circle");
+    case JobStatus::cancelled:
+        return QStringLiteral("cancel");
+    case JobStatus::noShow:
+        return QStringLiteral("error");
+    case JobStatus::requiresFollowup:
+        return QStringLiteral("flag");
+    }
+    return QStringLiteral("schedule");
+}
+
+QString jobStatusTone(JobStatus status)
+{
+    switch (status) {
+    case JobStatus::scheduled:
+    case JobStatus::assigned:
+        return QStringLiteral("accent");
+    case JobStatus::inProgress:
+    case JobStatus::requiresFollowup:
+        return QStringLiteral("warning");
+    case JobStatus::completed:
+        return QStringLiteral("success");
+    case JobStatus::cancelled:
+    case JobStatus::noShow:
+        return QStringLiteral("error");
+    }
+    return QStringLiteral("accent");
+}
+
+QString propertyIcon(PropertyType type)
+{
+    switch (type) {
+    case PropertyType::house:
+        return QStringLiteral("house");
+    case PropertyType::apartment:
+        return QStringLiteral("apartment");
+    case PropertyType::condo:
+        return QStringLiteral("domain");
+    case PropertyType::townhouse:
+        return QStringLiteral("holiday_village");
+    case PropertyType::office:
+        return QStringLiteral("business");
+    case PropertyType::retail:
+        return QStringLiteral("store");
+    case PropertyType::warehouse:
+        return QStringLiteral("warehouse");
+    case PropertyType::restaurant:
+        return QStringLiteral("restaurant");
+    case PropertyType::medicalFacility:
+        return QStringLiteral("local_hospital");
+    case PropertyType::airbnb:
+    case PropertyType::vrbo:
+        return QStringLiteral("villa");
+    }
+    return {};
+}
+
+QString firstLetter(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    const QString all = qs(text.substr(0, 4)); // a code point takes at most four bytes
+    if (all.isEmpty())
+        return {};
+    return all.at(0).isHighSurrogate() && all.size() > 1 ? all.left(2) : all.left(1);
+}
+
+QString cleanerInitials(const Cleaner &cleaner)
+{
+    if (cleaner.fullName().empty())
+        return QStringLiteral("?");
+    return firstLetter(cleaner.firstName) + firstLetter(cleaner.lastName);
+}
+
+QString weekdayShort(std::int64_t dayOfWeek)
+{
+    static const char *const names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    if (dayOfWeek < 1 || dayOfWeek > 7)
+        return QStringLiteral("?");
+    return QString::fromLatin1(names[dayOfWeek - 1]);
+}
+
+std::optional<std::int64_t> parseWhole(const QString &input)
+{
+    std::string text = input.trimmed().toStdString();
+    if (!text.empty() && text.front() == '+')
+        text.erase(0, 1);
+    if (text.empty() || text.front() == '+')
+        return std::nullopt;
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseDecimal(const QString &input)
+{
+    std::string text = input.trimmed().toStdString();
+    if (!text.empty() && text.front() == '+')
+        text.erase(0, 1);
+    if (text.empty() || text.front() == '+')
+        return std::nullopt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> trimmedOrNone(const QString &input)
+{
+    const QString trimmed = input.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed.toStdString();
+}
+
+} // namespace scrubline::screens

@@ -1,0 +1,68 @@
+// Texts, colour roles and icons the clients, properties and cleaners screens share, and the
+// number reading of their forms. Colour roles are the names of Theme's role colours
+// ("accent", "success", ...), so QML binds Theme[tone] and follows theme blends.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/time/stamp.h"
+#include "models/models.h"
+
+namespace scrubline::screens {
+
+inline QString qs(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+template <class E>
+QString nameOf(E value)
+{
+    return qs(enumName(value));
+}
+
+// "$" and two decimals: 1234.5 -> "$1234.50".
+QString money(double amount);
+// "$" and the amount rounded to a whole number (half away from zero): 158.5 -> "$159".
+QString wholeMoney(double amount);
+// Skeleton "yMMMd" in en_US: "Mar 5, 2025".
+QString shortDate(const Stamp &stamp);
+
+QString clientStatusTone(ClientStatus status);
+
+QString cleanerStatusLabel(CleanerStatus status);
+QString cleanerStatusTone(CleanerStatus status);
+QString cleanerStatusIcon(CleanerStatus status);
+
+QString jobStatusIcon(JobStatus status);
+QString jobStatusTone(JobStatus status);
+// Open jobs count on the cleaners list and the cleaner page.
+inline bool isOpenJob(JobStatus status)
+{
+    return status != JobStatus::completed && status != JobStatus::cancelled;
+}
+
+QString propertyIcon(PropertyType type);
+
+// The first character (code point) of a text, or nothing.
+QString firstLetter(std::string_view text);
+// Cleaner avatars: "?" when the full name is empty, else the first letters of both names.
+QString cleanerInitials(const Cleaner &cleaner);
+// "Mon" ... "Sun" for 1 ... 7, "?" for any other day.
+QString weekdayShort(std::int64_t dayOfWeek);
+
+// Form numbers, read from the text with surrounding blanks ignored. Whole numbers take an
+// optional sign and decimal digits only ("1,800" and "1800.5" are not whole numbers); decimals
+// take the usual forms (".5", "2.5", "1e3") but never NaN or infinity, which JSON cannot hold.
+std::optional<std::int64_t> parseWhole(const QString &input);
+std::optional<double> parseDecimal(const QString &input);
+
+// A trimmed text, or none when nothing is left.
+std::optional<std::string> trimmedOrNone(const QString &input);
+
+} // namespace scrubline::screens

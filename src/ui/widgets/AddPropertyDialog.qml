@@ -1,0 +1,166 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Scrubline
+
+// "Add Property" over the client list it is opened with (set clients before opening). The
+// opener decides what saving means through saved(); the dialog closes without waiting for it.
+KilnDialog {
+    id: dialog
+
+    readonly property alias form: form
+    property alias clients: form.clients
+
+    signal saved(string clientId, string name, string address, string city, string state,
+                 string zipCode, int propertyType, var squareFeet, var bedrooms, var bathrooms)
+
+    objectName: "addPropertyDialog"
+    title: "Add Property"
+    preferredWidth: 420
+
+    AddPropertyForm {
+        id: form
+        onSaved: (clientId, name, address, city, state, zipCode, propertyType, squareFeet,
+                  bedrooms, bathrooms) =>
+                 dialog.saved(clientId, name, address, city, state, zipCode, propertyType,
+                              squareFeet, bedrooms, bathrooms)
+    }
+
+    Flickable {
+        implicitWidth: dialog.preferredWidth
+        implicitHeight: Math.min(fields.implicitHeight,
+                                 dialog.parent ? dialog.parent.height - 200 : fields.implicitHeight)
+        contentHeight: fields.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: KilnScrollBar {}
+
+        ColumnLayout {
+            id: fields
+            width: parent.width
+            spacing: Theme.spacingM
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                KilnComboBox {
+                    objectName: "clientBox"
+                    Layout.fillWidth: true
+                    label: "Client"
+                    model: form.clients
+                    textRole: "text"
+                    valueRole: "value"
+                    currentIndex: form.clientIndex
+                    errorText: form.clientError
+                    onActivated: (index) => form.clientIndex = index
+                }
+                Text {
+                    objectName: "clientError"
+                    visible: form.clientError.length > 0
+                    text: form.clientError
+                    color: Theme.error
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.labelMedium
+                    leftPadding: 16
+                }
+            }
+            KilnTextField {
+                objectName: "nameField"
+                Layout.fillWidth: true
+                label: "Property Name"
+                errorText: form.nameError
+                onTextChanged: form.name = text
+            }
+            KilnTextField {
+                objectName: "addressField"
+                Layout.fillWidth: true
+                label: "Address"
+                errorText: form.addressError
+                onTextChanged: form.address = text
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: Theme.spacingS
+
+                KilnTextField {
+                    objectName: "cityField"
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
+                    label: "City"
+                    errorText: form.cityError
+                    onTextChanged: form.city = text
+                }
+                KilnTextField {
+                    objectName: "stateField"
+                    Layout.preferredWidth: 60 * Theme.uiScale
+                    Layout.alignment: Qt.AlignTop
+                    label: "State"
+                    text: "ME"
+                    onTextChanged: form.state = text
+                }
+                KilnTextField {
+                    objectName: "zipField"
+                    Layout.preferredWidth: 80 * Theme.uiScale
+                    Layout.alignment: Qt.AlignTop
+                    label: "ZIP"
+                    errorText: form.zipError
+                    onTextChanged: form.zipCode = text
+                }
+            }
+            KilnComboBox {
+                objectName: "propertyTypeBox"
+                Layout.fillWidth: true
+                label: "Property Type"
+                model: form.propertyTypeOptions
+                currentIndex: form.propertyType
+                onActivated: (index) => form.propertyType = index
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: Theme.spacingS
+
+                KilnTextField {
+                    objectName: "squareFeetField"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    label: "Sq Ft"
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    onTextChanged: form.squareFeet = text
+                }
+                KilnTextField {
+                    objectName: "bedroomsField"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    label: "Beds"
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    onTextChanged: form.bedrooms = text
+                }
+                KilnTextField {
+                    objectName: "bathroomsField"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    label: "Baths"
+                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                    onTextChanged: form.bathrooms = text
+                }
+            }
+        }
+    }
+
+    footer: DialogActions {
+        KilnButton {
+            objectName: "cancelButton"
+            kind: "text"
+            text: "Cancel"
+            onClicked: dialog.reject()
+        }
+        KilnButton {
+            objectName: "saveButton"
+            text: "Save"
+            onClicked: {
+                if (form.save())
+                    dialog.accept();
+            }
+        }
+    }
+}

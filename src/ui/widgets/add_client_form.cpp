@@ -1,0 +1,53 @@
+#include "add_client_form.h"
+
+#include "models/models.h"
+
+namespace scrubline {
+
+AddClientForm::AddClientForm(QObject *parent) : QObject(parent) {}
+
+QStringList AddClientForm::clientTypeOptions() const
+{
+    QStringList out;
+    for (ClientType t : enumValues<ClientType>())
+        out << QString::fromUtf8(enumName(t).data(), static_cast<qsizetype>(enumName(t).size()));
+    return out;
+}
+
+void AddClientForm::setInputs(const QString &firstName, const QString &lastName,
+                              const QString &email, const QString &phone,
+                              const QString &businessName, int clientType)
+{
+    m_firstName = firstName;
+    m_lastName = lastName;
+    m_email = email;
+    m_phone = phone;
+    m_businessName = businessName;
+    m_clientType = clientType;
+    emit inputsChanged();
+}
+
+bool AddClientForm::save()
+{
+    // The texts as typed: blanks are not empty.
+    const QString required = QStringLiteral("Required");
+    m_errors[0] = m_firstName.isEmpty() ? required : QString();
+    m_errors[1] = m_lastName.isEmpty() ? required : QString();
+    m_errors[2] = m_email.isEmpty() || !m_email.contains(QLatin1Char('@'))
+                      ? QStringLiteral("Valid email required")
+                      : QString();
+    m_errors[3] = m_phone.isEmpty() ? required : QString();
+    emit errorsChanged();
+    for (const QString &e : m_errors)
+        if (!e.isEmpty())
+            return false;
+
+    const QString business = m_businessName.trimmed();
+    const int types = static_cast<int>(enumValues<ClientType>().size());
+    emit saved(m_email.trimmed(), m_firstName.trimmed(), m_lastName.trimmed(), m_phone.trimmed(),
+               business.isEmpty() ? QVariant() : QVariant(business),
+               m_clientType >= 0 && m_clientType < types ? m_clientType : 0);
+    return true;
+}
+
+} // namespace scrubline

@@ -1,0 +1,81 @@
+#include "add_property_form.h"
+
+#include <QVariantMap>
+
+#include "models/models.h"
+#include "ui/screens/screen_texts.h"
+
+namespace scrubline {
+
+using namespace screens;
+
+AddPropertyForm::AddPropertyForm(QObject *parent) : QObject(parent) {}
+
+QStringList AddPropertyForm::propertyTypeOptions() const
+{
+    QStringList out;
+    for (PropertyType t : enumValues<PropertyType>())
+        out << nameOf(t);
+    return out;
+}
+
+void AddPropertyForm::setClients(const QVariantList &clients)
+{
+    m_clients = clients;
+    emit clientsChanged();
+}
+
+void AddPropertyForm::setClientIndex(int index)
+{
+    m_clientIndex = index;
+    emit inputsChanged();
+}
+
+void AddPropertyForm::setInputs(const QString &name, const QString &address, const QString &city,
+                                const QString &state, const QString &zipCode, int propertyType,
+                                const QString &squareFeet, const QString &bedrooms,
+                                const QString &bathrooms)
+{
+    m_name = name;
+    m_address = address;
+    m_city = city;
+    m_state = state;
+    m_zipCode = zipCode;
+    m_propertyType = propertyType;
+    m_squareFeet = squareFeet;
+    m_bedrooms = bedrooms;
+    m_bathrooms = bathrooms;
+    emit inputsChanged();
+}
+
+bool AddPropertyForm::save()
+{
+    const QString required = QStringLiteral("Required");
+    const bool hasClient = m_clientIndex >= 0 && m_clientIndex < m_clients.size();
+    m_errors[0] = hasClient ? QString() : required;
+    // The texts as typed: blanks pass.
+    m_errors[1] = m_name.isEmpty() ? required : QString();
+    m_errors[2] = m_address.isEmpty() ? required : QString();
+    m_errors[3] = m_city.isEmpty() ? required : QString();
+    m_errors[4] = m_zipCode.isEmpty() ? required : QString();
+    emit errorsChanged();
+    for (const QString &e : m_errors)
+        if (!e.isEmpty())
+            return false;
+
+    const QString clientId =
+        m_clients[m_clientIndex].toMap().value(QStringLiteral("value")).toString();
+    const auto sqft = parseWhole(m_squareFeet);
+    const auto beds = parseWhole(m_bedrooms);
+    const auto baths = parseDecimal(m_bathrooms);
+    const int types = static_cast<int>(enumValues<PropertyType>().size());
+    emit saved(clientId, m_name.trimmed(), m_address.trimmed(), m_city.trimmed(),
+               m_state.trimmed(), m_zipCode.trimmed(),
+               m_propertyType >= 0 && m_propertyType < types ? m_propertyType : 0,
+               sqft ? QVariant(static_cast<qlonglong>(*sqft)) : QVariant(),
+               beds ? QVariant(static_cast<qlonglong>(*beds)) : QVariant(),
+               baths ? QVariant(*baths) : QVariant());
+    return true;
+}
+
+} // namespace scrubline

@@ -1,0 +1,242 @@
+// The clients list and the add-client form: search matching, status filter, row updates,
+// tile texts, the form's checks and what a save hands over.
+#include <QSignalSpy>
+
+#include "screens_fixture.h"
+#include "ui/screens/clients_view_model.h"
+#include "ui/widgets/add_client_form.h"
+
+namespace scrubline::testing {
+namespace {
+
+class Clients : public ScreensFixture
+{
+protected:
+    void SetUp() override
+    {
+        // Made oldest first; the list shows newest first: Cara, Bob, Ann.
+        const Client ann = client("Ann", "Lee", "ann.lee@example.com", "207-555-0101",
+                                  ClientStatus::active, "Harbor Cafe");
+        const Client bob = client("Bob", "Stone", "bob@x.org", "207.555.0199");
+        const Client cara = client("Cara", "Diaz", "cara@diaz.net", "555-ABC-x",
+                                   ClientStatus::active);
+        store(ann, bob, cara);
+    }
+
+    QStringList shown(const ClientsViewModel &vm) const
+    {
+        QStringList names;
+        for (const auto &c : vm.model().rows())
+            names << QString::fromStdString(c->firstName);
+        return names;
+    }
+};
+
+TEST_F(Clients, SearchMatchesNamesEmailAndPhoneAsStored)
+{
+    struct Case
+    {
+        const char *query;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"", {"Cara", "Bob", "Ann"}},
+        {"ANN", {"Ann"}},                 // capitals find lower case
+        {"STONE", {"Bob"}},               // last name
+        {"EXAMPLE.COM", {"Ann"}},         // e-mail
+        {"207-555", {"Ann"}},             // dashes match literally; the dotted phone does not
+        {"2075550199", {}},               // digits without the dots are not found
+        {"555", {"Cara", "Bob", "Ann"}},
+        {"-x", {"Cara"}},                 // a lower-case letter in a phone is found
+        {"ABC", {}},                      // an upper-case one is not (the query is lowered)
+        {"harbor", {}},                   // the business name is not searched
+        {" ann", {}},                     // blanks are part of the query
+        {"ann ", {}},
+        {"a", {"Cara", "Ann"}},           // "a" in Cara, Diaz, ann.lee; Bob has none
+    };
+    ClientsViewModel vm(*container);
+    for (const Case &c : cases) {
+        vm.setSearchText(QString::fromUtf8(c.query));
+        EXPECT_EQ(shown(vm), c.expected) << "query \"" << c.query << "\"";
+        EXPECT_EQ(vm.isEmpty(), c.expected.isEmpty());
+    }
+}
+
+// The narrowing shortcut (a longer query searches only the last matches) must agree with a
+// full search for every step of typing, deleting and replacing.
+TEST_F(Clients, TypingAndDeletingAgreeWithAFreshSearch)
+{
+    const char *steps[] = {"d", "di", "dia", "di", "d", "", "o", "o.", "o.o", "bob@", "ob", "x",
+                           "-x", "x", "207", "207-", "207-5", "207.", "20"};
+    ClientsViewModel typing(*container);
+    for (const char *step : steps) {
+        typing.setSearchText(QString::fromUtf8(step));
+        ClientsViewModel fresh(*container);
+        fresh.setSearchText(QString::fromUtf8(step));
+        EXPECT_EQ(shown(typing), shown(fresh)) << "after typing \"" << step << "\"";
+    }
+}
+
+TEST_F(Clients, StatusFilterNarrowsTheSearchAndAllStatusesClearsIt)
+{
+    ClientsViewModel vm(*container);
+    EXPECT_EQ(vm.statusSheetEntries(),
+              QStringList({"All Statuses", "lead", "contacted", "quoted", "active", "inactive",
+                           "blocked"}));
+    EXPECT_EQ(vm.statusSheetIndex(), 0);
+    EXPECT_FALSE(vm.hasStatusFilter());
+
+    vm.chooseStatusEntry(4); // active
+    EXPECT_EQ(vm.statusChipText(), "Status: active");
+    EXPECT_EQ(vm.statusSheetIndex(), 4);
+    EXPECT_EQ(shown(vm), QStringList({"Cara", "Ann"}));
+
+    vm.setSearchText("ann");
+    EXPECT_EQ(shown(vm), QStringList({"Ann"}));
+    vm.setSearchText("bob"); // matches only a lead
+    EXPECT_TRUE(vm.isEmpty());
+    EXPECT_EQ(vm.emptyText(), "No clients found");
+
+    vm.chooseStatusEntry(0);
+    EXPECT_FALSE(vm.hasStatusFilter());
+    EXPECT_EQ(vm.statusChipText(), "");
+    EXPECT_EQ(shown(vm), QStringList({"Bob"}));
+
+    vm.chooseStatusEntry(4);
+    vm.clearSearch();
+    EXPECT_FALSE(vm.showClear());
+    EXPECT_EQ(shown(vm), QStringList({"Cara", "Ann"})); // still status-filtered
+}
+
+TEST_F(Clients, TileTexts)
+{
+    const Client solo = client("", "Solo", "s@x", "1");
+    const Client emile = client("Émile", "Zola", "e@z", "2", ClientStatus::blocked);
+    store(solo, emile);
+    ClientsViewModel vm(*container);
+    const auto &m = vm.model();
+    // Newest first: Émile, "" Solo, Cara, Bob, Ann.
+    EXPECT_EQ(column(m, "displayName"),
+              QStringList({"Émile Zola", " Solo", "Cara Diaz", "Bob Stone", "Harbor Cafe"}));
+    EXPECT_EQ(column(m, "initials"), QStringList({"ÉZ", "S", "CD", "BS", "AL"}));
+    EXPECT_EQ(column(m, "subtitle")[4], "ann.lee@example.com | 207-555-0101");
+    EXPECT_EQ(column(m, "statusName"), QStringList({"blocked", "lead", "active", "lead", "active"}));
+    EXPECT_EQ(column(m, "statusTone"),
+              QStringList({"error", "accent", "success", "accent", "success"}));
+    EXPECT_EQ(column(m, "deleteMessage")[4],
+              "Are you sure you want to delete Ann Lee? This cannot be undone.");
+}
+
+TEST_F(Clients, StatusTonesFollowTheStatusTable)
+{
+    const std::pair<ClientStatus, const char *> table[] = {
+        {ClientStatus::lead, "accent"},       {ClientStatus::contacted, "accent"},
+        {ClientStatus::quoted, "accent"},     {ClientStatus::active, "success"},
+        {ClientStatus::inactive, "mutedText"}, {ClientStatus::blocked, "error"}};
+    for (const auto &[status, tone] : table) {
+        const Client c = client("T", "T", "t@t", "1", status);
+        store(c);
+        ClientsViewModel vm(*container);
+        EXPECT_EQ(cell(vm.model(), 0, "statusTone").toString(), tone) << enumName(status);
+    }
+}
+
+// One changed client changes one row; a removed client removes one row; typing removes rows.
+// The view keeps its other delegates.
+TEST_F(Clients, ChangesArriveAsRowUpdatesNotResets)
+{
+    ClientsViewModel vm(*container);
+    QAbstractItemModel &m = *vm.clients();
+    QSignalSpy resets(&m, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    QSignalSpy removed(&m, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+
+    const Client bob = *vm.model().rows()[1];
+    container->clientList().updateClient(bob.copyWith(ClientStatus::quoted, clock));
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
+    EXPECT_EQ(changed[0][1].toModelIndex().row(), 1);
+    EXPECT_EQ(cell(m, 1, "statusName").toString(), "quoted");
+
+    vm.removeClient(QString::fromStdString(bob.id));
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed[0][1].toInt(), 1);
+    EXPECT_EQ(shown(vm), QStringList({"Cara", "Ann"}));
+
+    vm.setSearchText("ann");
+    vm.setSearchText("");
+    EXPECT_EQ(removed.size(), 2);
+    EXPECT_EQ(inserted.size(), 1);
+    EXPECT_EQ(resets.size(), 0);
+}
+
+TEST_F(Clients, FormChecksRunOnSaveOnly)
+{
+    struct Case
+    {
+        const char *first, *last, *email, *phone;
+        QStringList errors; // first, last, email, phone
+    };
+    const Case cases[] = {
+        {"", "", "", "", {"Required", "Required", "Valid email required", "Required"}},
+        {"A", "B", "no-at-sign", "1", {"", "", "Valid email required", ""}},
+        {"A", "B", "@", "1", {"", "", "", ""}}, // a lone at sign passes
+        {"  ", " ", "x@", "  ", {"", "", "", ""}}, // blanks are not empty
+    };
+    for (const Case &c : cases) {
+        AddClientForm form;
+        QSignalSpy saved(&form, &AddClientForm::saved);
+        QSignalSpy errors(&form, &AddClientForm::errorsChanged);
+        form.setInputs(c.first, c.last, c.email, c.phone, {});
+        EXPECT_EQ(errors.size(), 0); // nothing is checked while typing
+        const bool ok = form.save();
+        const QStringList got{form.firstNameError(), form.lastNameError(), form.emailError(),
+                              form.phoneError()};
+        EXPECT_EQ(got, c.errors) << c.first << "|" << c.last << "|" << c.email << "|" << c.phone;
+        EXPECT_EQ(ok, c.errors.join("").isEmpty());
+        EXPECT_EQ(saved.size(), ok ? 1 : 0);
+    }
+}
+
+// Through the form into the store: trimmed values, a blank business name as none (the tile then
+// shows the full name), the e-mail lower-cased by the service, the chosen type.
+TEST_F(Clients, SavingThroughTheFormAddsTheClient)
+{
+    ClientsViewModel vm(*container);
+    AddClientForm form;
+    QObject::connect(&form, &AddClientForm::saved, &vm, &ClientsViewModel::addClient);
+    EXPECT_EQ(form.clientTypeOptions(),
+              QStringList({"residential", "commercial", "shortTermRental"}));
+
+    form.setInputs("  Dana ", "   ", " Dana@Example.COM ", " 207 555 0000 ", "   ", 2);
+    ASSERT_TRUE(form.save());
+    ASSERT_EQ(vm.model().rowCount(), 4);
+    const Client &added = *vm.model().rows()[0];
+    EXPECT_EQ(added.firstName, "Dana");
+    EXPECT_EQ(added.lastName, ""); // a name of blanks passes and is saved empty
+    EXPECT_EQ(added.email, "dana@example.com");
+    EXPECT_EQ(added.phone, "207 555 0000");
+    EXPECT_FALSE(added.businessName.has_value());
+    EXPECT_EQ(added.clientType, ClientType::shortTermRental);
+    EXPECT_EQ(added.status, ClientStatus::lead);
+    EXPECT_EQ(cell(vm.model(), 0, "displayName").toString(), "Dana ");
+
+    form.setInputs("Eve", "Ng", "e@n", "1", "  Ng Labs ");
+    clock.advance(1000000);
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(*vm.model().rows()[0]->businessName, "Ng Labs");
+    EXPECT_EQ(vm.model().rows()[0]->clientType, ClientType::residential);
+}
+
+TEST_F(Clients, UnreadableClientsShowTheReasonInsteadOfAnEmptyList)
+{
+    storage->put("clients", "broken", Json::parse(R"({"id": "broken"})"));
+    ClientsViewModel vm(*container);
+    container->clientList().refresh();
+    EXPECT_TRUE(vm.isEmpty());
+    EXPECT_TRUE(vm.errorText().startsWith("Could not read clients")) << vm.errorText().toStdString();
+}
+
+} // namespace
+} // namespace scrubline::testing

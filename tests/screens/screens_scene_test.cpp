@@ -1,0 +1,378 @@
+// The clients, properties and cleaners screens in the app's window offscreen over a temp store,
+// driven by clicks and keys. Any QML warning fails the test that caused it.
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "app/startup.h"
+#include "providers/providers.h"
+#include "support/temp_dir.h"
+#include "ui/app_context.h"
+#include "ui/theme/theme_bridge.h"
+
+Q_IMPORT_QML_PLUGIN(ScrublinePlugin)
+
+using namespace scrubline;
+
+namespace {
+
+QStringList g_warnings;
+QtMessageHandler g_previous = nullptr;
+
+void failOnWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        g_warnings << message;
+    if (g_previous)
+        g_previous(type, context, message);
+}
+
+// Depth-first: the first visible item with that object name (optionally passing a test).
+QQuickItem *findItem(QQuickItem *root, const QString &name,
+                     const std::function<bool(QQuickItem *)> &accept = {})
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->objectName() == name && (!accept || accept(root)))
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name, accept))
+            return found;
+    return nullptr;
+}
+
+int countItems(QQuickItem *root, const QString &name)
+{
+    if (!root || !root->isVisible())
+        return 0;
+    int n = root->objectName() == name ? 1 : 0;
+    for (QQuickItem *child : root->childItems())
+        n += countItems(child, name);
+    return n;
+}
+
+} // namespace
+
+class ScreensScene : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void clientsAddSearchFilterOpenAndChangeStatus();
+    void propertiesAddAndDelete();
+    void cleanersAddEditAndCancel();
+
+private:
+    void start();
+    void showSection(int index);
+    void click(QQuickItem *target);
+    void type(QQuickItem *field, const QString &text);
+    QQuickItem *item(const QString &name) const;
+    // Waits until no dialog, sheet or menu is open or closing (a closing modal pop-up still
+    // takes the clicks).
+    void waitPopupsClosed();
+    QQuickItem *waitItem(const QString &name);
+    QQuickItem *currentPage() const;
+    QString text(const QString &name) const;
+
+    std::unique_ptr<TempDir> m_dir;
+    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+void ScreensScene::initTestCase()
+{
+    registerBundledFonts();
+    g_previous = qInstallMessageHandler(failOnWarnings);
+}
+
+void ScreensScene::init()
+{
+    g_warnings.clear();
+    AppContext::instance()->setUpdateServiceFactory({}); // no update check
+    ThemeBridge::instance()->setFamily(QStringLiteral("solarpunk"));
+    ThemeBridge::instance()->setVariant(QStringLiteral("dark"));
+    ThemeBridge::instance()->setUiScale(1.0);
+    m_dir = std::make_unique<TempDir>();
+}
+
+void ScreensScene::cleanup()
+{
+    SnackBarQueue *queue = AppContext::instance()->snackBar();
+    while (queue->showing())
+        queue->dismiss();
+    m_engine.reset();
+    m_window = nullptr;
+    m_services.reset();
+    m_dir.reset();
+    AppContext::instance()->setContainer(nullptr);
+    if (!g_warnings.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("QML warnings:\n") + g_warnings.join(QLatin1Char('\n'))));
+}
+
+void ScreensScene::start()
+{
+    m_services = AppServices::open(m_dir->path());
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_window = loadInterface(*m_engine, *m_services);
+    QVERIFY(m_window);
+    prepareWindow(*m_window);
+    showWindow(*m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY(item(QStringLiteral("appShell")));
+}
+
+void ScreensScene::showSection(int index)
+{
+    click(waitItem(QStringLiteral("railItem%1").arg(index)));
+    QTest::qWait(50);
+}
+
+void ScreensScene::click(QQuickItem *target)
+{
+    QVERIFY(target);
+    QTest::qWait(30); // let pending layouts (polish) place the target first
+    QVERIFY(target->isVisible());
+    const QPointF center = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, center.toPoint());
+}
+
+void ScreensScene::type(QQuickItem *field, const QString &text)
+{
+    QVERIFY(field);
+    QQuickItem *input = field->property("input").value<QQuickItem *>();
+    click(input ? input : field);
+    QTRY_VERIFY(field->hasActiveFocus());
+    for (QChar c : text)
+        QTest::keyClick(m_window, c.toLatin1());
+}
+
+QQuickItem *ScreensScene::item(const QString &name) const
+{
+    return m_window ? findItem(m_window->contentItem(), name) : nullptr;
+}
+
+void ScreensScene::waitPopupsClosed()
+{
+    const auto open = [this] {
+        for (QObject *o : m_engine->rootObjects().value(0)->findChildren<QObject *>())
+            if (o->inherits("QQuickPopup") && o->property("visible").toBool())
+                return true;
+        return false;
+    };
+    QTRY_VERIFY(!open());
+}
+
+QQuickItem *ScreensScene::waitItem(const QString &name)
+{
+    if (!QTest::qWaitFor([&] { return item(name) != nullptr; }, 3000))
+        qWarning("no visible item named %s", qPrintable(name));
+    return item(name);
+}
+
+QQuickItem *ScreensScene::currentPage() const
+{
+    QQuickItem *stack = item(QStringLiteral("pageStack"));
+    return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+}
+
+QString ScreensScene::text(const QString &name) const
+{
+    QQuickItem *i = item(name);
+    return i ? i->property("text").toString() : QString();
+}
+
+void ScreensScene::clientsAddSearchFilterOpenAndChangeStatus()
+{
+    start();
+    showSection(2);
+    QTRY_COMPARE(text(QStringLiteral("emptyText")), QStringLiteral("No clients found"));
+
+    // A save with empty fields shows the checks and keeps the dialog.
+    click(waitItem(QStringLiteral("addClientButton")));
+    QQuickItem *save = waitItem(QStringLiteral("saveButton"));
+    QTest::qWait(250); // the dialog's opening
+    click(save);
+    QTRY_COMPARE(item(QStringLiteral("firstNameField"))->property("errorText").toString(),
+                 QStringLiteral("Required"));
+    QCOMPARE(item(QStringLiteral("emailField"))->property("errorText").toString(),
+             QStringLiteral("Valid email required"));
+
+    type(item(QStringLiteral("firstNameField")), QStringLiteral("Ann"));
+    type(item(QStringLiteral("lastNameField")), QStringLiteral("Lee"));
+    type(item(QStringLiteral("emailField")), QStringLiteral("Ann@Lee.com"));
+    type(item(QStringLiteral("phoneField")), QStringLiteral("207-555-0101"));
+    click(item(QStringLiteral("saveButton")));
+    waitPopupsClosed();
+    QTRY_COMPARE(countItems(m_window->contentItem(), QStringLiteral("clientTile")), 1);
+    QCOMPARE(text(QStringLiteral("tileTitle")), QStringLiteral("Ann Lee"));
+
+    // Search: nothing, then the clear button brings the list back.
+    type(item(QStringLiteral("searchField")), QStringLiteral("zzz"));
+    QTRY_VERIFY(item(QStringLiteral("emptyText")));
+    QVERIFY(item(QStringLiteral("clientTile")) == nullptr);
+    QQuickItem *search = item(QStringLiteral("searchField"));
+    QCOMPARE(search->property("trailingIcon").toString(), QStringLiteral("clear"));
+    QQuickItem *input = search->property("input").value<QQuickItem *>();
+    QQuickItem *clear = nullptr;
+    for (QQuickItem *child : input->parentItem()->childItems())
+        if (child->inherits("QQuickAbstractButton") && child->isVisible())
+            clear = child;
+    click(clear);
+    QTRY_VERIFY(item(QStringLiteral("clientTile")));
+    QCOMPARE(search->property("text").toString(), QString());
+    QTRY_COMPARE(search->property("trailingIcon").toString(), QString());
+
+    // Filter "active": the new lead goes; the chip clears it.
+    click(item(QStringLiteral("filterButton")));
+    click(waitItem(QStringLiteral("sheetEntry4")));
+    waitPopupsClosed();
+    QTRY_VERIFY(item(QStringLiteral("statusChip")));
+    QCOMPARE(item(QStringLiteral("statusChip"))->property("label").toString(),
+             QStringLiteral("Status: active"));
+    QTRY_VERIFY(item(QStringLiteral("clientTile")) == nullptr);
+    click(item(QStringLiteral("statusChip")));
+    QTRY_VERIFY(item(QStringLiteral("clientTile")));
+    QVERIFY(item(QStringLiteral("statusChip")) == nullptr);
+
+    // The detail page; change the status through its menu.
+    click(item(QStringLiteral("clientTile")));
+    QTRY_COMPARE(AppContext::instance()->pageDepth(), 2);
+    QTRY_VERIFY(!item(QStringLiteral("pageStack"))->property("busy").toBool());
+    QTRY_COMPARE(text(QStringLiteral("pageTitle")), QStringLiteral("Ann Lee"));
+    QCOMPARE(item(QStringLiteral("headerBadge"))->property("text").toString(),
+             QStringLiteral("lead"));
+    click(item(QStringLiteral("statusButton")));
+    click(waitItem(QStringLiteral("menuItem3")));
+    waitPopupsClosed();
+    QTRY_COMPARE(item(QStringLiteral("headerBadge"))->property("text").toString(),
+                 QStringLiteral("active"));
+    QCOMPARE(m_services->container().clientList().list()[0]->status, ClientStatus::active);
+    QCOMPARE(m_services->container().clientList().list()[0]->email, std::string("ann@lee.com"));
+
+    // The tabs switch; the Notes tab announces what is to come.
+    click(item(QStringLiteral("tab4")));
+    QTRY_VERIFY(item(QStringLiteral("notesTab")));
+    click(item(QStringLiteral("backButton")));
+    QTRY_COMPARE(AppContext::instance()->pageDepth(), 1);
+}
+
+void ScreensScene::propertiesAddAndDelete()
+{
+    start();
+    showSection(6);
+    QTRY_VERIFY(item(QStringLiteral("emptyState")));
+
+    // No client yet: a message and no dialog.
+    click(waitItem(QStringLiteral("addPropertyButton")));
+    QTRY_COMPARE(AppContext::instance()->snackBar()->text(), QStringLiteral("Add a client first"));
+    waitPopupsClosed();
+    QVERIFY(item(QStringLiteral("addPropertyDialog")) == nullptr);
+    AppContext::instance()->snackBar()->dismiss();
+
+    m_services->container().clientList().add(std::nullopt, ClientType::residential, "a@l.com",
+                                             "Ann", "Lee", "1");
+    click(item(QStringLiteral("addPropertyButton")));
+    QQuickItem *save = waitItem(QStringLiteral("saveButton"));
+    QTest::qWait(250);
+    click(save);
+    QTRY_VERIFY(item(QStringLiteral("clientError")));
+    QCOMPARE(text(QStringLiteral("clientError")), QStringLiteral("Required"));
+
+    // Choose the client with the keyboard, then fill the rest.
+    QQuickItem *box = item(QStringLiteral("clientBox"));
+    box->forceActiveFocus();
+    QTest::keyClick(m_window, Qt::Key_Down);
+    QTRY_COMPARE(box->property("currentIndex").toInt(), 0);
+    type(item(QStringLiteral("nameField")), QStringLiteral("Lake House"));
+    type(item(QStringLiteral("addressField")), QStringLiteral("1 Shore Rd"));
+    type(item(QStringLiteral("cityField")), QStringLiteral("Bath"));
+    type(item(QStringLiteral("zipField")), QStringLiteral("04530"));
+    type(item(QStringLiteral("squareFeetField")), QStringLiteral("1,800"));
+    click(item(QStringLiteral("saveButton")));
+    waitPopupsClosed();
+    QTRY_VERIFY(item(QStringLiteral("propertyTile")));
+    QCOMPARE(text(QStringLiteral("tileTitle")), QStringLiteral("Lake House"));
+    QCOMPARE(text(QStringLiteral("clientLine")), QStringLiteral("Client: Ann Lee"));
+    QVERIFY(item(QStringLiteral("sizeText")) == nullptr); // "1,800" stores no square feet
+    const Property &stored = *m_services->container().propertyList().list()[0];
+    QCOMPARE(stored.state, std::string("ME"));
+    QVERIFY(!stored.squareFeet);
+
+    // Delete: cancelling keeps it, confirming removes it.
+    click(item(QStringLiteral("tileMenuButton")));
+    click(waitItem(QStringLiteral("menuItem0")));
+    click(waitItem(QStringLiteral("cancelButton")));
+    waitPopupsClosed();
+    QVERIFY(item(QStringLiteral("propertyTile")));
+    click(item(QStringLiteral("tileMenuButton")));
+    click(waitItem(QStringLiteral("menuItem0")));
+    click(waitItem(QStringLiteral("confirmButton")));
+    QTRY_VERIFY(item(QStringLiteral("propertyTile")) == nullptr);
+    QTRY_VERIFY(item(QStringLiteral("emptyState")));
+    QCOMPARE(m_services->container().propertyList().size(), std::size_t(0));
+}
+
+void ScreensScene::cleanersAddEditAndCancel()
+{
+    start();
+    showSection(5);
+    QTRY_COMPARE(item(QStringLiteral("emptyState"))->property("title").toString(),
+                 QStringLiteral("No cleaners yet"));
+
+    click(waitItem(QStringLiteral("addCleanerButton")));
+    QQuickItem *add = waitItem(QStringLiteral("addButton"));
+    QTest::qWait(250);
+    click(add); // both names blank: nothing happens
+    QTest::qWait(100);
+    QVERIFY(item(QStringLiteral("addCleanerDialog")) || item(QStringLiteral("addButton")));
+    type(item(QStringLiteral("firstNameField")), QStringLiteral("Kim"));
+    type(item(QStringLiteral("rateField")), QStringLiteral("25"));
+    click(item(QStringLiteral("addButton")));
+    waitPopupsClosed();
+    QTRY_VERIFY(item(QStringLiteral("cleanerTile")));
+    QCOMPARE(text(QStringLiteral("tileTitle")), QStringLiteral("Kim"));
+    QCOMPARE(*m_services->container().cleanerList().list()[0]->hourlyRate, 25.0);
+
+    // Open it, edit the last name, save.
+    click(item(QStringLiteral("cleanerTile")));
+    QTRY_COMPARE(AppContext::instance()->pageDepth(), 2);
+    QTRY_VERIFY(!item(QStringLiteral("pageStack"))->property("busy").toBool());
+    QTRY_VERIFY(item(QStringLiteral("editButton")));
+    click(item(QStringLiteral("editButton")));
+    QTRY_VERIFY(item(QStringLiteral("firstNameField")));
+    QCOMPARE(item(QStringLiteral("firstNameField"))->property("text").toString(),
+             QStringLiteral("Kim"));
+    QCOMPARE(item(QStringLiteral("rateField"))->property("text").toString(),
+             QStringLiteral("25.00"));
+    type(item(QStringLiteral("lastNameField")), QStringLiteral("Park"));
+    click(item(QStringLiteral("saveButton")));
+    QTRY_COMPARE(text(QStringLiteral("bannerName")), QStringLiteral("Kim Park"));
+    QCOMPARE(m_services->container().cleanerList().list()[0]->lastName, std::string("Park"));
+
+    // Typing then cancelling keeps the stored name; editing again shows it.
+    click(item(QStringLiteral("editButton")));
+    QTRY_VERIFY(item(QStringLiteral("firstNameField")));
+    type(item(QStringLiteral("firstNameField")), QStringLiteral("XYZ"));
+    click(item(QStringLiteral("cancelButton")));
+    QTRY_VERIFY(item(QStringLiteral("editButton")));
+    QCOMPARE(text(QStringLiteral("bannerName")), QStringLiteral("Kim Park"));
+    QCOMPARE(m_services->container().cleanerList().list()[0]->firstName, std::string("Kim"));
+    click(item(QStringLiteral("editButton")));
+    QTRY_COMPARE(item(QStringLiteral("firstNameField"))->property("text").toString(),
+                 QStringLiteral("Kim"));
+}
+
+QTEST_MAIN(ScreensScene)
+#include "screens_scene_test.moc"
