@@ -217,9 +217,10 @@ QQuickItem *ShellScene::pushKit(const QString &popup)
     QQuickItem *stack = item(QStringLiteral("pageStack"));
     if (!stack)
         return nullptr;
-    QTest::qWaitFor([&] { return stack->property("busy").toBool() == false &&
-                                 stack->property("depth").toInt() == 2; });
-    return stack->property("currentItem").value<QQuickItem *>();
+    const bool pushed = QTest::qWaitFor([&] {
+        return !stack->property("busy").toBool() && stack->property("depth").toInt() == 2;
+    });
+    return pushed ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
 }
 
 void ShellScene::startsWithoutWarnings()
@@ -424,7 +425,7 @@ void ShellScene::unreadableListShowsItsErrorWhileTheAppKeepsWorking()
 void ShellScene::kitPopupsOpenWithoutWarnings()
 {
     start();
-    for (const QString popup : {QStringLiteral("date"), QStringLiteral("time"),
+    for (const QString &popup : {QStringLiteral("date"), QStringLiteral("time"),
                                 QStringLiteral("sheet"), QStringLiteral("confirm"),
                                 QStringLiteral("menu")}) {
         QQuickItem *kit = pushKit(popup);
@@ -442,6 +443,24 @@ void ShellScene::kitPopupsOpenWithoutWarnings()
         AppContext::instance()->popPage();
         QTRY_COMPARE(AppContext::instance()->pageDepth(), 1);
     }
+
+    // A drop-down over a list of {id, text} entries lists the texts.
+    QQuickItem *kit = pushKit();
+    QQuickItem *combo = findItem(kit, QStringLiteral("kitCombo"));
+    QVERIFY(combo);
+    QCOMPARE(combo->property("displayText").toString(), QStringLiteral("Ada Lovelace"));
+    QObject *popup = combo->property("popup").value<QObject *>();
+    QMetaObject::invokeMethod(popup, "open");
+    QTRY_VERIFY(popup->property("opened").toBool());
+    QStringList shown;
+    QQuickItem *list = popup->property("contentItem").value<QQuickItem *>();
+    QTRY_VERIFY(list && list->property("count").toInt() == 2);
+    for (QQuickItem *delegate : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+        if (auto *text = delegate->property("contentItem").value<QQuickItem *>())
+            shown << text->property("text").toString();
+    }
+    shown.sort();
+    QCOMPARE(shown, QStringList({QStringLiteral("Ada Lovelace"), QStringLiteral("Grace Hopper")}));
 }
 
 void ShellScene::datePickerKeyboard()

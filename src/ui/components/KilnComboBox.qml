@@ -79,7 +79,16 @@ ComboBox {
         width: ListView.view ? ListView.view.width : implicitWidth
         highlighted: root.highlightedIndex === index
         contentItem: KilnText {
-            text: option.model[root.textRole] !== undefined ? option.model[root.textRole] : option.model.modelData
+            // C++ models expose the role by name; JS arrays of objects only through modelData.
+            text: {
+                const entry = option.model;
+                if (root.textRole.length === 0)
+                    return entry.modelData;
+                const value = entry[root.textRole];
+                if (value !== undefined)
+                    return value;
+                return entry.modelData ? entry.modelData[root.textRole] : "";
+            }
             color: option.index === root.currentIndex ? Theme.accent : Theme.text
             font: root.font
             elide: Text.ElideRight

@@ -110,7 +110,7 @@ Item {
                     KilnTextField { Layout.fillWidth: true; label: "Email"; text: "ada@example.com"; leadingIcon: "email" }
                     KilnTextField { objectName: "kitErrorField"; Layout.fillWidth: true; label: "Phone"; errorText: "Required" }
                     KilnTextField { Layout.fillWidth: true; placeholderText: "Search clients..."; leadingIcon: "search"; trailingIcon: "clear"; text: "smith" }
-                    KilnComboBox { Layout.fillWidth: true; label: "Client"; leadingIcon: "person"; model: ["Ada Lovelace", "Grace Hopper"]; currentIndex: 0 }
+                    KilnComboBox { objectName: "kitCombo"; Layout.fillWidth: true; label: "Client"; leadingIcon: "person"; textRole: "text"; valueRole: "id"; model: [{ id: "c1", text: "Ada Lovelace" }, { id: "c2", text: "Grace Hopper" }]; currentIndex: 0 }
                     KilnComboBox { Layout.fillWidth: true; label: "Property"; leadingIcon: "home"; model: ["Main St 4"]; currentIndex: -1 }
                 }
 
