@@ -109,7 +109,7 @@ std::vector<std::string> jobTexts()
     store.init();
     std::vector<std::string> texts;
     for (const auto &[key, entry] : store.boxFor("jobs").entries())
-        texts.push_back(entry.value);
+        texts.emplace_back(entry.value());
     return texts;
 }
 

@@ -32,7 +32,7 @@ std::string InvoiceService::generateInvoiceNumber() const
         try {
             existing.push_back(detail::decodeEntry<Invoice>(entry)->invoiceNumber);
         } catch (const FormatError &) {
-            if (auto number = json_read::peekStringMember(entry.value, "invoiceNumber"))
+            if (auto number = json_read::peekStringMember(entry.value(), "invoiceNumber"))
                 existing.push_back(std::move(*number));
         }
     });

@@ -40,7 +40,7 @@ std::string JobService::generateJobNumber() const
         try {
             existing.push_back(detail::decodeEntry<Job>(entry)->jobNumber);
         } catch (const FormatError &) {
-            if (auto number = json_read::peekStringMember(entry.value, "jobNumber"))
+            if (auto number = json_read::peekStringMember(entry.value(), "jobNumber"))
                 existing.push_back(std::move(*number));
         }
     });

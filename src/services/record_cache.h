@@ -45,7 +45,7 @@ Ref<T> decodeEntry(const storage::BoxEntry &entry)
             return Ref<T>(slot, &static_cast<const DecodedRecord<T> *>(slot.get())->record);
     }
     auto decoded =
-        std::make_shared<const DecodedRecord<T>>(entry.revision, T::fromJsonText(entry.value));
+        std::make_shared<const DecodedRecord<T>>(entry.revision, T::fromJsonText(entry.value()));
     entry.decoded = std::static_pointer_cast<const void>(
         std::shared_ptr<const DecodedSlot>(decoded));
     return Ref<T>(decoded, &decoded->record);

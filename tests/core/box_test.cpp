@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,7 +70,7 @@ TEST(BoxFormat, ValueAndDeletionFramesByteForByte)
     {
         auto box = openBox(dir, console);
         ASSERT_NE(box->find("sync_enabled"), nullptr);
-        EXPECT_EQ(box->find("sync_enabled")->value, "true");
+        EXPECT_EQ(box->find("sync_enabled")->value(), "true");
         box->remove("sync_enabled");
         box->remove("never_there"); // writes nothing
     }
@@ -143,7 +144,7 @@ TEST(BoxRecovery, DamagedTailsAreCutAndKeptAside)
         auto box = openBox(dir, console, "clients");
         EXPECT_EQ(box->entries().size(), c.framesKept);
         for (std::size_t i = 0; i < c.framesKept; ++i)
-            EXPECT_EQ(box->find("key" + std::to_string(i))->value, "value " + std::to_string(i));
+            EXPECT_EQ(box->find("key" + std::to_string(i))->value(), "value " + std::to_string(i));
         EXPECT_EQ(fs::file_size(dir / "clients.box"), cut);
         EXPECT_EQ(console.lines, std::vector<std::string>{"Recovering corrupted box."});
 
@@ -188,7 +189,7 @@ TEST(BoxRecovery, UintKeysAreRead)
     Console console;
     auto box = openBox(dir, console, "notes");
     ASSERT_EQ(box->uintEntries().size(), 1u);
-    EXPECT_EQ(box->uintEntries().at(7).value, "hi");
+    EXPECT_EQ(box->uintEntries().at(7).value(), "hi");
 }
 
 TEST(BoxCompaction, SixtySecondRewriteCompactsToLiveFrames)
@@ -217,8 +218,8 @@ TEST(BoxCompaction, SixtySecondRewriteCompactsToLiveFrames)
     box.reset();
     auto reopened = openBox(dir, console, "jobs");
     EXPECT_EQ(reopened->entries().size(), 101u);
-    EXPECT_EQ(reopened->find("hot")->value, "write 100");
-    EXPECT_EQ(reopened->find("other42")->value, "v42");
+    EXPECT_EQ(reopened->find("hot")->value(), "write 100");
+    EXPECT_EQ(reopened->find("other42")->value(), "v42");
     EXPECT_TRUE(console.lines.empty());
 }
 
@@ -250,7 +251,7 @@ TEST(BoxCompaction, LeftoverCompactFiles)
         writeFile(dir / "clients.boxc", "partial");
         auto box = openBox(dir, console, "clients");
         EXPECT_FALSE(fs::exists(dir / "clients.boxc"));
-        EXPECT_EQ(box->find("a")->value, "1");
+        EXPECT_EQ(box->find("a")->value(), "1");
         EXPECT_TRUE(console.lines.empty());
     }
     {
@@ -263,7 +264,7 @@ TEST(BoxCompaction, LeftoverCompactFiles)
         fs::rename(dir / "clients.box", dir / "clients.boxc");
         auto box = openBox(dir, console, "clients");
         EXPECT_FALSE(fs::exists(dir / "clients.boxc"));
-        EXPECT_EQ(box->find("a")->value, "1");
+        EXPECT_EQ(box->find("a")->value(), "1");
         EXPECT_EQ(console.lines, std::vector<std::string>{"Restoring compacted file."});
     }
 }
@@ -290,7 +291,7 @@ TEST(BoxOperations, ClearBatchAndReplace)
     box.reset();
     auto reopened = openBox(dir, console, "notes");
     EXPECT_EQ(reopened->find("x"), nullptr);
-    EXPECT_EQ(reopened->find("y")->value, "2");
+    EXPECT_EQ(reopened->find("y")->value(), "2");
 }
 
 TEST(BoxLock, SecondProcessIsRefused)
@@ -411,4 +412,70 @@ TEST(BoxJournal, CompactionKeepsTheJournal)
     bool reaches = false;
     EXPECT_EQ(journalKeys(*box, since, &reaches).size(), 70u);
     EXPECT_TRUE(reaches);
+}
+
+namespace {
+
+struct EntrySnapshot
+{
+    std::string value;
+    std::uint64_t offset;
+    std::uint32_t length;
+    bool operator==(const EntrySnapshot &) const = default;
+};
+
+std::map<std::string, EntrySnapshot> snapshot(const Box &box)
+{
+    std::map<std::string, EntrySnapshot> out;
+    for (const auto &[key, e] : box.entries())
+        out.emplace(key, EntrySnapshot{std::string(e.value()), e.offset, e.length});
+    return out;
+}
+
+} // namespace
+
+// Open builds the index from all frames at once; it must agree with the
+// index the same writes built one by one (values, frame positions, dead
+// frames), including keys overwritten, deleted and written again.
+TEST(BoxIndex, IndexReadAtOpenMatchesTheOneBuiltByWrites)
+{
+    TempDir dir;
+    Console console;
+    auto box = openBox(dir, console, "jobs");
+    std::uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    for (int op = 0; op < 600; ++op) {
+        const std::string key = "k" + std::to_string(next() % 40);
+        switch (next() % 5) {
+        case 0: box->remove(key); break;
+        case 1:
+            box->writeBatch({{key, "b" + std::to_string(op)}, {key, std::nullopt}, {key, ""}});
+            break;
+        default: box->put(key, std::string(next() % 50, 'v') + std::to_string(op)); break;
+        }
+    }
+    const auto written = snapshot(*box);
+    const std::size_t dead = box->deadFrames();
+    const std::uint64_t end = box->appendPosition();
+    box.reset();
+
+    auto reopened = openBox(dir, console, "jobs");
+    EXPECT_EQ(snapshot(*reopened), written);
+    EXPECT_EQ(reopened->deadFrames(), dead);
+    EXPECT_EQ(reopened->appendPosition(), end);
+
+    // Values read at open stay right after writes and a compaction move frames.
+    auto expected = snapshot(*reopened);
+    reopened->put("k1", "new");
+    reopened->remove("k2");
+    reopened->compact();
+    expected["k1"].value = "new";
+    expected.erase("k2");
+    for (const auto &[key, e] : reopened->entries())
+        EXPECT_EQ(e.value(), expected.at(key).value) << key;
+    EXPECT_EQ(reopened->entries().size(), expected.size());
+    EXPECT_TRUE(console.lines.empty());
 }

@@ -86,7 +86,7 @@ TEST(BoxCrash, EveryReturnedWriteSurvivesSigkill)
         for (int k = 0; k <= lastAcked; ++k) {
             const auto *e = box->find("rec-" + std::to_string(k));
             ASSERT_NE(e, nullptr) << "acknowledged record " << k << " lost in round " << round;
-            ASSERT_EQ(e->value, valueFor(k));
+            ASSERT_EQ(e->value(), valueFor(k));
         }
         next = lastAcked + 1;
         // Records written but not acknowledged may or may not be there; the next

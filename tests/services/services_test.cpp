@@ -213,7 +213,7 @@ TEST_F(Services, SeedDefaultsWritesTheSevenEntriesExactly)
         EXPECT_TRUE(s.active);
         ids.insert(s.id);
         // Stored form: prices with a fraction.
-        const std::string text = storage->boxFor("service_catalog").find(s.id)->value;
+        const std::string text(storage->boxFor("service_catalog").find(s.id)->value());
         EXPECT_NE(text.find("\"basePrice\":" + Json(rows[i].price).dump()), std::string::npos);
         EXPECT_NE(text.find(".0") , std::string::npos);
     }

@@ -50,12 +50,14 @@ fs::path sideFilePath(const fs::path &dir, const std::string &name)
 struct ParsedFrame
 {
     bool isUint = false;
+    bool hasValue = false;
     std::uint32_t uintKey = 0;
-    std::string key;
-    std::optional<std::string> value;
+    std::string_view key;
+    std::string_view value;
 };
 
 // Decodes the content of a frame whose length and checksum are already valid.
+// The views point into the frame.
 ParsedFrame parseFrame(const char *frame, std::uint32_t length)
 {
     const char *p = frame + format::kLengthSize;
@@ -76,7 +78,7 @@ ParsedFrame parseFrame(const char *frame, std::uint32_t length)
         need(1);
         const auto keyLength = static_cast<std::uint8_t>(*p++);
         need(keyLength);
-        parsed.key.assign(p, keyLength);
+        parsed.key = std::string_view(p, keyLength);
         p += keyLength;
     } else {
         throw BoxError("Unsupported key type. Frame might be corrupted.");
@@ -91,11 +93,22 @@ ParsedFrame parseFrame(const char *frame, std::uint32_t length)
     const std::uint32_t valueLength = format::readUint32(p);
     p += 4;
     need(valueLength);
-    parsed.value.emplace(p, valueLength);
+    parsed.hasValue = true;
+    parsed.value = std::string_view(p, valueLength);
     return parsed;
 }
 
 } // namespace
+
+// A text-key frame found at open, in file order.
+struct Box::TextFrame
+{
+    std::string_view key;
+    std::string_view value;
+    std::uint64_t offset;
+    std::uint32_t length;
+    bool hasValue;
+};
 
 Box::Box(fs::path dir, std::string name, ConsoleSink console)
     : m_dir(std::move(dir)), m_name(std::move(name)), m_console(std::move(console))
@@ -136,7 +149,10 @@ void Box::load()
     if (!hasData)
         syncDirectory(m_dir);
 
-    const std::string data = m_file.readAll();
+    m_loaded = m_file.readAll();
+    const std::string &data = m_loaded;
+    std::vector<TextFrame> text;
+    text.reserve(data.size() / 512);
     std::uint64_t offset = 0;
     bool damaged = false;
     while (offset < data.size()) {
@@ -156,28 +172,27 @@ void Box::load()
             damaged = true;
             break;
         }
-        ParsedFrame parsed = parseFrame(frame, length);
+        const ParsedFrame parsed = parseFrame(frame, length);
         if (parsed.isUint) {
             auto it = m_uintIndex.find(parsed.uintKey);
             if (it != m_uintIndex.end()) {
                 ++m_deadFrames;
-                if (!parsed.value)
+                if (!parsed.hasValue)
                     m_uintIndex.erase(it);
             }
-            if (parsed.value) {
+            if (parsed.hasValue) {
                 BoxEntry &e = m_uintIndex[parsed.uintKey];
-                e.value = std::move(*parsed.value);
+                e.view(parsed.value);
                 e.offset = offset;
                 e.length = length;
                 e.revision = m_nextRevision++;
             }
-        } else if (parsed.value) {
-            setEntry(std::move(parsed.key), std::move(*parsed.value), offset, length);
         } else {
-            eraseEntry(parsed.key);
+            text.push_back({parsed.key, parsed.value, offset, length, parsed.hasValue});
         }
         offset += length;
     }
+    buildIndex(text);
     if (damaged) {
         // Keep the cut bytes beside the box so that records after a damaged
         // frame in the middle can still be recovered by hand.
@@ -195,6 +210,36 @@ void Box::load()
     m_appendPos = offset;
     resetJournal();
     m_journalOn = true;
+}
+
+// The index from the text-key frames in file order: one sort, then the map
+// is filled in key order (each insert at the end), instead of a tree search
+// per frame. The last frame of a key decides; every other value frame of
+// that key is dead, as when the frames are applied one by one.
+void Box::buildIndex(std::vector<TextFrame> &frames)
+{
+    std::sort(frames.begin(), frames.end(), [](const TextFrame &a, const TextFrame &b) {
+        const int c = a.key.compare(b.key);
+        return c != 0 ? c < 0 : a.offset < b.offset;
+    });
+    std::size_t i = 0;
+    while (i < frames.size()) {
+        std::size_t j = i;
+        std::size_t values = 0;
+        while (j < frames.size() && frames[j].key == frames[i].key)
+            values += frames[j++].hasValue;
+        const TextFrame &last = frames[j - 1];
+        m_deadFrames += values - (last.hasValue ? 1 : 0);
+        if (last.hasValue) {
+            BoxEntry &e = m_index.emplace_hint(m_index.end(), std::string(last.key), BoxEntry())->second;
+            e.view(last.value);
+            e.offset = last.offset;
+            e.length = last.length;
+            e.revision = m_nextRevision++;
+        }
+        m_generation += j - i;
+        i = j;
+    }
 }
 
 void Box::resetJournal()
@@ -237,7 +282,7 @@ void Box::setEntry(std::string key, std::string value, std::uint64_t offset, std
     if (!inserted)
         ++m_deadFrames;
     BoxEntry &e = it->second;
-    e.value = std::move(value);
+    e.own(std::move(value));
     e.offset = offset;
     e.length = length;
     e.revision = m_nextRevision++;
@@ -348,6 +393,7 @@ void Box::clear()
     m_file.sync();
     m_index.clear();
     m_uintIndex.clear();
+    m_loaded = std::string();
     m_appendPos = 0;
     m_deadFrames = 0;
     ++m_generation;

@@ -29,9 +29,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+class Box;
+
 struct BoxEntry
 {
-    std::string value;
+    // The stored value. Entries read at open view into the box's copy of the
+    // file; values written later are owned by the entry.
+    std::string_view value() const { return m_view ? std::string_view(m_view, m_viewSize) : m_owned; }
+
     std::uint64_t offset = 0;
     std::uint32_t length = 0;
     // Changes whenever the value is replaced; lets readers cache what they
@@ -40,6 +45,25 @@ struct BoxEntry
     // A reader's decoded form of value (for example a parsed record). Cleared
     // when the value changes.
     mutable std::shared_ptr<const void> decoded;
+
+private:
+    friend class Box;
+    void own(std::string value)
+    {
+        m_owned = std::move(value);
+        m_view = nullptr;
+        m_viewSize = 0;
+    }
+    void view(std::string_view bytes)
+    {
+        m_owned = std::string();
+        m_view = bytes.data();
+        m_viewSize = static_cast<std::uint32_t>(bytes.size());
+    }
+
+    std::string m_owned;
+    const char *m_view = nullptr;
+    std::uint32_t m_viewSize = 0;
 };
 
 // One write of a batch: a value, or a deletion when value is empty.
@@ -109,6 +133,8 @@ public:
 private:
     Box(std::filesystem::path dir, std::string name, ConsoleSink console);
     void load();
+    struct TextFrame;
+    void buildIndex(std::vector<TextFrame> &frames);
     void append(const std::string &bytes, std::vector<BoxWrite> &writes,
                 const std::vector<std::size_t> &effective, const std::vector<std::uint32_t> &lengths);
     void maybeCompact();
@@ -126,6 +152,8 @@ private:
     File m_file;
     Index m_index;
     std::map<std::uint32_t, BoxEntry> m_uintIndex;
+    // The file as read at open; entries loaded then view their values here.
+    std::string m_loaded;
     std::uint64_t m_appendPos = 0;
     std::size_t m_deadFrames = 0;
     std::uint64_t m_generation = 0;

@@ -64,9 +64,9 @@ std::vector<Json> StorageService::getAll(std::string_view collection) const
     out.reserve(box.liveCount());
     // uint32 keys sort before text keys.
     for (const auto &[key, entry] : box.uintEntries())
-        out.push_back(decodeObject(entry.value));
+        out.push_back(decodeObject(entry.value()));
     for (const auto &[key, entry] : box.entries())
-        out.push_back(decodeObject(entry.value));
+        out.push_back(decodeObject(entry.value()));
     return out;
 }
 
@@ -75,7 +75,7 @@ std::optional<Json> StorageService::get(std::string_view collection, std::string
     const storage::BoxEntry *entry = boxFor(collection).find(id);
     if (!entry)
         return std::nullopt;
-    return decodeObject(entry->value);
+    return decodeObject(entry->value());
 }
 
 void StorageService::put(std::string_view collection, std::string_view id, const Json &data)
@@ -107,7 +107,7 @@ std::optional<std::string> StorageService::getSetting(std::string_view key) cons
     const storage::BoxEntry *entry = settingsBox().find(key);
     if (!entry)
         return std::nullopt;
-    return entry->value;
+    return std::string(entry->value());
 }
 
 void StorageService::setSetting(std::string_view key, std::string_view value)
@@ -119,7 +119,7 @@ std::map<std::string, std::string> StorageService::getAllSettings() const
 {
     std::map<std::string, std::string> out;
     for (const auto &[key, entry] : settingsBox().entries())
-        out.emplace(key, entry.value);
+        out.emplace(key, entry.value());
     return out;
 }
 
