@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "app/startup.h"
+#include "providers/providers.h"
 #include "ui/app/screen_table.h"
 #include "ui/app_context.h"
 #include "ui/theme/theme_bridge.h"
@@ -113,7 +114,43 @@ int main(int argc, char *argv[])
         QVariantMap properties;
         if (parser.isSet(popup))
             properties.insert(QStringLiteral("showPopup"), parser.value(popup));
+        if (!entry->firstOf.isEmpty()) {
+            // The first record of that list; an empty store shows the page's "not found".
+            std::string id = "none";
+            auto &c = services->container();
+            if (entry->firstOf == QLatin1String("clients") && c.clientList().size() > 0)
+                id = c.clientList().list().front()->id;
+            else if (entry->firstOf == QLatin1String("cleaners") && c.cleanerList().size() > 0)
+                id = c.cleanerList().list().front()->id;
+            properties.insert(entry->idProperty, QString::fromStdString(id));
+        }
         scrubline::AppContext::instance()->pushPage(entry->page, properties);
+    }
+    if (!entry->action.isEmpty() || entry->tab >= 0) {
+        settle(400);
+        QObject *shown = nullptr;
+        if (entry->section >= 0) {
+            QObject *shell = window->findChild<QObject *>(QStringLiteral("appShell"));
+            shown = shell ? shell->property("screen").value<QObject *>() : nullptr;
+        } else if (QObject *stack = window->findChild<QObject *>(QStringLiteral("pageStack"))) {
+            shown = stack->property("currentItem").value<QObject *>();
+        }
+        if (!shown)
+            return fail(QStringLiteral("no screen to act on"));
+        if (entry->tab >= 0) {
+            if (QObject *tabs = shown->property("tabs").value<QObject *>())
+                tabs->setProperty("currentIndex", entry->tab);
+        }
+        if (!entry->action.isEmpty()) {
+            // A function of the screen, else of its view model.
+            const QByteArray signature = entry->action.toLatin1() + "()";
+            QObject *target = shown;
+            if (target->metaObject()->indexOfMethod(signature.constData()) < 0)
+                target = shown->property("viewModel").value<QObject *>();
+            if (!target || target->metaObject()->indexOfMethod(signature.constData()) < 0 ||
+                !QMetaObject::invokeMethod(target, entry->action.toLatin1().constData()))
+                return fail(QStringLiteral("cannot call %1").arg(entry->action));
+        }
     }
     // First frames, the page transition and the 200 ms theme blend.
     settle(900);

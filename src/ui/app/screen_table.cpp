@@ -11,6 +11,10 @@ struct Row
     const char *name;
     int section;
     const char *page; // path inside the module, for pages
+    const char *idProperty = nullptr;
+    const char *firstOf = nullptr;
+    const char *action = nullptr;
+    int tab = -1;
 };
 
 constexpr std::array kRows = {
@@ -24,6 +28,21 @@ constexpr std::array kRows = {
     Row{"invoices", 7, nullptr},
     Row{"settings", 8, nullptr},
     Row{"kit", -1, "screens/KitScreen.qml"},
+    Row{"clients-add", 2, nullptr, nullptr, nullptr, "openAddDialog"},
+    Row{"properties-add", 6, nullptr, nullptr, nullptr, "openAddDialog"},
+    Row{"cleaners-add", 5, nullptr, nullptr, nullptr, "openAddDialog"},
+    Row{"client-detail", -1, "screens/ClientDetailScreen.qml", "clientId", "clients"},
+    Row{"client-detail-properties", -1, "screens/ClientDetailScreen.qml", "clientId", "clients",
+        nullptr, 1},
+    Row{"client-detail-jobs", -1, "screens/ClientDetailScreen.qml", "clientId", "clients", nullptr,
+        2},
+    Row{"client-detail-invoices", -1, "screens/ClientDetailScreen.qml", "clientId", "clients",
+        nullptr, 3},
+    Row{"client-detail-notes", -1, "screens/ClientDetailScreen.qml", "clientId", "clients",
+        nullptr, 4},
+    Row{"cleaner-detail", -1, "screens/CleanerDetailScreen.qml", "cleanerId", "cleaners"},
+    Row{"cleaner-detail-edit", -1, "screens/CleanerDetailScreen.qml", "cleanerId", "cleaners",
+        "edit"},
 };
 
 } // namespace
@@ -35,6 +54,10 @@ std::optional<ScreenEntry> findScreen(const QString &name)
             ScreenEntry entry{QString::fromLatin1(row.name), row.section, {}};
             if (row.page)
                 entry.page = QUrl(QStringLiteral("qrc:/Scrubline/") + QLatin1String(row.page));
+            entry.idProperty = QString::fromLatin1(row.idProperty);
+            entry.firstOf = QString::fromLatin1(row.firstOf);
+            entry.action = QString::fromLatin1(row.action);
+            entry.tab = row.tab;
             return entry;
         }
     }

@@ -62,12 +62,11 @@ Item {
             visible: !vm.found
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Text {
+            KilnText {
                 objectName: "notFoundText"
                 anchors.centerIn: parent
                 text: "Cleaner not found"
                 color: Theme.text
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.bodyLarge
             }
         }
@@ -88,6 +87,24 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             model: vm.activeJobs
             ScrollBar.vertical: KilnScrollBar {}
+
+            // The header grows or shrinks with the edit form. A list keeps its first row in
+            // place when its header changes, which would hide the form's top: stay at the top
+            // when there, and go there when the mode changes.
+            property bool stickToTop: true
+            readonly property real topY: originY - topMargin
+            onContentYChanged: stickToTop = contentY <= topY + 1
+            onTopYChanged: {
+                if (stickToTop)
+                    contentY = topY;
+            }
+            Connections {
+                target: vm
+                function onEditingChanged() {
+                    bodyList.stickToTop = true;
+                    bodyList.contentY = bodyList.topY;
+                }
+            }
 
             header: ColumnLayout {
                 width: bodyList.width - 32
@@ -122,11 +139,10 @@ Item {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 4
-                            Text {
+                            KilnText {
                                 objectName: "bannerName"
                                 text: vm.bannerName
                                 color: Theme.text
-                                font.family: Theme.fontFamily
                                 font.pixelSize: 18 * Theme.uiScale
                                 font.bold: true
                                 elide: Text.ElideRight
@@ -140,11 +156,10 @@ Item {
                                     color: banner.tint
                                     anchors.verticalCenter: parent.verticalCenter
                                 }
-                                Text {
+                                KilnText {
                                     objectName: "bannerStatus"
                                     text: vm.statusLabel
                                     color: banner.tint
-                                    font.family: Theme.fontFamily
                                     font.pixelSize: 13 * Theme.uiScale
                                     font.weight: Font.DemiBold
                                     anchors.verticalCenter: parent.verticalCenter
@@ -245,10 +260,9 @@ Item {
                             required property string hours
                             Layout.fillWidth: true
                             spacing: Theme.spacingS
-                            Text {
+                            KilnText {
                                 text: dayRow.day
                                 color: Theme.text
-                                font.family: Theme.fontFamily
                                 font.pixelSize: 13 * Theme.uiScale
                                 font.weight: Font.DemiBold
                                 Layout.preferredWidth: 50 * Theme.uiScale
@@ -258,20 +272,18 @@ Item {
                                 size: 16 * Theme.uiScale
                                 color: Theme[dayRow.iconTone]
                             }
-                            Text {
+                            KilnText {
                                 text: dayRow.hours
                                 color: Theme.mutedText
-                                font.family: Theme.fontFamily
                                 font.pixelSize: 13 * Theme.uiScale
                                 Layout.fillWidth: true
                             }
                         }
                     }
-                    Text {
+                    KilnText {
                         visible: vm.availability.count === 0
                         text: "No availability set"
                         color: Theme.mutedText
-                        font.family: Theme.fontFamily
                         font.pixelSize: 13 * Theme.uiScale
                     }
                 }
@@ -327,14 +339,13 @@ Item {
                     Layout.fillWidth: true
                     implicitHeight: noActive.visible ? noActive.implicitHeight + Theme.spacingL + Theme.spacingS
                                                      : Theme.spacingL
-                    Text {
+                    KilnText {
                         id: noActive
                         x: Theme.spacingL
                         y: Theme.spacingXs
                         visible: vm.activeJobs.count === 0
                         text: "No active jobs assigned"
                         color: Theme.mutedText
-                        font.family: Theme.fontFamily
                         font.pixelSize: 13 * Theme.uiScale
                     }
                 }
@@ -374,19 +385,17 @@ Item {
                                 iconSize: 20
                             }
                         }
-                        Text {
+                        KilnText {
                             visible: vm.completedJobs.count === 0
                             text: "No completed jobs yet"
                             color: Theme.mutedText
-                            font.family: Theme.fontFamily
                             font.pixelSize: 13 * Theme.uiScale
                         }
-                        Text {
+                        KilnText {
                             objectName: "moreText"
                             visible: vm.moreText.length > 0
                             text: vm.moreText
                             color: Theme.mutedText
-                            font.family: Theme.fontFamily
                             font.pixelSize: 12 * Theme.uiScale
                         }
                     }
@@ -415,19 +424,17 @@ Item {
         property string title
         property string count
         property color countColor
-        Text {
+        KilnText {
             text: parent.title
             color: Theme.text
-            font.family: Theme.fontFamily
             font.pixelSize: 15 * Theme.uiScale
             font.weight: Font.DemiBold
             Layout.fillWidth: true
         }
-        Text {
+        KilnText {
             objectName: "jobsCount"
             text: parent.count
             color: parent.countColor
-            font.family: Theme.fontFamily
             font.pixelSize: 15 * Theme.uiScale
             font.bold: true
         }
@@ -457,20 +464,18 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 0
-                Text {
+                KilnText {
                     objectName: "jobTitle"
                     text: jobRow.title
                     color: Theme.text
-                    font.family: Theme.fontFamily
                     font.pixelSize: 13 * Theme.uiScale
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }
-                Text {
+                KilnText {
                     objectName: "jobSubtitle"
                     text: jobRow.subtitle
                     color: Theme.mutedText
-                    font.family: Theme.fontFamily
                     font.pixelSize: 12 * Theme.uiScale
                     elide: Text.ElideRight
                     Layout.fillWidth: true

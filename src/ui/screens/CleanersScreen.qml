@@ -48,6 +48,7 @@ Item {
             Layout.fillHeight: true
 
             ListView {
+                id: list
                 objectName: "cleanerList"
                 anchors.fill: parent
                 anchors.leftMargin: 12
@@ -58,7 +59,14 @@ Item {
                 clip: true
                 spacing: Theme.spacingS
                 model: vm.cleaners
-                ScrollBar.vertical: KilnScrollBar {}
+                ScrollBar.vertical: KilnScrollBar {
+                    // In the margin beside the cards, not over them.
+                    parent: list.parent
+                    anchors.top: list.top
+                    anchors.bottom: list.bottom
+                    anchors.left: list.right
+                    anchors.leftMargin: 3
+                }
 
                 delegate: CleanerTile {
                     width: ListView.view.width
@@ -205,42 +213,38 @@ Item {
                 Layout.fillWidth: true
                 spacing: 2
 
-                Text {
+                KilnText {
                     objectName: "tileTitle"
                     text: tile.title
                     color: Theme.text
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodyLarge
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }
                 // A phone or e-mail that is present but empty still takes its line.
-                Text {
+                KilnText {
                     visible: tile.hasPhone
                     text: tile.phone
                     color: Theme.mutedText
-                    font.family: Theme.fontFamily
                     font.pixelSize: 12 * Theme.uiScale
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                     Layout.minimumHeight: tile.lineHeight
                 }
-                Text {
+                KilnText {
                     visible: tile.hasEmail
                     text: tile.email
                     color: Theme.mutedText
-                    font.family: Theme.fontFamily
                     font.pixelSize: 12 * Theme.uiScale
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                     Layout.minimumHeight: tile.lineHeight
                 }
-                Text {
+                KilnText {
                     objectName: "jobsLine"
                     visible: tile.jobsText.length > 0
                     text: tile.jobsText
                     color: Theme.accent
-                    font.family: Theme.fontFamily
                     font.pixelSize: 12 * Theme.uiScale
                     Layout.fillWidth: true
                 }

@@ -44,12 +44,11 @@ Item {
                     toolTipText: "Back"
                     onClicked: AppContext.popPage()
                 }
-                Text {
+                KilnText {
                     id: titleText
                     objectName: "pageTitle"
                     text: vm.title
                     color: Theme.text
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.titleLarge
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
@@ -80,12 +79,11 @@ Item {
             visible: !vm.found
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Text {
+            KilnText {
                 objectName: "notFoundText"
                 anchors.centerIn: parent
                 text: "Client not found"
                 color: Theme.text
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.bodyLarge
             }
         }
@@ -228,11 +226,10 @@ Item {
                         size: 48 * Theme.uiScale
                         color: Qt.alpha(Theme.mutedText, 0.4)
                     }
-                    Text {
+                    KilnText {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Notes coming soon"
                         color: Theme.mutedText
-                        font.family: Theme.fontFamily
                         font.pixelSize: Theme.bodyLarge
                     }
                 }
@@ -269,19 +266,17 @@ Item {
                 size: 20 * Theme.uiScale
                 color: Theme.accent
             }
-            Text {
+            KilnText {
                 text: infoCard.label
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
                 font.pixelSize: 10 * Theme.uiScale
                 Layout.fillWidth: true
                 elide: Text.ElideRight
             }
-            Text {
+            KilnText {
                 objectName: "cardValue"
                 text: infoCard.value
                 color: Theme.text
-                font.family: Theme.fontFamily
                 font.pixelSize: 13 * Theme.uiScale
                 font.weight: Font.DemiBold
                 maximumLineCount: 1
@@ -309,21 +304,19 @@ Item {
             anchors.centerIn: parent
             width: parent.width - 2 * Theme.spacingS
             spacing: 2
-            Text {
+            KilnText {
                 objectName: "statValue"
                 Layout.alignment: Qt.AlignHCenter
                 text: chip.value
                 color: chip.tint
-                font.family: Theme.fontFamily
                 font.pixelSize: 18 * Theme.uiScale
                 font.bold: true
             }
-            Text {
+            KilnText {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.maximumWidth: chipColumn.width
                 text: chip.label
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
                 font.pixelSize: 10 * Theme.uiScale
                 elide: Text.ElideRight
             }
@@ -344,14 +337,20 @@ Item {
             visible: count > 0
             clip: true
             spacing: Theme.spacingS
-            ScrollBar.vertical: KilnScrollBar {}
+            ScrollBar.vertical: KilnScrollBar {
+                // In the margin beside the cards, not over them.
+                parent: listView.parent
+                anchors.top: listView.top
+                anchors.bottom: listView.bottom
+                anchors.left: listView.right
+                anchors.leftMargin: 3
+            }
         }
-        Text {
+        KilnText {
             anchors.centerIn: parent
             visible: listView.count === 0
             text: tabList.emptyText
             color: Theme.mutedText
-            font.family: Theme.fontFamily
             font.pixelSize: Theme.bodyLarge
         }
     }
@@ -388,30 +387,27 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Text {
+                KilnText {
                     objectName: "cardTitle"
                     text: card.title
                     color: Theme.text
-                    font.family: Theme.fontFamily
                     font.pixelSize: 13 * Theme.uiScale
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }
-                Text {
+                KilnText {
                     objectName: "cardSubtitle"
                     text: card.subtitle
                     color: Theme.mutedText
-                    font.family: Theme.fontFamily
                     font.pixelSize: 12 * Theme.uiScale
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }
             }
-            Text {
+            KilnText {
                 visible: card.trailingText.length > 0
                 text: card.trailingText
                 color: Theme.accent
-                font.family: Theme.fontFamily
                 font.pixelSize: 11 * Theme.uiScale
             }
             StatusChip {

@@ -89,7 +89,14 @@ Item {
                 reuseItems: true
                 model: vm.clients
                 bottomMargin: 88 // room above the add button
-                ScrollBar.vertical: KilnScrollBar {}
+                ScrollBar.vertical: KilnScrollBar {
+                    // In the margin beside the cards, not over them.
+                    parent: list.parent
+                    anchors.top: list.top
+                    anchors.bottom: list.bottom
+                    anchors.left: list.right
+                    anchors.leftMargin: 3
+                }
 
                 delegate: ClientTile {
                     width: ListView.view.width
@@ -102,13 +109,12 @@ Item {
                 }
             }
 
-            Text {
+            KilnText {
                 objectName: "emptyText"
                 anchors.centerIn: parent
                 visible: vm.isEmpty && vm.errorText.length === 0
                 text: vm.emptyText
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
                 font.pixelSize: Theme.bodyLarge
             }
 
@@ -234,19 +240,17 @@ Item {
                 Layout.fillWidth: true
                 spacing: 2
 
-                Text {
+                KilnText {
                     objectName: "tileTitle"
                     text: tile.displayName
                     color: Theme.text
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodyLarge
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }
-                Text {
+                KilnText {
                     text: tile.subtitle
                     color: Theme.mutedText
-                    font.family: Theme.fontFamily
                     font.pixelSize: 12 * Theme.uiScale
                     elide: Text.ElideRight
                     Layout.fillWidth: true

@@ -39,6 +39,7 @@ Item {
             Layout.fillHeight: true
 
             ListView {
+                id: list
                 objectName: "propertyList"
                 anchors.fill: parent
                 anchors.leftMargin: 12
@@ -50,7 +51,14 @@ Item {
                 spacing: Theme.spacingS
                 reuseItems: true
                 model: vm.properties
-                ScrollBar.vertical: KilnScrollBar {}
+                ScrollBar.vertical: KilnScrollBar {
+                    // In the margin beside the cards, not over them.
+                    parent: list.parent
+                    anchors.top: list.top
+                    anchors.bottom: list.bottom
+                    anchors.left: list.right
+                    anchors.leftMargin: 3
+                }
 
                 delegate: PropertyTile {
                     width: ListView.view.width
@@ -151,8 +159,6 @@ Item {
             KilnIcon {
                 // A type without an icon keeps the place empty.
                 Layout.preferredWidth: 32 * Theme.uiScale
-                Layout.alignment: Qt.AlignTop
-                Layout.topMargin: 2
                 name: tile.iconName
                 size: 32 * Theme.uiScale
                 color: Theme.accent
@@ -162,41 +168,37 @@ Item {
                 Layout.fillWidth: true
                 spacing: 2
 
-                Text {
+                KilnText {
                     objectName: "tileTitle"
                     text: tile.name
                     color: Theme.text
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodyLarge
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }
-                Text {
+                KilnText {
                     text: tile.address
                     color: Theme.mutedText
-                    font.family: Theme.fontFamily
                     font.pixelSize: 12 * Theme.uiScale
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }
-                Text {
+                KilnText {
                     objectName: "clientLine"
                     visible: tile.clientLine.length > 0
                     text: tile.clientLine
                     color: Theme.mutedText
-                    font.family: Theme.fontFamily
                     font.pixelSize: 11 * Theme.uiScale
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }
             }
 
-            Text {
+            KilnText {
                 objectName: "sizeText"
                 visible: tile.sizeText.length > 0
                 text: tile.sizeText
                 color: Theme.mutedText
-                font.family: Theme.fontFamily
                 font.pixelSize: 11 * Theme.uiScale
             }
 

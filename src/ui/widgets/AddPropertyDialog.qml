@@ -54,12 +54,11 @@ KilnDialog {
                     errorText: form.clientError
                     onActivated: (index) => form.clientIndex = index
                 }
-                Text {
+                KilnText {
                     objectName: "clientError"
                     visible: form.clientError.length > 0
                     text: form.clientError
                     color: Theme.error
-                    font.family: Theme.fontFamily
                     font.pixelSize: Theme.labelMedium
                     leftPadding: 16
                 }
@@ -92,7 +91,8 @@ KilnDialog {
                 }
                 KilnTextField {
                     objectName: "stateField"
-                    Layout.preferredWidth: 60 * Theme.uiScale
+                    // 60 px leaves the kit's padded label no room: "State" must read whole.
+                    Layout.preferredWidth: 72 * Theme.uiScale
                     Layout.alignment: Qt.AlignTop
                     label: "State"
                     text: "ME"
