@@ -103,6 +103,8 @@ ParsedFrame parseFrame(const char *frame, std::uint32_t length)
 // A text-key frame found at open, in file order.
 struct Box::TextFrame
 {
+    // The first eight key bytes, big-endian: most comparisons end here.
+    std::uint64_t prefix;
     std::string_view key;
     std::string_view value;
     std::uint64_t offset;
@@ -188,7 +190,11 @@ void Box::load()
                 e.revision = m_nextRevision++;
             }
         } else {
-            text.push_back({parsed.key, parsed.value, offset, length, parsed.hasValue});
+            std::uint64_t prefix = 0;
+            for (std::size_t i = 0; i < 8; ++i)
+                prefix = (prefix << 8) |
+                         (i < parsed.key.size() ? static_cast<unsigned char>(parsed.key[i]) : 0u);
+            text.push_back({prefix, parsed.key, parsed.value, offset, length, parsed.hasValue});
         }
         offset += length;
     }
@@ -219,6 +225,8 @@ void Box::load()
 void Box::buildIndex(std::vector<TextFrame> &frames)
 {
     std::sort(frames.begin(), frames.end(), [](const TextFrame &a, const TextFrame &b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
         const int c = a.key.compare(b.key);
         return c != 0 ? c < 0 : a.offset < b.offset;
     });

@@ -35,7 +35,7 @@ struct BoxEntry
 {
     // The stored value. Entries read at open view into the box's copy of the
     // file; values written later are owned by the entry.
-    std::string_view value() const { return m_view ? std::string_view(m_view, m_viewSize) : m_owned; }
+    std::string_view value() const { return std::string_view(m_data, m_size); }
 
     std::uint64_t offset = 0;
     std::uint32_t length = 0;
@@ -50,20 +50,21 @@ private:
     friend class Box;
     void own(std::string value)
     {
-        m_owned = std::move(value);
-        m_view = nullptr;
-        m_viewSize = 0;
+        m_owned = std::make_unique<std::string>(std::move(value));
+        m_data = m_owned->data();
+        m_size = static_cast<std::uint32_t>(m_owned->size());
     }
     void view(std::string_view bytes)
     {
-        m_owned = std::string();
-        m_view = bytes.data();
-        m_viewSize = static_cast<std::uint32_t>(bytes.size());
+        m_owned.reset();
+        m_data = bytes.data();
+        m_size = static_cast<std::uint32_t>(bytes.size());
     }
 
-    std::string m_owned;
-    const char *m_view = nullptr;
-    std::uint32_t m_viewSize = 0;
+    // Points into *m_owned or into the box's file bytes; either outlives moves.
+    const char *m_data = "";
+    std::uint32_t m_size = 0;
+    std::unique_ptr<std::string> m_owned;
 };
 
 // One write of a batch: a value, or a deletion when value is empty.
