@@ -43,6 +43,14 @@ TEST_F(Cleaners, OpenJobCounts)
     }
 }
 
+TEST_F(Cleaners, ACleanerListedTwiceOnAJobCountsOnce)
+{
+    const Cleaner kim = cleaner("Kim", "Park");
+    store(kim, job("c", "p", JobStatus::scheduled, 0, {kim.id, "other", kim.id}));
+    CleanersViewModel vm(*container);
+    EXPECT_EQ(cell(vm.model(), 0, "jobsText").toString(), "1 active job");
+}
+
 TEST_F(Cleaners, CountsFollowTheJobList)
 {
     const Cleaner kim = cleaner("Kim", "Park");

@@ -18,9 +18,6 @@ namespace scrubline {
 template <class T>
 using ListRef = std::shared_ptr<const RecordList<T>>;
 
-// Positions into the list, in list order.
-using Positions = std::vector<std::uint32_t>;
-
 template <class T>
 class RecordIndex
 {
@@ -60,49 +57,80 @@ public:
     std::span<const std::uint32_t> byClient(std::string_view clientId) const
         requires requires(const T &t) { t.clientId; }
     {
-        if (!m_byClientBuilt) {
-            for (std::uint32_t i = 0; i < m_list->size(); ++i)
-                m_byClient[(*m_list)[i]->clientId].push_back(i);
-            m_byClientBuilt = true;
-        }
-        return positions(m_byClient, clientId);
+        if (!m_byClient.built)
+            m_byClient.build(*m_list, [](const T &t, auto &&add) { add(t.clientId); });
+        return m_byClient.find(clientId);
     }
 
     // Jobs whose assignedCleanerIds hold that id (once per job, however often it is listed).
     std::span<const std::uint32_t> byCleaner(std::string_view cleanerId) const
         requires requires(const T &t) { t.assignedCleanerIds; }
     {
-        if (!m_byCleanerBuilt) {
-            for (std::uint32_t i = 0; i < m_list->size(); ++i) {
-                for (const std::string &id : (*m_list)[i]->assignedCleanerIds) {
-                    Positions &p = m_byCleaner[id];
-                    if (p.empty() || p.back() != i)
-                        p.push_back(i);
-                }
-            }
-            m_byCleanerBuilt = true;
-        }
-        return positions(m_byCleaner, cleanerId);
+        if (!m_byCleaner.built)
+            m_byCleaner.build(*m_list, [](const T &t, auto &&add) {
+                for (const std::string &id : t.assignedCleanerIds)
+                    add(id);
+            });
+        return m_byCleaner.find(cleanerId);
     }
 
     const Ref<T> &at(std::uint32_t position) const { return (*m_list)[position]; }
 
 private:
-    using Groups = std::unordered_map<std::string_view, Positions>;
-
-    static std::span<const std::uint32_t> positions(const Groups &groups, std::string_view key)
+    // Positions grouped by key in three flat arrays (a counting sort), so building costs one
+    // hash lookup per key and no allocation per group.
+    struct Groups
     {
-        const auto it = groups.find(key);
-        if (it == groups.end())
-            return {};
-        return it->second;
-    }
+        bool built = false;
+        std::unordered_map<std::string_view, std::uint32_t> groupOf;
+        std::vector<std::uint32_t> starts; // group g is positions[starts[g], starts[g + 1])
+        std::vector<std::uint32_t> positions;
+
+        template <class Keys>
+        void build(const RecordList<T> &list, Keys keys)
+        {
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs; // group, position
+            pairs.reserve(list.size());
+            groupOf.reserve(list.size() / 4 + 16);
+            std::vector<std::uint32_t> counts;
+            for (std::uint32_t i = 0; i < list.size(); ++i) {
+                keys(*list[i], [&](std::string_view key) {
+                    const auto [it, added] =
+                        groupOf.try_emplace(key, static_cast<std::uint32_t>(counts.size()));
+                    if (added)
+                        counts.push_back(0);
+                    // A key listed twice in one record counts once.
+                    for (auto p = pairs.rbegin(); p != pairs.rend() && p->second == i; ++p)
+                        if (p->first == it->second)
+                            return;
+                    pairs.emplace_back(it->second, i);
+                    ++counts[it->second];
+                });
+            }
+            starts.assign(counts.size() + 1, 0);
+            for (std::size_t g = 0; g < counts.size(); ++g)
+                starts[g + 1] = starts[g] + counts[g];
+            positions.resize(pairs.size());
+            std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+            for (const auto &[g, position] : pairs) // in list order, so each group stays sorted
+                positions[next[g]++] = position;
+            built = true;
+        }
+
+        std::span<const std::uint32_t> find(std::string_view key) const
+        {
+            const auto it = groupOf.find(key);
+            if (it == groupOf.end())
+                return {};
+            return {positions.data() + starts[it->second], positions.data() + starts[it->second + 1]};
+        }
+    };
 
     ListRef<T> m_list;
     // Built lazily: a screen pays only for the lookups it makes. One event loop, no locks.
     mutable std::unordered_map<std::string_view, const T *> m_byId;
+    mutable bool m_byIdBuilt = false;
     mutable Groups m_byClient, m_byCleaner;
-    mutable bool m_byIdBuilt = false, m_byClientBuilt = false, m_byCleanerBuilt = false;
 };
 
 } // namespace scrubline

@@ -109,14 +109,120 @@ private:
             ranges.emplace_back(i, i);
     }
 
-    // False when the change is better told as a reset.
+    // False when the change is better told as a reset. The common changes are found by
+    // walking both lists once, comparing record pointers (an unchanged record keeps its object):
+    // the same rows with some copies changed (a holder reload), rows taken out (a longer
+    // search), rows put back (a shorter one). Anything else is matched by id.
     bool applyDiff(std::vector<Ref<T>> &next)
     {
         if (m_rows.empty() && next.empty())
             return true;
-        if (m_rows.empty() || next.empty())
+        if (m_rows.empty()) {
+            beginInsertRows({}, 0, static_cast<int>(next.size()) - 1);
+            m_rows = std::move(next);
+            endInsertRows();
+            return true;
+        }
+        if (next.empty()) {
+            beginRemoveRows({}, 0, rowCount() - 1);
+            m_rows.clear();
+            endRemoveRows();
+            return true;
+        }
+        if (m_rows.size() == next.size() && sameIds(next)) {
+            applyChanges(next);
+            return true;
+        }
+        std::vector<Range> ranges;
+        switch (walk(m_rows, next, ranges)) {
+        case Walk::Fits:
+            removeRanges(ranges);
+            return true;
+        case Walk::TooScattered:
             return false;
+        case Walk::NoFit:
+            break;
+        }
+        ranges.clear();
+        switch (walk(next, m_rows, ranges)) {
+        case Walk::Fits:
+            insertRanges(ranges, next);
+            return true;
+        case Walk::TooScattered:
+            return false;
+        case Walk::NoFit:
+            break;
+        }
+        return applyByIds(next);
+    }
 
+    enum class Walk { Fits, TooScattered, NoFit };
+
+    // Whether `shorter` is `longer` with some rows left out (same objects, same order); the
+    // left-out rows of `longer` go to `ranges`.
+    static Walk walk(const std::vector<Ref<T>> &longer, const std::vector<Ref<T>> &shorter,
+                     std::vector<Range> &ranges)
+    {
+        if (shorter.size() > longer.size())
+            return Walk::NoFit;
+        std::size_t j = 0;
+        for (std::size_t i = 0; i < longer.size(); ++i) {
+            if (j < shorter.size() && longer[i] == shorter[j]) {
+                ++j;
+                continue;
+            }
+            addToRanges(ranges, static_cast<int>(i));
+            if (static_cast<int>(ranges.size()) > kMaxRanges)
+                return j == 0 && i < 2 * static_cast<std::size_t>(kMaxRanges) ? Walk::NoFit
+                                                                               : Walk::TooScattered;
+        }
+        return j == shorter.size() ? Walk::Fits : Walk::NoFit;
+    }
+
+    bool sameIds(const std::vector<Ref<T>> &next) const
+    {
+        for (std::size_t i = 0; i < next.size(); ++i)
+            if (m_rows[i] != next[i] && m_rows[i]->id != next[i]->id)
+                return false;
+        return true;
+    }
+
+    void removeRanges(const std::vector<Range> &ranges)
+    {
+        for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
+            beginRemoveRows({}, it->first, it->second);
+            m_rows.erase(m_rows.begin() + it->first, m_rows.begin() + it->second + 1);
+            endRemoveRows();
+        }
+    }
+
+    void insertRanges(const std::vector<Range> &ranges, const std::vector<Ref<T>> &next)
+    {
+        for (const Range &range : ranges) {
+            beginInsertRows({}, range.first, range.second);
+            m_rows.insert(m_rows.begin() + range.first, next.begin() + range.first,
+                          next.begin() + range.second + 1);
+            endInsertRows();
+        }
+    }
+
+    // Same ids in the same rows: tell the copies that changed.
+    void applyChanges(const std::vector<Ref<T>> &next)
+    {
+        std::vector<Range> changed;
+        for (std::size_t i = 0; i < m_rows.size(); ++i) {
+            if (m_rows[i] != next[i]) {
+                m_rows[i] = next[i];
+                addToRanges(changed, static_cast<int>(i));
+            }
+        }
+        for (const Range &range : changed)
+            emit dataChanged(index(range.first), index(range.second));
+    }
+
+    // The general case: rows matched by record id.
+    bool applyByIds(std::vector<Ref<T>> &next)
+    {
         std::unordered_set<std::string_view> nextIds, oldIds;
         nextIds.reserve(next.size());
         oldIds.reserve(m_rows.size());
@@ -149,27 +255,9 @@ private:
         if (static_cast<int>(removals.size() + insertions.size()) > kMaxRanges)
             return false;
 
-        for (auto it = removals.rbegin(); it != removals.rend(); ++it) {
-            beginRemoveRows({}, it->first, it->second);
-            m_rows.erase(m_rows.begin() + it->first, m_rows.begin() + it->second + 1);
-            endRemoveRows();
-        }
-        for (const Range &range : insertions) {
-            beginInsertRows({}, range.first, range.second);
-            m_rows.insert(m_rows.begin() + range.first, next.begin() + range.first,
-                          next.begin() + range.second + 1);
-            endInsertRows();
-        }
-        // Same ids, same order now; tell the copies that changed.
-        std::vector<Range> changed;
-        for (std::size_t i = 0; i < m_rows.size(); ++i) {
-            if (m_rows[i] != next[i]) {
-                m_rows[i] = next[i];
-                addToRanges(changed, static_cast<int>(i));
-            }
-        }
-        for (const Range &range : changed)
-            emit dataChanged(index(range.first), index(range.second));
+        removeRanges(removals);
+        insertRanges(insertions, next);
+        applyChanges(next); // same ids, same order now
         return true;
     }
 

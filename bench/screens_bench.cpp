@@ -1,0 +1,309 @@
+// The clients, properties and cleaners screens at scale: a generated business of N = 50,000
+// (50,000 clients, 500,000 jobs, 150,000 invoices, 250 cleaners). What a user waits for:
+// a keystroke in the clients search, opening a client or a cleaner page, opening the cleaners
+// list. Each is compared with the plain way (recompute everything from the lists on every
+// change) on the same data in the same run.
+#include <benchmark/benchmark.h>
+
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/storage/storage_service.h"
+#include "data_generator.h"
+#include "providers/providers.h"
+#include "ratio_reporter.h"
+#include "ui/screens/cleaner_detail_view_model.h"
+#include "ui/screens/cleaners_view_model.h"
+#include "ui/screens/client_detail_view_model.h"
+#include "ui/screens/clients_view_model.h"
+
+namespace fs = std::filesystem;
+using namespace scrubline;
+
+namespace {
+
+std::size_t screensSize()
+{
+    const char *env = std::getenv("SCRUBLINE_SCREENS_BENCH_N");
+    return env ? std::strtoull(env, nullptr, 10) : 50000;
+}
+
+// The generated store, made once per size and reused between runs. Its own folder: this file
+// keeps its store open for the whole run, which would lock out the other benchmarks' store.
+const fs::path &screensStore()
+{
+    static const fs::path dir = [] {
+        const std::size_t n = screensSize();
+        fs::path p = fs::temp_directory_path() /
+                     ("scrubline-screens-bench-store-" + std::to_string(n) + "-seed1");
+        if (!fs::exists(p / "complete")) {
+            fs::remove_all(p);
+            StorageService store(p, [](std::string_view) {});
+            store.init();
+            generateBusiness(store, n, 1);
+            if (std::FILE *f = std::fopen((p / "complete").c_str(), "w"))
+                std::fclose(f);
+        }
+        return p;
+    }();
+    return dir;
+}
+
+struct Loaded
+{
+    std::unique_ptr<StorageService> store;
+    std::unique_ptr<SyncService> sync;
+    std::unique_ptr<AppContainer> container;
+};
+
+Loaded &loaded()
+{
+    static Loaded l = [] {
+        Loaded x;
+        x.store = std::make_unique<StorageService>(screensStore(), [](std::string_view) {});
+        x.store->init();
+        x.sync = std::make_unique<SyncService>(*x.store);
+        x.container = std::make_unique<AppContainer>(*x.store, *x.sync);
+        for (ListHolderBase *h : std::initializer_list<ListHolderBase *>{
+                 &x.container->clientList(), &x.container->propertyList(),
+                 &x.container->jobList(), &x.container->invoiceList(),
+                 &x.container->cleanerList()})
+            benchmark::DoNotOptimize(h->size());
+        return x;
+    }();
+    return l;
+}
+
+// A new job list object, as after any job write: every per-list index is built again.
+void newJobListVersion()
+{
+    auto &c = *loaded().container;
+    const auto first = c.jobList().state()->front();
+    loaded().store->put("jobs", first->id, first->toJson());
+    c.jobList().refresh();
+}
+
+// ---- Clients search: one keystroke ----
+
+// Typing the next letter ("sm" after "s"), deleting it again, and the first letter.
+const char *const kKeystrokes[][2] = {{"", "s"}, {"s", "sm"}, {"sm", "smi"}, {"smi", "sm"},
+                                      {"s", ""}};
+
+void keystroke_ours(benchmark::State &state)
+{
+    ClientsViewModel vm(*loaded().container);
+    const auto &step = kKeystrokes[state.range(0)];
+    for (auto _ : state) {
+        state.PauseTiming();
+        vm.setSearchText(QString::fromLatin1(step[0]));
+        state.ResumeTiming();
+        vm.setSearchText(QString::fromLatin1(step[1]));
+        benchmark::DoNotOptimize(vm.model().rowCount());
+    }
+    state.counters["rows"] = vm.model().rowCount();
+    state.SetLabel(std::string("\"") + step[0] + "\" -> \"" + step[1] + "\"");
+}
+
+// The plain way: lower-case every client's fields on every keystroke and reset the list.
+void keystroke_baseline(benchmark::State &state)
+{
+    const auto &clients = *loaded().container->clientList().state();
+    const auto &step = kKeystrokes[state.range(0)];
+    std::vector<Ref<Client>> rows;
+    for (auto _ : state) {
+        const QString q = QString::fromLatin1(step[1]).toLower();
+        rows.clear();
+        for (const auto &c : clients) {
+            if (q.isEmpty() || QString::fromStdString(c->firstName).toLower().contains(q) ||
+                QString::fromStdString(c->lastName).toLower().contains(q) ||
+                QString::fromStdString(c->email).toLower().contains(q) ||
+                QString::fromStdString(c->phone).contains(q))
+                rows.push_back(c);
+        }
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.counters["rows"] = static_cast<double>(rows.size());
+}
+
+// ---- Opening pages ----
+
+const std::string &someClientId()
+{
+    static const std::string id = loaded().container->clientList().state()->at(1234)->id;
+    return id;
+}
+
+const std::string &busiestCleanerId()
+{
+    static const std::string id = [] {
+        auto &c = *loaded().container;
+        std::string best;
+        std::size_t most = 0;
+        for (const auto &cl : *c.cleanerList().state()) {
+            std::size_t n = 0;
+            for (const auto &j : *c.jobList().state())
+                for (const auto &a : j->assignedCleanerIds)
+                    n += a == cl->id;
+            if (n >= most) {
+                most = n;
+                best = cl->id;
+            }
+        }
+        return best;
+    }();
+    return id;
+}
+
+// state.range(0): 1 = right after a job list change (indexes built during the open), 0 = warm.
+void open_client_ours(benchmark::State &state)
+{
+    auto &c = *loaded().container;
+    const QString id = QString::fromStdString(someClientId());
+    std::size_t jobs = 0;
+    for (auto _ : state) {
+        if (state.range(0)) {
+            state.PauseTiming();
+            newJobListVersion();
+            state.ResumeTiming();
+        }
+        ClientDetailViewModel vm(c);
+        vm.setClientId(id);
+        jobs = static_cast<std::size_t>(vm.jobRows().rowCount());
+        benchmark::DoNotOptimize(jobs);
+    }
+    state.counters["jobs"] = static_cast<double>(jobs);
+}
+
+// The plain way: scan every list for the client's records, as the page is rebuilt.
+void open_client_baseline(benchmark::State &state)
+{
+    auto &c = *loaded().container;
+    const std::string &id = someClientId();
+    for (auto _ : state) {
+        std::vector<Ref<Job>> jobs;
+        std::vector<Ref<Invoice>> invoices;
+        std::vector<Ref<Property>> properties;
+        const Client *client = nullptr;
+        for (const auto &x : *c.clientList().state())
+            if (x->id == id) {
+                client = x.get();
+                break;
+            }
+        for (const auto &x : *c.jobList().state())
+            if (x->clientId == id)
+                jobs.push_back(x);
+        for (const auto &x : *c.invoiceList().state())
+            if (x->clientId == id)
+                invoices.push_back(x);
+        for (const auto &x : *c.propertyList().state())
+            if (x->clientId == id)
+                properties.push_back(x);
+        benchmark::DoNotOptimize(client);
+        benchmark::DoNotOptimize(jobs.size() + invoices.size() + properties.size());
+    }
+}
+
+void open_cleaner_ours(benchmark::State &state)
+{
+    auto &c = *loaded().container;
+    const QString id = QString::fromStdString(busiestCleanerId());
+    int active = 0;
+    for (auto _ : state) {
+        if (state.range(0)) {
+            state.PauseTiming();
+            newJobListVersion();
+            state.ResumeTiming();
+        }
+        CleanerDetailViewModel vm(c);
+        vm.setCleanerId(id);
+        active = vm.activeJobRows().rowCount();
+        benchmark::DoNotOptimize(active);
+    }
+    state.counters["active_jobs"] = active;
+}
+
+void open_cleaner_baseline(benchmark::State &state)
+{
+    auto &c = *loaded().container;
+    const std::string &id = busiestCleanerId();
+    for (auto _ : state) {
+        std::vector<Ref<Job>> mine;
+        for (const auto &j : *c.jobList().state())
+            for (const auto &a : j->assignedCleanerIds)
+                if (a == id) {
+                    mine.push_back(j);
+                    break;
+                }
+        benchmark::DoNotOptimize(mine.data());
+    }
+}
+
+void open_cleaners_list_ours(benchmark::State &state)
+{
+    auto &c = *loaded().container;
+    for (auto _ : state) {
+        if (state.range(0)) {
+            state.PauseTiming();
+            newJobListVersion();
+            state.ResumeTiming();
+        }
+        CleanersViewModel vm(c);
+        benchmark::DoNotOptimize(vm.model().rowCount());
+    }
+}
+
+// The plain way: count each cleaner's open jobs by scanning all jobs per cleaner.
+void open_cleaners_list_baseline(benchmark::State &state)
+{
+    auto &c = *loaded().container;
+    for (auto _ : state) {
+        std::size_t total = 0;
+        for (const auto &cl : *c.cleanerList().state())
+            for (const auto &j : *c.jobList().state())
+                if (j->status != JobStatus::completed && j->status != JobStatus::cancelled)
+                    for (const auto &a : j->assignedCleanerIds)
+                        total += a == cl->id;
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+// Each keystroke and each page under its own name, so every one gets its ratio line.
+const bool kRegistered = [] {
+    const char *const steps[] = {"first_letter", "next_letter", "third_letter", "delete_letter",
+                                 "clear"};
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = std::string("clients_keystroke_") + steps[i];
+        benchmark::RegisterBenchmark((name + "/ours").c_str(), keystroke_ours)
+            ->Arg(i)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark((name + "/baseline").c_str(), keystroke_baseline)
+            ->Arg(i)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    struct Page
+    {
+        const char *name;
+        void (*ours)(benchmark::State &);
+        void (*baseline)(benchmark::State &);
+        int iterations;
+    };
+    const Page pages[] = {{"open_client", open_client_ours, open_client_baseline, 10},
+                          {"open_cleaner", open_cleaner_ours, open_cleaner_baseline, 10},
+                          {"open_cleaners_list", open_cleaners_list_ours,
+                           open_cleaners_list_baseline, 3}};
+    for (const Page &p : pages) {
+        for (int cold : {1, 0}) {
+            const std::string name = std::string(p.name) + (cold ? "_after_job_change" : "_warm");
+            benchmark::RegisterBenchmark((name + "/ours").c_str(), p.ours)
+                ->Arg(cold)->Iterations(p.iterations)->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark((name + "/baseline").c_str(), p.baseline)
+                ->Iterations(p.iterations)->Unit(benchmark::kMillisecond)->UseRealTime();
+        }
+    }
+    return true;
+}();
+
+} // namespace
