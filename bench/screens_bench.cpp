@@ -1,8 +1,11 @@
 // The clients, properties and cleaners screens at scale: a generated business of N = 50,000
-// (50,000 clients, 500,000 jobs, 150,000 invoices, 250 cleaners). What a user waits for:
-// a keystroke in the clients search, opening a client or a cleaner page, opening the cleaners
-// list. Each is compared with the plain way (recompute everything from the lists on every
-// change) on the same data in the same run.
+// (50,000 clients, 500,000 jobs, 150,000 invoices, 250 cleaners). What a user waits for: a
+// keystroke in the clients search, opening a client or a cleaner page, opening the cleaners list;
+// each with nothing changed, right after a job write, and right after every list changed.
+// Baselines on the same data in the same run: for the search, lower-casing every client on every
+// keystroke; for the pages, the bare pass that picks one owner's records from the lists (the
+// floor any page built from the lists pays, so ours should sit near 1); for the cleaners list,
+// counting each cleaner's jobs by a pass per cleaner.
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -79,13 +82,26 @@ Loaded &loaded()
     return l;
 }
 
-// A new job list object, as after any job write: every per-list index is built again.
-void newJobListVersion()
+// New list objects, as after writes: what a page keeps per list version is picked again.
+// every = false: the job list only; true: all five lists (a sync or an import).
+template <class T, class Holder>
+void rewriteFirst(Holder &holder, const char *collection)
+{
+    const auto first = holder.state()->front();
+    loaded().store->put(collection, first->id, first->toJson());
+    holder.refresh();
+}
+
+void newListVersions(bool every)
 {
     auto &c = *loaded().container;
-    const auto first = c.jobList().state()->front();
-    loaded().store->put("jobs", first->id, first->toJson());
-    c.jobList().refresh();
+    rewriteFirst<Job>(c.jobList(), "jobs");
+    if (every) {
+        rewriteFirst<Client>(c.clientList(), "clients");
+        rewriteFirst<Property>(c.propertyList(), "properties");
+        rewriteFirst<Invoice>(c.invoiceList(), "invoices");
+        rewriteFirst<Cleaner>(c.cleanerList(), "cleaners");
+    }
 }
 
 // ---- Clients search: one keystroke ----
@@ -159,7 +175,8 @@ const std::string &busiestCleanerId()
     return id;
 }
 
-// state.range(0): 1 = right after a job list change (indexes built during the open), 0 = warm.
+// state.range(0): 0 = opened again with nothing changed, 1 = right after a job list change,
+// 2 = right after every list changed.
 void open_client_ours(benchmark::State &state)
 {
     auto &c = *loaded().container;
@@ -168,7 +185,7 @@ void open_client_ours(benchmark::State &state)
     for (auto _ : state) {
         if (state.range(0)) {
             state.PauseTiming();
-            newJobListVersion();
+            newListVersions(state.range(0) == 2);
             state.ResumeTiming();
         }
         ClientDetailViewModel vm(c);
@@ -216,7 +233,7 @@ void open_cleaner_ours(benchmark::State &state)
     for (auto _ : state) {
         if (state.range(0)) {
             state.PauseTiming();
-            newJobListVersion();
+            newListVersions(state.range(0) == 2);
             state.ResumeTiming();
         }
         CleanerDetailViewModel vm(c);
@@ -249,7 +266,7 @@ void open_cleaners_list_ours(benchmark::State &state)
     for (auto _ : state) {
         if (state.range(0)) {
             state.PauseTiming();
-            newJobListVersion();
+            newListVersions(state.range(0) == 2);
             state.ResumeTiming();
         }
         CleanersViewModel vm(c);
@@ -295,8 +312,10 @@ const bool kRegistered = [] {
                           {"open_cleaners_list", open_cleaners_list_ours,
                            open_cleaners_list_baseline, 3}};
     for (const Page &p : pages) {
-        for (int cold : {1, 0}) {
-            const std::string name = std::string(p.name) + (cold ? "_after_job_change" : "_warm");
+        for (int cold : {2, 1, 0}) {
+            const char *const when[] = {"_nothing_changed", "_after_job_change",
+                                        "_after_every_list_changed"};
+            const std::string name = std::string(p.name) + when[cold];
             benchmark::RegisterBenchmark((name + "/ours").c_str(), p.ours)
                 ->Arg(cold)->Iterations(p.iterations)->Unit(benchmark::kMillisecond)->UseRealTime();
             benchmark::RegisterBenchmark((name + "/baseline").c_str(), p.baseline)

@@ -104,25 +104,28 @@ QString CleanerDetailViewModel::moreText() const
 
 void CleanerDetailViewModel::rebuild()
 {
-    m_cleanerIndex = RecordIndex<Cleaner>::of(m_cleanerHolder->state());
-    m_jobIndex = RecordIndex<Job>::of(m_jobHolder->state());
     m_clientIndex = RecordIndex<Client>::of(m_clientHolder->state());
     m_propertyIndex = RecordIndex<Property>::of(m_propertyHolder->state());
 
     const std::string id = m_cleanerId.toStdString();
-    const Cleaner *cleaner = m_cleanerIndex->byId(id);
-    m_cleaner = cleaner ? Ref<Cleaner>(m_cleanerIndex->listRef(), cleaner) : nullptr;
+    m_cleaner = findById(*m_cleanerHolder->state(), id);
 
     std::vector<Ref<Job>> active, completed;
     if (m_cleaner) {
-        std::vector<Ref<Job>> jobs;
-        for (std::uint32_t p : m_jobIndex->byCleaner(id))
-            jobs.push_back(m_jobIndex->at(p));
-        // The holder keeps jobs by date already; sort anyway, stably, as the page promises.
-        std::stable_sort(jobs.begin(), jobs.end(), [](const Ref<Job> &a, const Ref<Job> &b) {
-            return a->scheduledDate < b->scheduledDate;
-        });
-        for (auto &j : jobs) {
+        const auto jobList = m_jobHolder->state();
+        if (jobList != m_jobSource || id != m_jobsFor) {
+            m_jobs = select(*jobList, [&](const Job &j) {
+                return std::find(j.assignedCleanerIds.begin(), j.assignedCleanerIds.end(), id) !=
+                       j.assignedCleanerIds.end();
+            });
+            // The holder keeps jobs by date already; sort anyway, stably, as the page promises.
+            std::stable_sort(m_jobs.begin(), m_jobs.end(), [](const Ref<Job> &a, const Ref<Job> &b) {
+                return a->scheduledDate < b->scheduledDate;
+            });
+            m_jobSource = jobList;
+            m_jobsFor = id;
+        }
+        for (const auto &j : m_jobs) {
             if (j->status == JobStatus::completed)
                 completed.push_back(j);
             else if (j->status != JobStatus::cancelled)

@@ -118,8 +118,10 @@ private:
     QString m_cleanerId;
     bool m_editing = false;
     Ref<Cleaner> m_cleaner;
-    std::shared_ptr<const RecordIndex<Cleaner>> m_cleanerIndex;
-    std::shared_ptr<const RecordIndex<Job>> m_jobIndex;
+    // The cleaner's jobs, picked again only when the job list (or the id) changes.
+    ListRef<Job> m_jobSource;
+    std::string m_jobsFor;
+    std::vector<Ref<Job>> m_jobs;
     std::shared_ptr<const RecordIndex<Client>> m_clientIndex;
     std::shared_ptr<const RecordIndex<Property>> m_propertyIndex;
     int m_completedTotal = 0;

@@ -1,5 +1,7 @@
 #include "cleaners_view_model.h"
 
+#include <algorithm>
+
 #include "providers/providers.h"
 #include "screen_texts.h"
 #include "ui/app_context.h"
@@ -78,21 +80,29 @@ void CleanersViewModel::chooseFilter(int entry)
 
 void CleanersViewModel::recount()
 {
+    // One pass over the jobs, counting into the cleaners' slots.
     m_openJobs.clear();
-    for (const auto &c : *m_cleanerList) {
-        int n = 0;
-        for (std::uint32_t p : m_jobIndex->byCleaner(c->id))
-            if (isOpenJob(m_jobIndex->at(p)->status))
-                ++n;
-        m_openJobs.emplace(c->id, n);
+    m_openJobs.reserve(m_cleanerList->size());
+    for (const auto &c : *m_cleanerList)
+        m_openJobs.emplace(c->id, 0);
+    for (const auto &j : *m_jobList) {
+        if (!isOpenJob(j->status))
+            continue;
+        const auto &ids = j->assignedCleanerIds;
+        for (auto id = ids.begin(); id != ids.end(); ++id) {
+            if (std::find(ids.begin(), id, *id) != id)
+                continue; // listed twice on one job: counted once
+            if (const auto slot = m_openJobs.find(*id); slot != m_openJobs.end())
+                ++slot->second;
+        }
     }
 }
 
 void CleanersViewModel::rebuild()
 {
-    const auto jobs = RecordIndex<Job>::of(m_jobHolder->state());
-    const bool countsChanged = jobs != m_jobIndex || m_cleanerList != m_cleanerHolder->state();
-    m_jobIndex = jobs;
+    const auto jobs = m_jobHolder->state();
+    const bool countsChanged = jobs != m_jobList || m_cleanerList != m_cleanerHolder->state();
+    m_jobList = jobs;
     m_cleanerList = m_cleanerHolder->state();
     if (countsChanged)
         recount();

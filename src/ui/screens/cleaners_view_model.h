@@ -85,7 +85,7 @@ private:
     CleanerListNotifier *m_cleanerHolder;
     JobListNotifier *m_jobHolder;
     ListRef<Cleaner> m_cleanerList;
-    std::shared_ptr<const RecordIndex<Job>> m_jobIndex;
+    ListRef<Job> m_jobList;
     std::unordered_map<std::string_view, int> m_openJobs; // keys point into m_cleanerList
     std::optional<CleanerStatus> m_filter;
     RecordListModel<Cleaner> *m_model;

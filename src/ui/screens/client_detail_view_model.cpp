@@ -10,16 +10,6 @@ using namespace screens;
 
 namespace {
 
-template <class T>
-std::vector<Ref<T>> pick(const RecordIndex<T> &index, std::span<const std::uint32_t> positions)
-{
-    std::vector<Ref<T>> out;
-    out.reserve(positions.size());
-    for (std::uint32_t p : positions)
-        out.push_back(index.at(p));
-    return out;
-}
-
 QString invoiceTone(InvoiceStatus status)
 {
     switch (status) {
@@ -101,17 +91,23 @@ QStringList ClientDetailViewModel::statusOptions() const
     return out;
 }
 
+template <class T>
+const std::vector<Ref<T>> &ClientDetailViewModel::pick(Picked<T> &picked, const ListRef<T> &list,
+                                                       const std::string &clientId)
+{
+    if (picked.source != list || picked.forId != clientId) {
+        picked.records = select(*list, [&](const T &r) { return r.clientId == clientId; });
+        picked.source = list;
+        picked.forId = clientId;
+    }
+    return picked.records;
+}
+
 void ClientDetailViewModel::rebuild()
 {
-    m_clientIndex = RecordIndex<Client>::of(m_clientHolder->state());
-    m_propertyIndex = RecordIndex<Property>::of(m_propertyHolder->state());
-    m_jobIndex = RecordIndex<Job>::of(m_jobHolder->state());
-    m_invoiceIndex = RecordIndex<Invoice>::of(m_invoiceHolder->state());
-
     const std::string id = m_clientId.toStdString();
-    const Client *client = m_clientIndex->byId(id);
-    // Keep the record alive with the list that holds it.
-    m_client = client ? Ref<Client>(m_clientIndex->listRef(), client) : nullptr;
+    m_client = findById(*m_clientHolder->state(), id);
+    m_allProperties = m_propertyHolder->state();
 
     if (!m_client) {
         m_cards->setRows({});
@@ -124,9 +120,9 @@ void ClientDetailViewModel::rebuild()
         return;
     }
 
-    auto properties = pick(*m_propertyIndex, m_propertyIndex->byClient(id));
-    auto jobs = pick(*m_jobIndex, m_jobIndex->byClient(id));
-    auto invoices = pick(*m_invoiceIndex, m_invoiceIndex->byClient(id));
+    const auto &properties = pick(m_pickedProperties, m_propertyHolder->state(), id);
+    const auto &jobs = pick(m_pickedJobs, m_jobHolder->state(), id);
+    const auto &invoices = pick(m_pickedInvoices, m_invoiceHolder->state(), id);
 
     int completed = 0, scheduled = 0;
     for (const auto &j : jobs) {
@@ -166,10 +162,10 @@ void ClientDetailViewModel::rebuild()
     info.append({QStringLiteral("Client Since"), shortDate(c.createdAt)});
     m_infoRows->setRows(std::move(info));
 
-    m_properties->setRows(std::move(properties));
-    m_jobs->setRows(std::move(jobs));
+    m_properties->setRows(properties);
+    m_jobs->setRows(jobs);
     m_jobs->refreshAll(); // property names may have changed
-    m_invoices->setRows(std::move(invoices));
+    m_invoices->setRows(invoices);
     emit changed();
 }
 
@@ -202,8 +198,17 @@ QVariant ClientDetailViewModel::jobData(const Job &j, int role) const
         return qs(j.jobNumber) + QStringLiteral(" - ") + nameOf(j.serviceType);
     case 4: {
         QString text = shortDate(j.scheduledDate) + QStringLiteral(" at ") + qs(j.scheduledTime);
-        // Looked up among all properties, not only the client's.
-        if (const Property *p = m_propertyIndex ? m_propertyIndex->byId(j.propertyId) : nullptr)
+        // Looked up among all properties, not only the client's: the client's own first, so
+        // the shared index over every property is built only for a job elsewhere.
+        const Property *p = nullptr;
+        for (const auto &own : m_pickedProperties.records)
+            if (own->id == j.propertyId) {
+                p = own.get();
+                break;
+            }
+        if (!p && m_allProperties)
+            p = RecordIndex<Property>::of(m_allProperties)->byId(j.propertyId);
+        if (p)
             text += QLatin1Char('\n') + qs(p->name);
         return text;
     }

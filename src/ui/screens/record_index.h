@@ -1,12 +1,16 @@
-// Lookups over one published list of a holder, built on first use and shared by every screen
-// that asks for the same list object: records by id, and jobs, properties and invoices grouped by
-// owner. A holder publishes a new list object on every reload, so an index is never stale; it
-// keeps its list alive, because it points into the records.
+// Records by id over one published list of a holder, built on first use and shared by every
+// screen that asks for the same list object. A holder publishes a new list object on every
+// reload, so an index is never stale; it keeps its list alive, because it points into the
+// records.
+//
+// Records by owner (a client's jobs, a cleaner's jobs) are not indexed: measured on 500,000 jobs,
+// grouping them all costs about ten times one pass that picks one owner's records (hash lookups
+// against sequential compares), and the first page opened after any job change would pay it.
+// Pages pick their records with select() and do so again only when that list changes.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -53,84 +57,34 @@ public:
         return it == m_byId.end() ? nullptr : it->second;
     }
 
-    // Records whose clientId is that id (jobs, properties, invoices).
-    std::span<const std::uint32_t> byClient(std::string_view clientId) const
-        requires requires(const T &t) { t.clientId; }
-    {
-        if (!m_byClient.built)
-            m_byClient.build(*m_list, [](const T &t, auto &&add) { add(t.clientId); });
-        return m_byClient.find(clientId);
-    }
-
-    // Jobs whose assignedCleanerIds hold that id (once per job, however often it is listed).
-    std::span<const std::uint32_t> byCleaner(std::string_view cleanerId) const
-        requires requires(const T &t) { t.assignedCleanerIds; }
-    {
-        if (!m_byCleaner.built)
-            m_byCleaner.build(*m_list, [](const T &t, auto &&add) {
-                for (const std::string &id : t.assignedCleanerIds)
-                    add(id);
-            });
-        return m_byCleaner.find(cleanerId);
-    }
-
-    const Ref<T> &at(std::uint32_t position) const { return (*m_list)[position]; }
+    const Ref<T> &at(std::size_t position) const { return (*m_list)[position]; }
 
 private:
-    // Positions grouped by key in three flat arrays (a counting sort), so building costs one
-    // hash lookup per key and no allocation per group.
-    struct Groups
-    {
-        bool built = false;
-        std::unordered_map<std::string_view, std::uint32_t> groupOf;
-        std::vector<std::uint32_t> starts; // group g is positions[starts[g], starts[g + 1])
-        std::vector<std::uint32_t> positions;
-
-        template <class Keys>
-        void build(const RecordList<T> &list, Keys keys)
-        {
-            std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs; // group, position
-            pairs.reserve(list.size());
-            groupOf.reserve(list.size() / 4 + 16);
-            std::vector<std::uint32_t> counts;
-            for (std::uint32_t i = 0; i < list.size(); ++i) {
-                keys(*list[i], [&](std::string_view key) {
-                    const auto [it, added] =
-                        groupOf.try_emplace(key, static_cast<std::uint32_t>(counts.size()));
-                    if (added)
-                        counts.push_back(0);
-                    // A key listed twice in one record counts once.
-                    for (auto p = pairs.rbegin(); p != pairs.rend() && p->second == i; ++p)
-                        if (p->first == it->second)
-                            return;
-                    pairs.emplace_back(it->second, i);
-                    ++counts[it->second];
-                });
-            }
-            starts.assign(counts.size() + 1, 0);
-            for (std::size_t g = 0; g < counts.size(); ++g)
-                starts[g + 1] = starts[g] + counts[g];
-            positions.resize(pairs.size());
-            std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
-            for (const auto &[g, position] : pairs) // in list order, so each group stays sorted
-                positions[next[g]++] = position;
-            built = true;
-        }
-
-        std::span<const std::uint32_t> find(std::string_view key) const
-        {
-            const auto it = groupOf.find(key);
-            if (it == groupOf.end())
-                return {};
-            return {positions.data() + starts[it->second], positions.data() + starts[it->second + 1]};
-        }
-    };
-
     ListRef<T> m_list;
     // Built lazily: a screen pays only for the lookups it makes. One event loop, no locks.
     mutable std::unordered_map<std::string_view, const T *> m_byId;
     mutable bool m_byIdBuilt = false;
-    mutable Groups m_byClient, m_byCleaner;
 };
+
+// The records of a list that pass, in list order.
+template <class T, class Pred>
+std::vector<Ref<T>> select(const RecordList<T> &list, Pred pred)
+{
+    std::vector<Ref<T>> out;
+    for (const auto &r : list)
+        if (pred(*r))
+            out.push_back(r);
+    return out;
+}
+
+// The first record with that id in list order, or null; for one lookup a pass beats an index.
+template <class T>
+Ref<T> findById(const RecordList<T> &list, std::string_view id)
+{
+    for (const auto &r : list)
+        if (r->id == id)
+            return r;
+    return nullptr;
+}
 
 } // namespace scrubline
