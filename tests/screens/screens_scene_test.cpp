@@ -12,6 +12,7 @@
 
 #include "app/startup.h"
 #include "providers/providers.h"
+#include "support/qml_warnings.h"
 #include "support/temp_dir.h"
 #include "ui/app_context.h"
 #include "ui/theme/theme_bridge.h"
@@ -21,17 +22,6 @@ Q_IMPORT_QML_PLUGIN(ScrublinePlugin)
 using namespace scrubline;
 
 namespace {
-
-QStringList g_warnings;
-QtMessageHandler g_previous = nullptr;
-
-void failOnWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        g_warnings << message;
-    if (g_previous)
-        g_previous(type, context, message);
-}
 
 // Depth-first: the first visible item with that object name (optionally passing a test).
 QQuickItem *findItem(QQuickItem *root, const QString &name,
@@ -94,12 +84,12 @@ private:
 void ScreensScene::initTestCase()
 {
     registerBundledFonts();
-    g_previous = qInstallMessageHandler(failOnWarnings);
+    QmlWarnings::install();
 }
 
 void ScreensScene::init()
 {
-    g_warnings.clear();
+    QmlWarnings::clear();
     AppContext::instance()->setUpdateServiceFactory({}); // no update check
     ThemeBridge::instance()->setFamily(QStringLiteral("solarpunk"));
     ThemeBridge::instance()->setVariant(QStringLiteral("dark"));
@@ -117,8 +107,8 @@ void ScreensScene::cleanup()
     m_services.reset();
     m_dir.reset();
     AppContext::instance()->setContainer(nullptr);
-    if (!g_warnings.isEmpty())
-        QFAIL(qPrintable(QStringLiteral("QML warnings:\n") + g_warnings.join(QLatin1Char('\n'))));
+    if (QmlWarnings::any())
+        QFAIL(qPrintable(QStringLiteral("QML warnings:\n") + QmlWarnings::text()));
 }
 
 void ScreensScene::start()

@@ -15,6 +15,7 @@
 #include "app/startup.h"
 #include "core/storage/storage_service.h"
 #include "providers/providers.h"
+#include "support/qml_warnings.h"
 #include "support/temp_dir.h"
 #include "ui/app_context.h"
 #include "ui/theme/theme_bridge.h"
@@ -24,17 +25,6 @@ Q_IMPORT_QML_PLUGIN(ScrublinePlugin)
 using namespace scrubline;
 
 namespace {
-
-QStringList g_warnings;
-QtMessageHandler g_previous = nullptr;
-
-void failOnWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        g_warnings << message;
-    if (g_previous)
-        g_previous(type, context, message);
-}
 
 class CountingUpdateService final : public UpdateService
 {
@@ -129,12 +119,12 @@ private:
 void ShellScene::initTestCase()
 {
     registerBundledFonts();
-    g_previous = qInstallMessageHandler(failOnWarnings);
+    QmlWarnings::install();
 }
 
 void ShellScene::init()
 {
-    g_warnings.clear();
+    QmlWarnings::clear();
     m_updateChecks = 0;
     AppContext::instance()->setUpdateServiceFactory([this](const std::string &version) {
         return std::make_unique<CountingUpdateService>(version, m_updateChecks);
@@ -171,8 +161,8 @@ void ShellScene::cleanup()
     m_dir.reset();
     AppContext::instance()->setContainer(nullptr);
     AppContext::instance()->setUpdateServiceFactory({});
-    if (!g_warnings.isEmpty())
-        QFAIL(qPrintable(QStringLiteral("QML warnings:\n") + g_warnings.join(QLatin1Char('\n'))));
+    if (QmlWarnings::any())
+        QFAIL(qPrintable(QStringLiteral("QML warnings:\n") + QmlWarnings::text()));
 }
 
 void ShellScene::resize(int width, int height)
