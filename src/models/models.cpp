@@ -1,6 +1,7 @@
 #include "models/models.h"
 
 #include "models/json_read.h"
+#include "models/json_scan.h"
 
 #include <cstring>
 
@@ -271,213 +272,50 @@ Job Job::fromJson(simdjson::dom::element element)
 
 namespace {
 
-// The fast path of Job::fromJsonText: simdjson On-Demand, each member read
-// straight into the record as the object is walked once. It gives up
-// (false) on anything unusual - an unknown or repeated member, a wrong
-// type, a missing required member, invalid JSON - and the DOM reader above,
-// which owns every rule and message, reads the text again.
-namespace od = simdjson::ondemand;
+// The fast path of Job::fromJsonText: one pass over the text, each member
+// read straight into the record. It gives up (false) on anything unusual -
+// an unknown or repeated member, a wrong type, a missing required member,
+// invalid JSON - and the general reader above, which owns every rule and
+// message, reads the text again.
+using json_scan::Cursor;
 
-// Member names compared on the raw key bytes; an escaped key never matches
-// and so takes the DOM path.
-template <std::size_t N>
-std::size_t memberIndex(od::raw_json_string key, const std::array<std::string_view, N> &names,
-                        std::size_t next)
+bool readChecklistItem(Cursor &c, ChecklistItem &item)
 {
-    // The raw key ends at its closing quote; the input is padded, so reading
-    // one byte past a shorter key is safe.
-    const char *raw = key.raw();
-    auto is = [raw](std::string_view name) {
-        return raw[name.size()] == '"' && json_read::sameKey(std::string_view(raw, name.size()), name);
-    };
-    for (std::size_t i = next; i < N; ++i)
-        if (is(names[i]))
-            return i;
-    for (std::size_t i = 0; i < next && i < N; ++i)
-        if (is(names[i]))
-            return i;
-    return N;
-}
-
-// True when the value is null (consumed); false with `ok` cleared on an error.
-bool isNull(od::value &v, bool &ok)
-{
-    bool null = false;
-    if (v.is_null().get(null) != simdjson::SUCCESS)
-        ok = false;
-    return null;
-}
-
-bool readString(od::value &v, std::string &out)
-{
-    std::string_view s;
-    if (v.get_string().get(s) != simdjson::SUCCESS)
-        return false;
-    out = std::string(s.data(), s.size()); // constructing is cheaper than assign()
-    return true;
-}
-
-// The readers below see only values that walkObject found not null.
-bool readOptString(od::value &v, std::optional<std::string> &out)
-{
-    return readString(v, out.emplace());
-}
-
-bool readStamp(od::value &v, Stamp &out)
-{
-    std::string_view s;
-    return v.get_string().get(s) == simdjson::SUCCESS && Stamp::tryParse(s, out);
-}
-
-bool readOptStamp(od::value &v, std::optional<Stamp> &out)
-{
-    return readStamp(v, out.emplace());
-}
-
-template <class E>
-bool readEnum(od::value &v, E &out)
-{
-    std::string_view s;
-    if (v.get_string().get(s) != simdjson::SUCCESS)
-        return false;
-    out = enumFromName<E>(s);
-    return true;
-}
-
-bool readNumber(od::value &v, double &out)
-{
-    od::number_type type;
-    if (v.get_number_type().get(type) != simdjson::SUCCESS)
-        return false;
-    switch (type) {
-    case od::number_type::floating_point_number:
-        return v.get_double().get(out) == simdjson::SUCCESS;
-    case od::number_type::signed_integer: {
-        std::int64_t i = 0;
-        if (v.get_int64().get(i) != simdjson::SUCCESS)
-            return false;
-        out = static_cast<double>(i);
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-bool readInteger(od::value &v, std::int64_t &out)
-{
-    od::number_type type;
-    return v.get_number_type().get(type) == simdjson::SUCCESS &&
-           type == od::number_type::signed_integer && v.get_int64().get(out) == simdjson::SUCCESS;
-}
-
-bool readStrings(od::value &v, std::vector<std::string> &out)
-{
-    od::array array;
-    if (v.get_array().get(array) != simdjson::SUCCESS)
-        return false;
-    for (auto item : array) {
-        std::string_view s;
-        if (item.get_string().get(s) != simdjson::SUCCESS)
-            return false;
-        out.emplace_back(s);
-    }
-    return true;
-}
-
-// Walks an object's members once: f(index, value) reads member `index`.
-// False on an unknown or repeated member or a failed read; `seen` has a bit
-// per member that was present and not null.
-template <std::size_t N, class F>
-bool walkObject(od::object object, const std::array<std::string_view, N> &names, std::uint32_t &seen,
-                F &&f)
-{
-    std::uint32_t met = 0;
-    std::size_t next = 0;
-    for (auto member : object) {
-        if (member.error() != simdjson::SUCCESS)
-            return false;
-        od::field &field = member.value_unsafe();
-        const std::size_t i = memberIndex(field.key(), names, next);
-        if (i == N || (met >> i) & 1u)
-            return false;
-        met |= std::uint32_t(1) << i;
-        next = i + 1;
-        od::value value = field.value();
-        bool ok = true;
-        if (isNull(value, ok)) {
-            if (!ok)
-                return false;
-            continue;
-        }
-        if (!ok || !f(i, value))
-            return false;
-        seen |= std::uint32_t(1) << i;
-    }
-    return true;
-}
-
-bool readChecklistItem(od::value &v, ChecklistItem &c)
-{
-    od::object object;
-    if (v.get_object().get(object) != simdjson::SUCCESS)
-        return false;
     std::uint32_t seen = 0;
-    const bool ok = walkObject(object, kChecklistMembers, seen, [&](std::size_t i, od::value &m) {
+    const bool ok = json_scan::walkObject(c, kChecklistMembers, seen, [&](std::size_t i, Cursor &m) {
         switch (i) {
-        case 0: return readString(m, c.id);
-        case 1: return readString(m, c.task);
-        case 2: return m.get_bool().get(c.completed) == simdjson::SUCCESS;
-        case 3: return readInteger(m, c.order);
-        default: return readOptString(m, c.notes);
+        case 0: return m.readString(item.id);
+        case 1: return m.readString(item.task);
+        case 2: return m.readBool(item.completed);
+        case 3: return m.readInteger(item.order);
+        default: return json_scan::readOptString(m, item.notes);
         }
     });
     constexpr std::uint32_t kRequired = 0b1011; // id, task, order
     return ok && (seen & kRequired) == kRequired;
 }
 
-bool readChecklist(od::value &v, std::vector<ChecklistItem> &out)
-{
-    od::array array;
-    if (v.get_array().get(array) != simdjson::SUCCESS)
-        return false;
-    for (auto item : array) {
-        if (item.error() != simdjson::SUCCESS || !readChecklistItem(item.value_unsafe(), out.emplace_back()))
-            return false;
-    }
-    return true;
-}
-
 bool readJobFast(std::string_view text, Job &job)
 {
-    // On-Demand reads up to SIMDJSON_PADDING bytes past the text.
-    thread_local od::parser parser;
-    thread_local std::string padded;
-    if (padded.size() < text.size() + simdjson::SIMDJSON_PADDING)
-        padded.resize(text.size() + simdjson::SIMDJSON_PADDING);
-    std::memcpy(padded.data(), text.data(), text.size());
-    od::document doc;
-    if (parser.iterate(padded.data(), text.size(), padded.size()).get(doc) != simdjson::SUCCESS)
-        return false;
-    od::object object;
-    if (doc.get_object().get(object) != simdjson::SUCCESS)
-        return false;
+    using namespace json_scan;
+    Cursor c(text);
     std::uint32_t seen = 0;
-    const bool ok = walkObject(object, kJobMembers, seen, [&](std::size_t i, od::value &v) {
+    const bool ok = walkObject(c, kJobMembers, seen, [&](std::size_t i, Cursor &v) {
         switch (i) {
-        case 0: return readString(v, job.id);
-        case 1: return readString(v, job.jobNumber);
-        case 2: return readString(v, job.clientId);
-        case 3: return readString(v, job.propertyId);
+        case 0: return v.readString(job.id);
+        case 1: return v.readString(job.jobNumber);
+        case 2: return v.readString(job.clientId);
+        case 3: return v.readString(job.propertyId);
         case 4: return readEnum(v, job.serviceType);
         case 5: return readEnum(v, job.status);
         case 6: return readStamp(v, job.scheduledDate);
-        case 7: return readString(v, job.scheduledTime);
-        case 8: return readNumber(v, job.estimatedHours);
+        case 7: return v.readString(job.scheduledTime);
+        case 8: return v.readNumber(job.estimatedHours);
         case 9: return readOptStamp(v, job.actualStartTime);
         case 10: return readOptStamp(v, job.actualEndTime);
         case 11: return readStrings(v, job.assignedCleanerIds);
-        case 12: return readChecklist(v, job.checklist);
+        case 12:
+            return walkArray(v, [&job](Cursor &item) { return readChecklistItem(item, job.checklist.emplace_back()); });
         case 13: return readOptString(v, job.clientNotes);
         case 14: return readOptString(v, job.internalNotes);
         case 15: return readOptString(v, job.recurringJobId);
@@ -488,9 +326,7 @@ bool readJobFast(std::string_view text, Job &job)
     });
     // id, jobNumber, clientId, propertyId, scheduledDate, scheduledTime, createdAt, updatedAt
     constexpr std::uint32_t kRequired = 0b1111 | (1u << 6) | (1u << 7) | (1u << 17) | (1u << 18);
-    // Anything but the end after the object is trailing content.
-    const char *rest = nullptr;
-    return ok && (seen & kRequired) == kRequired && doc.current_location().get(rest) != simdjson::SUCCESS;
+    return ok && (seen & kRequired) == kRequired && c.atEnd();
 }
 
 } // namespace

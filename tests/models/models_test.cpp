@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <simdjson.h>
 
 #include "core/storage/errors.h"
@@ -575,6 +576,35 @@ TEST(CopyWith, CleanerTable)
 
 } // namespace
 
+namespace {
+
+// Both readers on one text: the record as written back, or the error.
+void expectReadersAgree(const std::string &text)
+{
+    std::string fast, general;
+    try {
+        fast = Job::fromJsonText(text).toJson().dump();
+    } catch (const FormatError &e) {
+        fast = std::string("error: ") + e.what();
+    }
+    try {
+        simdjson::dom::parser parser;
+        simdjson::dom::element root;
+        if (parser.parse(text).get(root) != simdjson::SUCCESS)
+            general = "error: invalid";
+        else
+            general = Job::fromJson(root).toJson().dump();
+    } catch (const FormatError &e) {
+        general = std::string("error: ") + e.what();
+    }
+    if (general == "error: invalid")
+        EXPECT_EQ(fast.rfind("error: Job is not valid JSON", 0), 0u) << text << "\n" << fast;
+    else
+        EXPECT_EQ(fast, general) << text;
+}
+
+} // namespace
+
 // Job texts are read by a fast path that hands anything unusual to the
 // general reader; both must agree on every text: the same record, or the
 // same error.
@@ -611,6 +641,14 @@ TEST(JobReaders, FastPathAgreesWithTheGeneralReader)
         replaced(R"("order":0,)", ""),
         replaced(R"("checklist":[)", R"("checklist":[1,)"),
         replaced(R"("clientNotes":null)", R"("clientNotes":"gate \"4411\" \u00e9")"),
+        replaced(R"("clientNotes":null)", "\"clientNotes\":\"line\\nnext\\t\\/\\\\ caf\xc3\xa9 \xe2\x82\xac\""),
+        replaced(R"("clientNotes":null)", "\"clientNotes\":\"bad \xc3\""),
+        replaced(R"("clientNotes":null)", "\"clientNotes\":\"tab\there\""),
+        replaced(R"("estimatedHours":2.5)", R"("estimatedHours":-0)"),
+        replaced(R"("estimatedHours":2.5)", R"("estimatedHours":2.5e-1)"),
+        replaced(R"("estimatedHours":2.5)", R"("estimatedHours":1e400)"),
+        replaced(R"("estimatedHours":2.5)", R"("estimatedHours":02.5)"),
+        replaced(R"("order":0)", R"("order":-12)"),
         replaced(R"("internalNotes":null)", R"("internalNotes":["x"])"),
         replaced(R"("recurringJobId":null)", R"("recurringJobId":null,"extra":{"a":[1,2]})"),
         replaced(R"("recurringJobId":null)", R"("recurringJobId":null,"id":"j2")"),
@@ -623,26 +661,31 @@ TEST(JobReaders, FastPathAgreesWithTheGeneralReader)
         "[" + base + "]",
         "",
     };
-    for (const std::string &text : texts) {
-        std::string fast, general;
-        try {
-            fast = Job::fromJsonText(text).toJson().dump();
-        } catch (const FormatError &e) {
-            fast = std::string("error: ") + e.what();
+    for (const std::string &text : texts)
+        expectReadersAgree(text);
+}
+
+// Random damage to a real text (bytes dropped, doubled, replaced by JSON's
+// own punctuation, escapes and non-ASCII bytes) must never make the readers
+// disagree.
+TEST(JobReaders, AgreeOnDamagedTexts)
+{
+    const std::string base = jobJson().dump();
+    const std::vector<std::string> pieces = {"\"", "\\", "\\n", "\\u0041", "{", "}", "[", "]", ",",
+                                             ":", " ", "\n", "-", "0", "1e9", ".", "null", "true",
+                                             "\x01", "\xc3\xa9", "\xc3", "\xff", "\xe2\x82\xac"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 4000; ++round) {
+        std::string text = base;
+        const int edits = 1 + static_cast<int>(random() % 3);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            const std::size_t at = random() % text.size();
+            switch (random() % 3) {
+            case 0: text.erase(at, 1 + random() % 4); break;
+            case 1: text.insert(at, text.substr(at, 1 + random() % 8)); break;
+            default: text.replace(at, 1, pieces[random() % pieces.size()]); break;
+            }
         }
-        try {
-            simdjson::dom::parser parser;
-            simdjson::dom::element root;
-            if (parser.parse(text).get(root) != simdjson::SUCCESS)
-                general = "error: invalid";
-            else
-                general = Job::fromJson(root).toJson().dump();
-        } catch (const FormatError &e) {
-            general = std::string("error: ") + e.what();
-        }
-        if (general == "error: invalid")
-            EXPECT_EQ(fast.rfind("error: Job is not valid JSON", 0), 0u) << text << "\n" << fast;
-        else
-            EXPECT_EQ(fast, general) << text;
+        expectReadersAgree(text);
     }
 }

@@ -1,0 +1,392 @@
+// Internal to the models: a one-pass JSON reader for the texts this program
+// writes (members in order, no whitespace, few escapes). It reads values
+// straight into a record and answers false on anything it does not handle -
+// an escape other than the short ones, a number out of the plain range,
+// invalid JSON - so that the caller can hand the text to the general reader,
+// which owns every rule and every error message.
+//
+// It accepts only valid JSON: the grammar is checked token by token, strings
+// are checked for control characters and, when they hold non-ASCII bytes, for
+// valid UTF-8. It reads no byte past the end of the text.
+#pragma once
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include <simdjson.h>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define SCRUBLINE_JSON_SCAN_SSE2 1
+#endif
+
+#include "core/time/stamp.h"
+#include "models/json_read.h"
+#include "models/record.h"
+
+namespace scrubline::json_scan {
+
+class Cursor
+{
+public:
+    explicit Cursor(std::string_view text) : m_p(text.data()), m_end(text.data() + text.size()) {}
+
+    // Skips whitespace, then takes `c` when it is the next byte.
+    bool take(char c)
+    {
+        skipSpace();
+        if (m_p < m_end && *m_p == c) {
+            ++m_p;
+            return true;
+        }
+        return false;
+    }
+
+    // Only whitespace is left.
+    bool atEnd()
+    {
+        skipSpace();
+        return m_p == m_end;
+    }
+
+    // Takes the literal `null` when it comes next.
+    bool takeNull() { return takeWord("null", 4); }
+
+    bool readBool(bool &out)
+    {
+        if (takeWord("true", 4)) {
+            out = true;
+            return true;
+        }
+        if (takeWord("false", 5)) {
+            out = false;
+            return true;
+        }
+        return false;
+    }
+
+    // A string without escapes, as a view into the text (keys, dates, names
+    // of enumerations never need one).
+    bool readPlainString(std::string_view &out)
+    {
+        bool escaped = false;
+        const char *start = nullptr;
+        if (!scanString(start, escaped) || escaped)
+            return false;
+        out = std::string_view(start, static_cast<std::size_t>(m_p - 1 - start));
+        return true;
+    }
+
+    bool readString(std::string &out)
+    {
+        bool escaped = false;
+        const char *start = nullptr;
+        if (!scanString(start, escaped))
+            return false;
+        const std::size_t n = static_cast<std::size_t>(m_p - 1 - start);
+        if (!escaped) {
+            out = std::string(start, n); // constructing is cheaper than assign()
+            return true;
+        }
+        return unescape(std::string_view(start, n), out);
+    }
+
+    // A key and its colon.
+    bool readKey(std::string_view &key) { return readPlainString(key) && take(':'); }
+
+    // Any JSON number as a double; an integer must fit in 18 digits.
+    bool readNumber(double &out)
+    {
+        Number n;
+        if (!scanNumber(n))
+            return false;
+        if (n.integral) {
+            out = static_cast<double>(n.integer);
+            return true;
+        }
+        const auto result = std::from_chars(n.begin, n.end, out);
+        return result.ec == std::errc() && result.ptr == n.end;
+    }
+
+    // An integer (no fraction, no exponent) of at most 18 digits.
+    bool readInteger(std::int64_t &out)
+    {
+        Number n;
+        if (!scanNumber(n) || !n.integral)
+            return false;
+        out = n.integer;
+        return true;
+    }
+
+private:
+    struct Number
+    {
+        const char *begin = nullptr;
+        const char *end = nullptr;
+        bool integral = true;
+        std::int64_t integer = 0;
+    };
+
+    static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    void skipSpace()
+    {
+        while (m_p < m_end && isSpace(*m_p))
+            ++m_p;
+    }
+
+    bool takeWord(const char *word, std::size_t n)
+    {
+        skipSpace();
+        if (static_cast<std::size_t>(m_end - m_p) < n || std::memcmp(m_p, word, n) != 0)
+            return false;
+        m_p += n;
+        return true;
+    }
+
+    // Moves past a string; `start` is its first byte, the cursor ends after
+    // the closing quote.
+    bool scanString(const char *&start, bool &escaped)
+    {
+        if (!take('"'))
+            return false;
+        start = m_p;
+        bool wide = false; // holds a byte >= 0x80
+        for (;;) {
+            if (!findSpecial(wide))
+                return false;
+            const char c = *m_p;
+            if (c == '"')
+                break;
+            if (c == '\\') {
+                escaped = true;
+                if (m_end - m_p < 2)
+                    return false;
+                m_p += 2; // the escape is checked when it is decoded
+                continue;
+            }
+            return false; // a control character
+        }
+        ++m_p;
+        return !wide || simdjson::validate_utf8(start, static_cast<std::size_t>(m_p - 1 - start));
+    }
+
+    // Moves to the next quote, backslash or control character in a string;
+    // false at the end of the text.
+    bool findSpecial(bool &wide)
+    {
+#ifdef SCRUBLINE_JSON_SCAN_SSE2
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i slash = _mm_set1_epi8('\\');
+        const __m128i space = _mm_set1_epi8(' ');
+        while (m_end - m_p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_p));
+            // A signed compare: bytes >= 0x80 count as below ' ' and are sorted out below.
+            const __m128i hit =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, slash)),
+                             _mm_cmplt_epi8(v, space));
+            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+            if (mask != 0) {
+                const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+                if (high != 0) {
+                    wide = true;
+                    mask &= ~high;
+                }
+                if (mask != 0) {
+                    m_p += __builtin_ctz(mask);
+                    return true;
+                }
+            }
+            m_p += 16;
+        }
+#endif
+        for (; m_p < m_end; ++m_p) {
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c >= 0x80)
+                wide = true;
+            else if (c == '"' || c == '\\' || c < 0x20)
+                return true;
+        }
+        return false;
+    }
+
+    // Decodes the short escapes; \u escapes are left to the general reader.
+    static bool unescape(std::string_view raw, std::string &out)
+    {
+        out.clear();
+        out.reserve(raw.size());
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            char c = raw[i];
+            if (c == '\\') {
+                switch (raw[++i]) {
+                case '"': c = '"'; break;
+                case '\\': c = '\\'; break;
+                case '/': c = '/'; break;
+                case 'b': c = '\b'; break;
+                case 'f': c = '\f'; break;
+                case 'n': c = '\n'; break;
+                case 'r': c = '\r'; break;
+                case 't': c = '\t'; break;
+                default: return false;
+                }
+            }
+            out.push_back(c);
+        }
+        return true;
+    }
+
+    // JSON's number grammar; a number must end at a delimiter.
+    bool scanNumber(Number &n)
+    {
+        skipSpace();
+        const char *p = m_p;
+        n.begin = p;
+        const bool negative = p < m_end && *p == '-';
+        if (negative)
+            ++p;
+        if (p == m_end || !isDigit(*p))
+            return false;
+        std::uint64_t value = 0;
+        const char *digits = p;
+        if (*p == '0') {
+            ++p;
+        } else {
+            while (p < m_end && isDigit(*p))
+                value = value * 10 + static_cast<unsigned>(*p++ - '0'); // wraps past 19 digits; checked below
+        }
+        const std::size_t intDigits = static_cast<std::size_t>(p - digits);
+        if (p < m_end && *p == '.') {
+            n.integral = false;
+            if (++p == m_end || !isDigit(*p))
+                return false;
+            while (p < m_end && isDigit(*p))
+                ++p;
+        }
+        if (p < m_end && (*p == 'e' || *p == 'E')) {
+            n.integral = false;
+            if (++p < m_end && (*p == '+' || *p == '-'))
+                ++p;
+            if (p == m_end || !isDigit(*p))
+                return false;
+            while (p < m_end && isDigit(*p))
+                ++p;
+        }
+        if (p < m_end && !(isSpace(*p) || *p == ',' || *p == '}' || *p == ']'))
+            return false;
+        if (n.integral) {
+            // Long integers and negative zero are the general reader's.
+            if (intDigits > 18 || (negative && value == 0))
+                return false;
+            n.integer = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+        }
+        n.end = p;
+        m_p = p;
+        return true;
+    }
+
+    const char *m_p;
+    const char *m_end;
+};
+
+// The index of `key` in `names`, looked for from `next` on first (members
+// usually come in table order); N when it is not there.
+template <std::size_t N>
+std::size_t memberIndex(std::string_view key, const std::array<std::string_view, N> &names,
+                        std::size_t next)
+{
+    for (std::size_t i = next; i < N; ++i)
+        if (json_read::sameKey(key, names[i]))
+            return i;
+    for (std::size_t i = 0; i < next && i < N; ++i)
+        if (json_read::sameKey(key, names[i]))
+            return i;
+    return N;
+}
+
+// Walks an object's members once: f(index, cursor) reads member `index`.
+// False on an unknown or repeated member or a failed read; `seen` gets a bit
+// per member that was present and not null.
+template <std::size_t N, class F>
+bool walkObject(Cursor &c, const std::array<std::string_view, N> &names, std::uint32_t &seen, F &&f)
+{
+    static_assert(N <= 32);
+    if (!c.take('{'))
+        return false;
+    if (c.take('}'))
+        return true;
+    std::uint32_t met = 0;
+    std::size_t next = 0;
+    do {
+        std::string_view key;
+        if (!c.readKey(key))
+            return false;
+        const std::size_t i = memberIndex(key, names, next);
+        if (i == N || (met >> i) & 1u)
+            return false;
+        met |= std::uint32_t(1) << i;
+        next = i + 1;
+        if (c.takeNull())
+            continue;
+        if (!f(i, c))
+            return false;
+        seen |= std::uint32_t(1) << i;
+    } while (c.take(','));
+    return c.take('}');
+}
+
+// Reads an array: f(cursor) reads one element.
+template <class F>
+bool walkArray(Cursor &c, F &&f)
+{
+    if (!c.take('['))
+        return false;
+    if (c.take(']'))
+        return true;
+    do {
+        if (!f(c))
+            return false;
+    } while (c.take(','));
+    return c.take(']');
+}
+
+// ---- typed readers for record members ----
+
+inline bool readOptString(Cursor &c, std::optional<std::string> &out)
+{
+    return c.readString(out.emplace());
+}
+
+inline bool readStamp(Cursor &c, Stamp &out)
+{
+    std::string_view s;
+    return c.readPlainString(s) && Stamp::tryParse(s, out);
+}
+
+inline bool readOptStamp(Cursor &c, std::optional<Stamp> &out)
+{
+    return readStamp(c, out.emplace());
+}
+
+template <class E>
+bool readEnum(Cursor &c, E &out)
+{
+    std::string_view s;
+    if (!c.readPlainString(s))
+        return false;
+    out = enumFromName<E>(s);
+    return true;
+}
+
+inline bool readStrings(Cursor &c, std::vector<std::string> &out)
+{
+    return walkArray(c, [&out](Cursor &item) { return item.readString(out.emplace_back()); });
+}
+
+} // namespace scrubline::json_scan
