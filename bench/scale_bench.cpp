@@ -103,19 +103,23 @@ void open_baseline(benchmark::State &state)
     }
 }
 
-std::vector<std::string> jobTexts()
+// Read once and kept, so that repetitions do not reopen the store.
+const std::vector<std::string> &jobTexts()
 {
-    StorageService store(storeDir(), [](std::string_view) {});
-    store.init();
-    std::vector<std::string> texts;
-    for (const auto &[key, entry] : store.boxFor("jobs").entries())
-        texts.emplace_back(entry.value());
+    static const std::vector<std::string> texts = [] {
+        StorageService store(storeDir(), [](std::string_view) {});
+        store.init();
+        std::vector<std::string> out;
+        for (const auto &[key, entry] : store.boxFor("jobs").entries())
+            out.emplace_back(entry.value());
+        return out;
+    }();
     return texts;
 }
 
 void decode_jobs_ours(benchmark::State &state)
 {
-    const auto texts = jobTexts();
+    const auto &texts = jobTexts();
     for (auto _ : state) {
         std::size_t n = 0;
         for (const std::string &t : texts)
@@ -127,7 +131,7 @@ void decode_jobs_ours(benchmark::State &state)
 
 void decode_jobs_baseline(benchmark::State &state)
 {
-    const auto texts = jobTexts();
+    const auto &texts = jobTexts();
     simdjson::dom::parser parser;
     for (auto _ : state) {
         std::size_t n = 0;

@@ -24,23 +24,35 @@ namespace scrubline::json_read {
 using simdjson::dom::element;
 using simdjson::dom::element_type;
 
-// Key equality without a call to memcmp: lengths, then 8 bytes at a time.
+// Key equality without a call to memcmp: lengths, then 8 bytes at a time,
+// the last piece read as an overlapping word.
 inline bool sameKey(std::string_view a, std::string_view b)
 {
-    std::size_t n = a.size();
+    const std::size_t n = a.size();
     if (n != b.size())
         return false;
     const char *p = a.data();
     const char *q = b.data();
-    for (; n >= 8; n -= 8, p += 8, q += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, p, 8);
-        std::memcpy(&y, q, 8);
-        if (x != y)
-            return false;
+    auto word8 = [](const char *s) {
+        std::uint64_t v;
+        std::memcpy(&v, s, 8);
+        return v;
+    };
+    auto word4 = [](const char *s) {
+        std::uint32_t v;
+        std::memcpy(&v, s, 4);
+        return v;
+    };
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (word8(p + i) != word8(q + i))
+                return false;
+        return word8(p + n - 8) == word8(q + n - 8);
     }
-    for (; n > 0; --n)
-        if (*p++ != *q++)
+    if (n >= 4)
+        return word4(p) == word4(q) && word4(p + n - 4) == word4(q + n - 4);
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] != q[i])
             return false;
     return true;
 }

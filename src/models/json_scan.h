@@ -40,6 +40,12 @@ public:
     // Skips whitespace, then takes `c` when it is the next byte.
     bool take(char c)
     {
+        if (m_p < m_end && *m_p == c) {
+            ++m_p;
+            return true;
+        }
+        if (m_p == m_end || !isSpace(*m_p))
+            return false;
         skipSpace();
         if (m_p < m_end && *m_p == c) {
             ++m_p;
@@ -56,15 +62,15 @@ public:
     }
 
     // Takes the literal `null` when it comes next.
-    bool takeNull() { return takeWord("null", 4); }
+    bool takeNull() { return takeWord("null"); }
 
     bool readBool(bool &out)
     {
-        if (takeWord("true", 4)) {
+        if (takeWord("true")) {
             out = true;
             return true;
         }
-        if (takeWord("false", 5)) {
+        if (takeWord("false")) {
             out = false;
             return true;
         }
@@ -99,6 +105,33 @@ public:
 
     // A key and its colon.
     bool readKey(std::string_view &key) { return readPlainString(key) && take(':'); }
+
+    // Takes `bytes` when the text goes on with exactly them (no whitespace
+    // skipped: this is the shortcut for texts as we write them).
+    bool takeExact(std::string_view bytes)
+    {
+        const std::size_t n = bytes.size();
+        if (static_cast<std::size_t>(m_end - m_p) < n || !json_read::sameKey(std::string_view(m_p, n), bytes))
+            return false;
+        m_p += n;
+        return true;
+    }
+
+    // A stamp as we write it ("YYYY-MM-DDTHH:MM:SS.mmm", maybe with "Z"):
+    // the quotes are found at their places and the reader checks every byte
+    // between them, so the text needs no scan. False when it is not such a
+    // stamp; the cursor then has not moved.
+    bool takeCanonicalStamp(Stamp &out)
+    {
+        const char *p = m_p;
+        if (m_end - p < 25 || *p != '"')
+            return false;
+        const std::size_t n = p[24] == '"' ? 23 : (m_end - p >= 26 && p[25] == '"' ? 24 : 0);
+        if (n == 0 || !Stamp::tryParse(std::string_view(p + 1, n), out))
+            return false;
+        m_p = p + n + 2;
+        return true;
+    }
 
     // Any JSON number as a double; an integer must fit in 18 digits.
     bool readNumber(double &out)
@@ -138,14 +171,26 @@ private:
 
     void skipSpace()
     {
+        // Texts we write have no whitespace: one test for the common case.
+        if (m_p < m_end && static_cast<unsigned char>(*m_p) > ' ')
+            return;
         while (m_p < m_end && isSpace(*m_p))
             ++m_p;
     }
 
-    bool takeWord(const char *word, std::size_t n)
+    // `word` is "null", "true" or "false": compared as one or two words.
+    template <std::size_t N>
+    bool takeWord(const char (&word)[N])
     {
+        constexpr std::size_t n = N - 1;
+        static_assert(n == 4 || n == 5);
         skipSpace();
-        if (static_cast<std::size_t>(m_end - m_p) < n || std::memcmp(m_p, word, n) != 0)
+        if (static_cast<std::size_t>(m_end - m_p) < n)
+            return false;
+        std::uint32_t have, want;
+        std::memcpy(&have, m_p, 4);
+        std::memcpy(&want, word, 4);
+        if (have != want || (n == 5 && m_p[4] != word[4]))
             return false;
         m_p += n;
         return true;
@@ -295,6 +340,35 @@ private:
     const char *m_end;
 };
 
+// A record's member names, with each one also as it appears in a text we
+// write: quoted and followed by its colon.
+template <std::size_t N>
+struct MemberTable
+{
+    static_assert(N <= 32);
+    struct Quoted
+    {
+        char bytes[40] = {};
+        std::size_t size = 0;
+        constexpr std::string_view view() const { return std::string_view(bytes, size); }
+    };
+
+    constexpr explicit MemberTable(const std::array<std::string_view, N> &memberNames) : names(memberNames)
+    {
+        for (std::size_t i = 0; i < N; ++i) {
+            Quoted &q = quoted[i];
+            q.bytes[q.size++] = '"';
+            for (char ch : names[i])
+                q.bytes[q.size++] = ch;
+            q.bytes[q.size++] = '"';
+            q.bytes[q.size++] = ':';
+        }
+    }
+
+    std::array<std::string_view, N> names;
+    std::array<Quoted, N> quoted{};
+};
+
 // The index of `key` in `names`, looked for from `next` on first (members
 // usually come in table order); N when it is not there.
 template <std::size_t N>
@@ -314,9 +388,8 @@ std::size_t memberIndex(std::string_view key, const std::array<std::string_view,
 // False on an unknown or repeated member or a failed read; `seen` gets a bit
 // per member that was present and not null.
 template <std::size_t N, class F>
-bool walkObject(Cursor &c, const std::array<std::string_view, N> &names, std::uint32_t &seen, F &&f)
+bool walkObject(Cursor &c, const MemberTable<N> &table, std::uint32_t &seen, F &&f)
 {
-    static_assert(N <= 32);
     if (!c.take('{'))
         return false;
     if (c.take('}'))
@@ -324,10 +397,14 @@ bool walkObject(Cursor &c, const std::array<std::string_view, N> &names, std::ui
     std::uint32_t met = 0;
     std::size_t next = 0;
     do {
-        std::string_view key;
-        if (!c.readKey(key))
-            return false;
-        const std::size_t i = memberIndex(key, names, next);
+        std::size_t i = next;
+        // Usually the member that comes next in the table.
+        if (next == N || !c.takeExact(table.quoted[next].view())) {
+            std::string_view key;
+            if (!c.readKey(key))
+                return false;
+            i = memberIndex(key, table.names, next);
+        }
         if (i == N || (met >> i) & 1u)
             return false;
         met |= std::uint32_t(1) << i;
@@ -365,6 +442,8 @@ inline bool readOptString(Cursor &c, std::optional<std::string> &out)
 
 inline bool readStamp(Cursor &c, Stamp &out)
 {
+    if (c.takeCanonicalStamp(out))
+        return true;
     std::string_view s;
     return c.readPlainString(s) && Stamp::tryParse(s, out);
 }

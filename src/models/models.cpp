@@ -278,11 +278,13 @@ namespace {
 // invalid JSON - and the general reader above, which owns every rule and
 // message, reads the text again.
 using json_scan::Cursor;
+constexpr json_scan::MemberTable kChecklistTable(kChecklistMembers);
+constexpr json_scan::MemberTable kJobTable(kJobMembers);
 
 bool readChecklistItem(Cursor &c, ChecklistItem &item)
 {
     std::uint32_t seen = 0;
-    const bool ok = json_scan::walkObject(c, kChecklistMembers, seen, [&](std::size_t i, Cursor &m) {
+    const bool ok = json_scan::walkObject(c, kChecklistTable, seen, [&](std::size_t i, Cursor &m) {
         switch (i) {
         case 0: return m.readString(item.id);
         case 1: return m.readString(item.task);
@@ -300,7 +302,7 @@ bool readJobFast(std::string_view text, Job &job)
     using namespace json_scan;
     Cursor c(text);
     std::uint32_t seen = 0;
-    const bool ok = walkObject(c, kJobMembers, seen, [&](std::size_t i, Cursor &v) {
+    const bool ok = walkObject(c, kJobTable, seen, [&](std::size_t i, Cursor &v) {
         switch (i) {
         case 0: return v.readString(job.id);
         case 1: return v.readString(job.jobNumber);
@@ -337,9 +339,9 @@ Job Job::fromJsonText(std::string_view text)
     job.serviceType = EnumInfo<ServiceType>::fallback;
     job.status = EnumInfo<JobStatus>::fallback;
     job.estimatedHours = 2.0;
-    if (readJobFast(text, job))
-        return job;
-    return fromJson(json_read::parseText(text, "Job"));
+    if (!readJobFast(text, job))
+        job = fromJson(json_read::parseText(text, "Job"));
+    return job; // one named result, so it is built in place
 }
 
 // ---- InvoiceItem, Payment and Invoice ----

@@ -8,6 +8,10 @@
 
 #include "core/storage/errors.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace scrubline {
 
 namespace {
@@ -444,25 +448,45 @@ bool IsoReader::read(Stamp &out)
 // The form this program writes, "YYYY-MM-DDTHH:MM:SS", optionally with
 // ".mmm" or ".mmmuuu" and "Z": read at fixed positions. Returns false for any
 // other text, which then goes through IsoReader.
+constexpr char kCanonicalTemplate[] = "0000-00-00T00:00:00.000000";
+// The most a byte may exceed its template byte: 9 at a digit, 0 at a separator.
+constexpr unsigned char kCanonicalLimit[26] = {9, 9, 9, 9, 0, 9, 9, 0, 9, 9, 0, 9, 9,
+                                               0, 9, 9, 0, 9, 9, 0, 9, 9, 9, 9, 9, 9};
+
+// Every byte of the first n (19, 23 or 26) checked against the template.
+bool hasCanonicalShape(const char *c, std::size_t n)
+{
+#if defined(__SSE2__) || defined(_M_X64)
+    // Two overlapping 16-byte pieces; a byte below its template byte wraps
+    // to a large difference and fails the saturating test too.
+    auto piece = [c](std::size_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + at));
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kCanonicalTemplate + at));
+        const __m128i limit = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kCanonicalLimit + at));
+        const __m128i over = _mm_subs_epu8(_mm_sub_epi8(v, t), limit);
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
+    };
+    return piece(0) && piece(n - 16);
+#else
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto over = static_cast<unsigned char>(c[i] - kCanonicalTemplate[i]);
+        if (over > kCanonicalLimit[i])
+            return false;
+    }
+    return true;
+#endif
+}
+
 bool readCanonical(std::string_view s, Stamp &out)
 {
     std::size_t n = s.size();
     const bool utc = n > 0 && s[n - 1] == 'Z';
     if (utc)
         --n;
-    if (n != 19 && n != 23 && n != 26)
+    if ((n != 19 && n != 23 && n != 26) || !hasCanonicalShape(s.data(), n))
         return false;
     const char *c = s.data();
-    if (c[4] != '-' || c[7] != '-' || c[10] != 'T' || c[13] != ':' || c[16] != ':' ||
-        (n > 19 && c[19] != '.'))
-        return false;
-    // Each digit is checked without a branch; one test at the end.
-    unsigned bad = 0;
-    auto d = [c, &bad](std::size_t i) {
-        const unsigned v = static_cast<unsigned char>(c[i]) - static_cast<unsigned>('0');
-        bad |= static_cast<unsigned>(v > 9);
-        return v;
-    };
+    auto d = [c](std::size_t i) { return static_cast<unsigned>(c[i] - '0'); };
     const std::int64_t year = d(0) * 1000 + d(1) * 100 + d(2) * 10 + d(3);
     const unsigned month = d(5) * 10 + d(6);
     const unsigned day = d(8) * 10 + d(9);
@@ -474,7 +498,7 @@ bool readCanonical(std::string_view s, Stamp &out)
         micro = (d(20) * 100 + d(21) * 10 + d(22)) * 1000;
     if (n == 26)
         micro += d(23) * 100 + d(24) * 10 + d(25);
-    if (bad || month < 1 || month > 12 || day < 1 ||
+    if (month < 1 || month > 12 || day < 1 ||
         day > static_cast<unsigned>(daysInMonth(year, static_cast<int>(month))) || hour > 23 ||
         minute > 59 || second > 59)
         return false;
