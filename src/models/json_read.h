@@ -26,6 +26,9 @@ using simdjson::dom::element_type;
 
 // Key equality without a call to memcmp: lengths, then 8 bytes at a time,
 // the last piece read as an overlapping word.
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
 inline bool sameKey(std::string_view a, std::string_view b)
 {
     const std::size_t n = a.size();

@@ -30,6 +30,14 @@
 #include "models/json_read.h"
 #include "models/record.h"
 
+// The cursor's small steps run once per token; a call each would cost as
+// much as the step.
+#if defined(__GNUC__)
+#define SCRUBLINE_JSON_INLINE inline __attribute__((always_inline))
+#else
+#define SCRUBLINE_JSON_INLINE inline
+#endif
+
 namespace scrubline::json_scan {
 
 class Cursor
@@ -38,7 +46,7 @@ public:
     explicit Cursor(std::string_view text) : m_p(text.data()), m_end(text.data() + text.size()) {}
 
     // Skips whitespace, then takes `c` when it is the next byte.
-    bool take(char c)
+    SCRUBLINE_JSON_INLINE bool take(char c)
     {
         if (m_p < m_end && *m_p == c) {
             ++m_p;
@@ -55,14 +63,14 @@ public:
     }
 
     // Only whitespace is left.
-    bool atEnd()
+    SCRUBLINE_JSON_INLINE bool atEnd()
     {
         skipSpace();
         return m_p == m_end;
     }
 
     // Takes the literal `null` when it comes next.
-    bool takeNull() { return takeWord("null"); }
+    SCRUBLINE_JSON_INLINE bool takeNull() { return takeWord("null"); }
 
     bool readBool(bool &out)
     {
@@ -79,7 +87,7 @@ public:
 
     // A string without escapes, as a view into the text (keys, dates, names
     // of enumerations never need one).
-    bool readPlainString(std::string_view &out)
+    SCRUBLINE_JSON_INLINE bool readPlainString(std::string_view &out)
     {
         bool escaped = false;
         const char *start = nullptr;
@@ -104,11 +112,11 @@ public:
     }
 
     // A key and its colon.
-    bool readKey(std::string_view &key) { return readPlainString(key) && take(':'); }
+    SCRUBLINE_JSON_INLINE bool readKey(std::string_view &key) { return readPlainString(key) && take(':'); }
 
     // Takes `bytes` when the text goes on with exactly them (no whitespace
     // skipped: this is the shortcut for texts as we write them).
-    bool takeExact(std::string_view bytes)
+    SCRUBLINE_JSON_INLINE bool takeExact(std::string_view bytes)
     {
         const std::size_t n = bytes.size();
         if (static_cast<std::size_t>(m_end - m_p) < n || !json_read::sameKey(std::string_view(m_p, n), bytes))
@@ -169,7 +177,7 @@ private:
     static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-    void skipSpace()
+    SCRUBLINE_JSON_INLINE void skipSpace()
     {
         // Texts we write have no whitespace: one test for the common case.
         if (m_p < m_end && static_cast<unsigned char>(*m_p) > ' ')
@@ -180,7 +188,7 @@ private:
 
     // `word` is "null", "true" or "false": compared as one or two words.
     template <std::size_t N>
-    bool takeWord(const char (&word)[N])
+    SCRUBLINE_JSON_INLINE bool takeWord(const char (&word)[N])
     {
         constexpr std::size_t n = N - 1;
         static_assert(n == 4 || n == 5);

@@ -43,10 +43,18 @@ constexpr std::string_view enumName(E value)
 template <class E>
 constexpr E enumFromName(std::string_view name)
 {
+    // Names are short: a byte loop after the length test beats a memcmp call.
     const auto &names = EnumInfo<E>::names;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name)
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string_view candidate = names[i];
+        if (candidate.size() != name.size())
+            continue;
+        std::size_t at = 0;
+        while (at < name.size() && candidate[at] == name[at])
+            ++at;
+        if (at == name.size())
             return static_cast<E>(i);
+    }
     return EnumInfo<E>::fallback;
 }
 
