@@ -19,6 +19,8 @@ void RatioReporter::ReportRuns(const std::vector<Run> &runs)
         // Use the median of repetitions when there are some, else the single run.
         if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
             continue;
+        if (run.run_type == Run::RT_Iteration && run.repetitions > 1)
+            continue;
         std::string name = run.run_name.function_name;
         const auto slash = name.rfind('/');
         if (slash == std::string::npos)

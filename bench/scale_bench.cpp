@@ -264,4 +264,4 @@ BENCHMARK(decode_jobs_baseline)->Name("decode_jobs/baseline")->Iterations(3)->Un
 BENCHMARK(reload_jobs_ours)->Name("reload_jobs/ours")->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(reload_jobs_held)->Name("reload_jobs_held")->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(reload_jobs_baseline)->Name("reload_jobs/baseline")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(memory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(memory)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
