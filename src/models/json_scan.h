@@ -126,16 +126,16 @@ public:
     }
 
     // A stamp as we write it ("YYYY-MM-DDTHH:MM:SS.mmm", maybe with "Z"):
-    // the quotes are found at their places and the reader checks every byte
-    // between them, so the text needs no scan. False when it is not such a
-    // stamp; the cursor then has not moved.
-    bool takeCanonicalStamp(Stamp &out)
+    // the quotes are found at their places and every byte between them is
+    // checked against that form, so the string needs no scan. False when it
+    // is not such a stamp; the cursor then has not moved.
+    bool takeWrittenStamp(Stamp &out)
     {
         const char *p = m_p;
         if (m_end - p < 25 || *p != '"')
             return false;
         const std::size_t n = p[24] == '"' ? 23 : (m_end - p >= 26 && p[25] == '"' ? 24 : 0);
-        if (n == 0 || !Stamp::tryParse(std::string_view(p + 1, n), out))
+        if (n == 0 || !Stamp::tryParseWritten(std::string_view(p + 1, n), out))
             return false;
         m_p = p + n + 2;
         return true;
@@ -450,7 +450,7 @@ inline bool readOptString(Cursor &c, std::optional<std::string> &out)
 
 inline bool readStamp(Cursor &c, Stamp &out)
 {
-    if (c.takeCanonicalStamp(out))
+    if (c.takeWrittenStamp(out))
         return true;
     std::string_view s;
     return c.readPlainString(s) && Stamp::tryParse(s, out);

@@ -111,6 +111,23 @@ INSTANTIATE_TEST_SUITE_P(
                       "2025-03-05T14:07:0/.000", "2025-03-05T14:0:09.0000", "2025-03-05T14:07:09.12345:",
                       "2025-03-05T14:07:0\xc3\xa9000Z"));
 
+// The reader for the written form takes exactly what toIso() writes.
+TEST(Stamp, WrittenFormReaderTakesOnlyTheWrittenForm)
+{
+    for (const char *written : {"2025-03-05T14:07:09.123", "2025-03-05T14:07:09.123Z",
+                                "2025-03-05T14:07:09.123456", "2025-03-05T14:07:09.123456Z"}) {
+        Stamp out;
+        EXPECT_TRUE(Stamp::tryParseWritten(written, out)) << written;
+        EXPECT_EQ(out.toIso(), written);
+    }
+    for (const char *other : {"2025-03-05T14:07:09+01:00", "2025-03-05T14:07:09.12+01",
+                              "2025-03-05 14:07:09.123", "2025-03-05", "2025-02-29T00:00:00.000",
+                              "2025-03-05T14:07:09.123 "}) {
+        Stamp out;
+        EXPECT_FALSE(Stamp::tryParseWritten(other, out)) << other;
+    }
+}
+
 TEST(Stamp, UtcAndLocalOfTheSameInstantAreEqual)
 {
     const Stamp utc = Stamp::parse("2025-03-05T19:07:09.5Z");

@@ -632,6 +632,8 @@ TEST(JobReaders, FastPathAgreesWithTheGeneralReader)
         replaced(R"("clientId":"c1")", R"("clientId":1)"),
         replaced(R"("scheduledDate":"2025-03-10T09:00:00.000")", R"("scheduledDate":"2025-03-10")"),
         replaced(R"("scheduledDate":"2025-03-10T09:00:00.000")", R"("scheduledDate":"soon")"),
+        replaced(R"("scheduledDate":"2025-03-10T09:00:00.000")", R"("scheduledDate":"2025-03-10T09:00:00+0100")"),
+        replaced(R"("scheduledDate":"2025-03-10T09:00:00.000")", R"("scheduledDate":"2025-03-10T09:00:00.000Z")"),
         replaced(R"("actualStartTime":null)", R"("actualStartTime":"2025-03-10T09:05:00Z")"),
         replaced(R"("actualEndTime":null)", R"("actualEndTime":false)"),
         replaced(R"("assignedCleanerIds":["k1"])", R"("assignedCleanerIds":null)"),

@@ -586,6 +586,11 @@ namespace {
 }
 } // namespace
 
+bool Stamp::tryParseWritten(std::string_view text, Stamp &out) noexcept
+{
+    return readCanonical(text, out);
+}
+
 bool Stamp::tryParse(std::string_view text, Stamp &out) noexcept
 {
     return readCanonical(text, out) || readAnyIso(text, out);

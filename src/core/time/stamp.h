@@ -41,6 +41,10 @@ public:
     static Stamp parse(std::string_view text);
     // As parse, but false instead of an exception.
     static bool tryParse(std::string_view text, Stamp &out) noexcept;
+    // Only the form toIso() writes ("YYYY-MM-DDTHH:MM:SS.mmm", with "uuu"
+    // when the microseconds are not zero, "Z" when UTC), every byte checked;
+    // false for any other text, even one that parse() reads.
+    static bool tryParseWritten(std::string_view text, Stamp &out) noexcept;
 
     static Stamp nowLocal(const Clock &clock = systemClock());
     static Stamp nowUtc(const Clock &clock = systemClock());
