@@ -290,15 +290,17 @@ void open_cleaners_list_baseline(benchmark::State &state)
 }
 
 // Each keystroke and each page under its own name, so every one gets its ratio line.
+// One repetition each: their targets are absolute times, and each run loads
+// the large store again.
 const bool kRegistered = [] {
     const char *const steps[] = {"first_letter", "next_letter", "third_letter", "delete_letter",
                                  "clear"};
     for (int i = 0; i < 5; ++i) {
         const std::string name = std::string("clients_keystroke_") + steps[i];
         benchmark::RegisterBenchmark((name + "/ours").c_str(), keystroke_ours)
-            ->Arg(i)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+            ->Arg(i)->Iterations(20)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark((name + "/baseline").c_str(), keystroke_baseline)
-            ->Arg(i)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+            ->Arg(i)->Iterations(5)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     struct Page
     {
@@ -317,9 +319,9 @@ const bool kRegistered = [] {
                                         "_after_every_list_changed"};
             const std::string name = std::string(p.name) + when[cold];
             benchmark::RegisterBenchmark((name + "/ours").c_str(), p.ours)
-                ->Arg(cold)->Iterations(p.iterations)->Unit(benchmark::kMillisecond)->UseRealTime();
+                ->Arg(cold)->Iterations(p.iterations)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
             benchmark::RegisterBenchmark((name + "/baseline").c_str(), p.baseline)
-                ->Iterations(p.iterations)->Unit(benchmark::kMillisecond)->UseRealTime();
+                ->Iterations(p.iterations)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
         }
     }
     return true;
