@@ -111,8 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "2025-03-05T14:07:0/.000", "2025-03-05T14:0:09.0000", "2025-03-05T14:07:09.12345:",
                       "2025-03-05T14:07:0\xc3\xa9000Z"));
 
-// The reader for the written form takes exactly what toIso() writes.
-TEST(Stamp, WrittenFormReaderTakesOnlyTheWrittenForm)
+// The reader for the written form takes what toIso() writes and nothing
+// that needs the general reader.
+TEST(Stamp, WrittenFormReaderTakesOnlyFixedPositionForms)
 {
     for (const char *written : {"2025-03-05T14:07:09.123", "2025-03-05T14:07:09.123Z",
                                 "2025-03-05T14:07:09.123456", "2025-03-05T14:07:09.123456Z"}) {

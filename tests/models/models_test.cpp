@@ -2,7 +2,9 @@
 // required members, derived texts and copyWith. TZ=America/New_York.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <simdjson.h>
 
@@ -579,7 +581,7 @@ TEST(CopyWith, CleanerTable)
 namespace {
 
 // Both readers on one text: the record as written back, or the error.
-void expectReadersAgree(const std::string &text)
+void expectReadersAgree(std::string_view text)
 {
     std::string fast, general;
     try {
@@ -590,7 +592,7 @@ void expectReadersAgree(const std::string &text)
     try {
         simdjson::dom::parser parser;
         simdjson::dom::element root;
-        if (parser.parse(text).get(root) != simdjson::SUCCESS)
+        if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS)
             general = "error: invalid";
         else
             general = Job::fromJson(root).toJson().dump();
@@ -654,6 +656,10 @@ TEST(JobReaders, FastPathAgreesWithTheGeneralReader)
         replaced(R"("internalNotes":null)", R"("internalNotes":["x"])"),
         replaced(R"("recurringJobId":null)", R"("recurringJobId":null,"extra":{"a":[1,2]})"),
         replaced(R"("recurringJobId":null)", R"("recurringJobId":null,"id":"j2")"),
+        replaced(R"("clientNotes":null)", R"("clientNotes":"x","clientNotes":null)"),
+        replaced(R"("assignedCleanerIds":["k1"])", R"("assignedCleanerIds":["k1"],"assignedCleanerIds":["k2"])"),
+        replaced(R"("completed":true)", R"("completed":false)"),
+        replaced(R"("completed":true)", R"("completed":falsy)"),
         replaced(R"("id":"j1")", R"("i\u0064":"j1")"),
         replaced(R"("status":"assigned")", R"("status":"assigned" )"),
         base + " ",
@@ -665,6 +671,18 @@ TEST(JobReaders, FastPathAgreesWithTheGeneralReader)
     };
     for (const std::string &text : texts)
         expectReadersAgree(text);
+}
+
+// Every cut-off piece of a text, each in a buffer of exactly its size (so a
+// memory checker sees any read past the end).
+TEST(JobReaders, AgreeOnEveryPrefix)
+{
+    const std::string base = jobJson().dump();
+    for (std::size_t n = 0; n <= base.size(); ++n) {
+        auto exact = std::make_unique<char[]>(n);
+        std::memcpy(exact.get(), base.data(), n);
+        expectReadersAgree(std::string_view(exact.get(), n));
+    }
 }
 
 // Random damage to a real text (bytes dropped, doubled, replaced by JSON's

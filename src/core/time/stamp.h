@@ -41,9 +41,10 @@ public:
     static Stamp parse(std::string_view text);
     // As parse, but false instead of an exception.
     static bool tryParse(std::string_view text, Stamp &out) noexcept;
-    // Only the form toIso() writes ("YYYY-MM-DDTHH:MM:SS.mmm", with "uuu"
-    // when the microseconds are not zero, "Z" when UTC), every byte checked;
-    // false for any other text, even one that parse() reads.
+    // Only the fixed-position forms: "YYYY-MM-DDTHH:MM:SS", then ".mmm" or
+    // ".mmmuuu" or nothing, then "Z" or nothing (toIso() writes ".mmm", with
+    // "uuu" when the microseconds are not zero). Every byte is checked; false
+    // for any other text, even one that parse() reads.
     static bool tryParseWritten(std::string_view text, Stamp &out) noexcept;
 
     static Stamp nowLocal(const Clock &clock = systemClock());
