@@ -89,7 +89,12 @@ private:
     sqlite3_stmt *m_put = nullptr;
 };
 
+// Each repetition starts from empty files and writes enough for SQLite to
+// checkpoint and reuse its WAL (fewer writes would only ever see it grow);
+// nine repetitions, as disk latency here drifts over seconds and the ratio
+// is taken from medians.
 constexpr int kDurableWrites = 2000;
+constexpr int kDurableRepetitions = 9;
 constexpr std::size_t kBulkRecords = 100000;
 
 void put_durable_ours(benchmark::State &state)
@@ -251,8 +256,8 @@ void compact_baseline(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(put_durable_ours)->Name("put_durable/ours")->Iterations(kDurableWrites)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(put_durable_baseline)->Name("put_durable/baseline")->Iterations(kDurableWrites)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(put_durable_ours)->Name("put_durable/ours")->Iterations(kDurableWrites)->Repetitions(kDurableRepetitions)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(put_durable_baseline)->Name("put_durable/baseline")->Iterations(kDurableWrites)->Repetitions(kDurableRepetitions)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(put_bulk_ours)->Name("put_bulk/ours")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(put_bulk_baseline)->Name("put_bulk/baseline")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(compact_ours)->Name("compact/ours")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
