@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "2025-03-05X14:07", "2025-03-05T14:07:09Zjunk",
                       // The written lengths with one wrong byte.
                       "2025-03-05T14:07:0/.000", "2025-03-05T14:0:09.0000", "2025-03-05T14:07:09.12345:",
-                      "2025-03-05T14:07:0\xc3\xa9000Z"));
+                      "2025-03-05T14:07:0\xc3\xa9" "000Z"));
 
 // The reader for the written form takes what toIso() writes and nothing
 // that needs the general reader.
