@@ -60,6 +60,21 @@ inline bool sameKey(std::string_view a, std::string_view b)
     return true;
 }
 
+// The index of `key` in `names`, looked for from `next` on first (members
+// usually come in table order); N when it is not there.
+template <std::size_t N>
+std::size_t memberIndex(std::string_view key, const std::array<std::string_view, N> &names,
+                        std::size_t next)
+{
+    for (std::size_t i = next; i < N; ++i)
+        if (sameKey(key, names[i]))
+            return i;
+    for (std::size_t i = 0; i < next && i < N; ++i)
+        if (sameKey(key, names[i]))
+            return i;
+    return N;
+}
+
 // The per-thread parser that fromJsonText reuses (its buffers grow once).
 simdjson::dom::parser &threadParser();
 
@@ -88,18 +103,7 @@ public:
             fail(what, {}, {}, "is not a JSON object");
         std::size_t next = 0;
         for (simdjson::dom::key_value_pair field : object) {
-            std::size_t found = N;
-            for (std::size_t i = next; i < N; ++i)
-                if (sameKey(names[i], field.key)) {
-                    found = i;
-                    break;
-                }
-            if (found == N)
-                for (std::size_t i = 0; i < next; ++i)
-                    if (sameKey(names[i], field.key)) {
-                        found = i;
-                        break;
-                    }
+            const std::size_t found = memberIndex(field.key, names, next);
             if (found == N)
                 continue; // members of other versions are ignored
             next = found + 1;

@@ -377,21 +377,6 @@ struct MemberTable
     std::array<Quoted, N> quoted{};
 };
 
-// The index of `key` in `names`, looked for from `next` on first (members
-// usually come in table order); N when it is not there.
-template <std::size_t N>
-std::size_t memberIndex(std::string_view key, const std::array<std::string_view, N> &names,
-                        std::size_t next)
-{
-    for (std::size_t i = next; i < N; ++i)
-        if (json_read::sameKey(key, names[i]))
-            return i;
-    for (std::size_t i = 0; i < next && i < N; ++i)
-        if (json_read::sameKey(key, names[i]))
-            return i;
-    return N;
-}
-
 // Walks an object's members once: f(index, cursor) reads member `index`.
 // False on an unknown or repeated member or a failed read; `seen` gets a bit
 // per member that was present and not null.
@@ -411,7 +396,7 @@ bool walkObject(Cursor &c, const MemberTable<N> &table, std::uint32_t &seen, F &
             std::string_view key;
             if (!c.readKey(key))
                 return false;
-            i = memberIndex(key, table.names, next);
+            i = json_read::memberIndex(key, table.names, next);
         }
         if (i == N || (met >> i) & 1u)
             return false;
