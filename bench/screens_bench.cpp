@@ -20,10 +20,10 @@
 #include "data_generator.h"
 #include "providers/providers.h"
 #include "ratio_reporter.h"
-#include "ui/screens/cleaner_detail_view_model.h"
-#include "ui/screens/cleaners_view_model.h"
-#include "ui/screens/client_detail_view_model.h"
-#include "ui/screens/clients_view_model.h"
+#include "ui/cleaners/cleaner_detail_view_model.h"
+#include "ui/cleaners/cleaners_view_model.h"
+#include "ui/clients/client_detail_view_model.h"
+#include "ui/clients/clients_view_model.h"
 
 namespace fs = std::filesystem;
 using namespace scrubline;

@@ -1,8 +1,8 @@
 // The cleaner page: banner and contact rows, the edit round trip (load, save, cancel), job cards
 // and availability rows.
 #include "screens_fixture.h"
-#include "ui/screens/cleaner_detail_view_model.h"
-#include "ui/screens/screen_texts.h"
+#include "ui/cleaners/cleaner_detail_view_model.h"
+#include "ui/lists/screen_texts.h"
 
 namespace scrubline::testing {
 namespace {

@@ -3,8 +3,8 @@
 #include <QSignalSpy>
 
 #include "screens_fixture.h"
-#include "ui/screens/add_cleaner_form.h"
-#include "ui/screens/cleaners_view_model.h"
+#include "ui/cleaners/add_cleaner_form.h"
+#include "ui/cleaners/cleaners_view_model.h"
 
 namespace scrubline::testing {
 namespace {

@@ -1,8 +1,8 @@
 // The client page: summary cards and figures from the client's jobs and invoices, information
 // rows, the tabs' rows, the status change and a client that does not exist.
 #include "screens_fixture.h"
-#include "ui/screens/client_detail_view_model.h"
-#include "ui/screens/screen_texts.h"
+#include "ui/clients/client_detail_view_model.h"
+#include "ui/lists/screen_texts.h"
 
 namespace scrubline::testing {
 namespace {

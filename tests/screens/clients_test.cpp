@@ -3,8 +3,8 @@
 #include <QSignalSpy>
 
 #include "screens_fixture.h"
-#include "ui/screens/clients_view_model.h"
-#include "ui/widgets/add_client_form.h"
+#include "ui/clients/clients_view_model.h"
+#include "ui/clients/add_client_form.h"
 
 namespace scrubline::testing {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "screens_fixture.h"
 #include "ui/app_context.h"
-#include "ui/screens/properties_view_model.h"
-#include "ui/screens/screen_texts.h"
-#include "ui/widgets/add_property_form.h"
+#include "ui/properties/properties_view_model.h"
+#include "ui/lists/screen_texts.h"
+#include "ui/properties/add_property_form.h"
 
 namespace scrubline::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "models/models.h"
-#include "ui/screens/record_list_model.h"
+#include "ui/lists/record_list_model.h"
 
 namespace scrubline {
 namespace {

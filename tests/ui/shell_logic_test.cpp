@@ -12,7 +12,7 @@
 #include "support/temp_dir.h"
 #include "ui/app_context.h"
 #include "ui/components/list_status.h"
-#include "ui/screens/app_shell_view_model.h"
+#include "ui/shell/app_shell_view_model.h"
 
 using namespace scrubline;
 

@@ -202,7 +202,7 @@ QQuickItem *ShellScene::pushKit(const QString &popup)
     QVariantMap properties;
     if (!popup.isEmpty())
         properties.insert(QStringLiteral("showPopup"), popup);
-    AppContext::instance()->pushPage(QUrl(QStringLiteral("qrc:/Scrubline/screens/KitScreen.qml")),
+    AppContext::instance()->pushPage(QUrl(QStringLiteral("qrc:/Scrubline/components/KitScreen.qml")),
                                      properties);
     QQuickItem *stack = item(QStringLiteral("pageStack"));
     if (!stack)

@@ -3,7 +3,7 @@
 #include <QVariantMap>
 
 #include "models/models.h"
-#include "ui/screens/screen_texts.h"
+#include "ui/lists/screen_texts.h"
 
 namespace scrubline {
 

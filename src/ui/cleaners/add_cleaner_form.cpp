@@ -1,6 +1,6 @@
 #include "add_cleaner_form.h"
 
-#include "screen_texts.h"
+#include "ui/lists/screen_texts.h"
 
 namespace scrubline {
 

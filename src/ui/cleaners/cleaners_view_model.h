@@ -12,8 +12,8 @@
 #include <unordered_map>
 
 #include "models/models.h"
-#include "record_index.h"
-#include "record_list_model.h"
+#include "ui/lists/record_index.h"
+#include "ui/lists/record_list_model.h"
 
 namespace scrubline {
 

@@ -8,8 +8,8 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "models/models.h"
-#include "record_index.h"
-#include "record_list_model.h"
+#include "ui/lists/record_index.h"
+#include "ui/lists/record_list_model.h"
 
 namespace scrubline {
 

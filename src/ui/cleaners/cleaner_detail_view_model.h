@@ -7,10 +7,10 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
-#include "map_list_model.h"
+#include "ui/lists/map_list_model.h"
 #include "models/models.h"
-#include "record_index.h"
-#include "record_list_model.h"
+#include "ui/lists/record_index.h"
+#include "ui/lists/record_list_model.h"
 
 namespace scrubline {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "providers/providers.h"
-#include "screen_texts.h"
+#include "ui/lists/screen_texts.h"
 #include "ui/app_context.h"
 
 namespace scrubline {

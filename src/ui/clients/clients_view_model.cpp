@@ -1,7 +1,7 @@
 #include "clients_view_model.h"
 
 #include "providers/providers.h"
-#include "screen_texts.h"
+#include "ui/lists/screen_texts.h"
 #include "ui/app_context.h"
 
 namespace scrubline {
