@@ -2,6 +2,10 @@
 
 #include <QJSEngine>
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
 
 #include <stdexcept>
 
@@ -72,6 +76,34 @@ void AppContext::popPage()
 void AppContext::popToShell()
 {
     emit popToShellRequested();
+}
+
+QObject *AppContext::openDialog(const QUrl &url, const QVariantMap &properties)
+{
+    QQmlContext *context = m_dialogWindow ? qmlContext(m_dialogWindow) : nullptr;
+    if (!context || !m_dialogOverlay)
+        return nullptr;
+    QQmlComponent component(context->engine(), url);
+    QVariantMap initial = properties;
+    initial.insert(QStringLiteral("parent"), QVariant::fromValue(m_dialogOverlay.data()));
+    QObject *dialog = component.createWithInitialProperties(initial, context);
+    if (!dialog) {
+        qWarning("openDialog %s: %s", qPrintable(url.toString()),
+                 qPrintable(component.errorString()));
+        return nullptr;
+    }
+    dialog->setParent(m_dialogOverlay);
+    QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
+    // Queued: the dialog is still inside its own closed() when the connection fires.
+    connect(dialog, SIGNAL(closed()), dialog, SLOT(deleteLater()), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(dialog, "open");
+    return dialog;
+}
+
+void AppContext::setDialogHost(QObject *window, QQuickItem *overlay)
+{
+    m_dialogWindow = window;
+    m_dialogOverlay = overlay;
 }
 
 void AppContext::setPageDepth(int depth)

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QQuickItem>
 #include <QVariant>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -11,6 +14,7 @@
 #include "services/update_service.h"
 
 class QQmlEngine;
+
 class QJSEngine;
 
 namespace scrubline {
@@ -53,6 +57,13 @@ public:
     Q_INVOKABLE void pushPage(const QVariant &page, const QVariantMap &properties = {});
     Q_INVOKABLE void popPage();
     Q_INVOKABLE void popToShell();
+    // Dialogs over the whole shell: made from a QML file in the window's context (so they outlive
+    // the section screen that asked, which a layout switch recreates), opened at once and
+    // destroyed when closed. properties are set before the dialog's bindings run. Returns the
+    // dialog, or null when there is no window or the file does not load.
+    Q_INVOKABLE QObject *openDialog(const QUrl &url, const QVariantMap &properties = {});
+    // ScrublineApp names the window (for the QML context) and its overlay (the dialogs' parent).
+    Q_INVOKABLE void setDialogHost(QObject *window, QQuickItem *overlay);
     int pageDepth() const { return m_pageDepth; }
     // Called by the stack whenever its depth changes (the shell counts as depth 1).
     Q_INVOKABLE void setPageDepth(int depth);
@@ -67,6 +78,8 @@ private:
     AppContainer *m_container = nullptr;
     SnackBarQueue m_snackBar;
     UpdateServiceFactory m_updateFactory;
+    QPointer<QObject> m_dialogWindow;
+    QPointer<QQuickItem> m_dialogOverlay;
     int m_pageDepth = 0;
 };
 

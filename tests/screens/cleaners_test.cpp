@@ -114,8 +114,7 @@ TEST_F(Cleaners, FilterAndEmptyTexts)
 TEST_F(Cleaners, AddStoresTrimmedValuesAndReadsTheRate)
 {
     CleanersViewModel vm(*container);
-    AddCleanerForm form;
-    QObject::connect(&form, &AddCleanerForm::saved, &vm, &CleanersViewModel::addCleaner);
+    AddCleanerForm form(container.get());
     QSignalSpy saved(&form, &AddCleanerForm::saved);
 
     form.setInputs("  ", " ", "555", "a@b", "20");

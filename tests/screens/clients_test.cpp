@@ -204,8 +204,7 @@ TEST_F(Clients, FormChecksRunOnSaveOnly)
 TEST_F(Clients, SavingThroughTheFormAddsTheClient)
 {
     ClientsViewModel vm(*container);
-    AddClientForm form;
-    QObject::connect(&form, &AddClientForm::saved, &vm, &ClientsViewModel::addClient);
+    AddClientForm form(container.get());
     EXPECT_EQ(form.clientTypeOptions(),
               QStringList({"residential", "commercial", "shortTermRental"}));
 

@@ -76,8 +76,7 @@ TEST_F(Properties, FormChecksAndNumberReading)
     const Client ann = client("Ann", "Lee");
     store(ann);
     PropertiesViewModel vm(*container);
-    AddPropertyForm form;
-    QObject::connect(&form, &AddPropertyForm::saved, &vm, &PropertiesViewModel::addProperty);
+    AddPropertyForm form(container.get());
     form.setClients(vm.clientChoices());
 
     // Opened with no client chosen: "Save" asks for one; blanks pass the text checks.
@@ -126,8 +125,7 @@ TEST_F(Properties, StateStartsAsMEAndMayBeCleared)
     const Client ann = client("Ann", "Lee");
     store(ann);
     PropertiesViewModel vm(*container);
-    AddPropertyForm form;
-    QObject::connect(&form, &AddPropertyForm::saved, &vm, &PropertiesViewModel::addProperty);
+    AddPropertyForm form(container.get());
     form.setClients(vm.clientChoices());
     form.setClientIndex(0);
     EXPECT_EQ(form.property("state").toString(), "ME");

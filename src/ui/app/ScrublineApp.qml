@@ -33,7 +33,46 @@ ApplicationWindow {
             objectName: "appShell"
         }
         onDepthChanged: AppContext.setPageDepth(depth)
+        // Keys go to the page on top, not to a field of the page under it.
+        onCurrentItemChanged: if (currentItem) currentItem.forceActiveFocus()
         Component.onCompleted: AppContext.setPageDepth(depth)
+    }
+
+    // Desktop habits: Ctrl+1..9 pick a section in rail order, Ctrl+F the list screen's search,
+    // Ctrl+N its add dialog, Alt+Left (or Backspace outside a text field) goes back from a page.
+    // Modal dialogs block these (the controls' shortcut context).
+    function selectSection(index) {
+        if (stack.depth > 1)
+            stack.pop(null);
+        shellItem.viewModel.select(index);
+    }
+    function callOnScreen(name) {
+        const screen = shellItem.screen;
+        if (stack.depth === 1 && screen && typeof screen[name] === "function")
+            screen[name]();
+    }
+    Instantiator {
+        model: 9
+        delegate: Shortcut {
+            required property int index
+            sequence: "Ctrl+" + (index + 1)
+            onActivated: window.selectSection(index)
+        }
+    }
+    Shortcut {
+        sequence: StandardKey.Find
+        onActivated: window.callOnScreen("focusSearch")
+    }
+    Shortcut {
+        sequence: StandardKey.New
+        onActivated: window.callOnScreen("openAddDialog")
+    }
+    Shortcut {
+        // Not StandardKey.Back: on some platforms it holds Backspace as well, and a key listed
+        // twice makes the shortcut ambiguous (it then never fires).
+        sequences: ["Alt+Left", "Backspace"]
+        enabled: stack.depth > 1
+        onActivated: stack.pop()
     }
 
     Connections {
@@ -45,6 +84,8 @@ ApplicationWindow {
         }
         function onPopToShellRequested() { stack.pop(null) }
     }
+
+    Component.onCompleted: AppContext.setDialogHost(window, Overlay.overlay)
 
     SnackBarHost {
         parent: Overlay.overlay

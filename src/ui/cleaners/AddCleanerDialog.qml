@@ -12,6 +12,7 @@ KilnDialog {
     signal saved(var email, string firstName, var hourlyRate, string lastName, var phone)
 
     objectName: "addCleanerDialog"
+    submitButton: submit
     title: "Add Cleaner"
     preferredWidth: 400
 
@@ -80,6 +81,7 @@ KilnDialog {
             onClicked: dialog.reject()
         }
         KilnButton {
+            id: submit
             objectName: "addButton"
             text: "Add"
             onClicked: {

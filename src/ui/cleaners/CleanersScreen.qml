@@ -12,13 +12,11 @@ Item {
     CleanersViewModel { id: vm }
 
     function openAddDialog() {
-        const dialog = addDialogComponent.createObject(screen);
-        dialog.open();
-        return dialog;
+        return AppContext.openDialog(Qt.resolvedUrl("AddCleanerDialog.qml"));
     }
 
     function openCleaner(id) {
-        AppContext.pushPage(detailComponent, { cleanerId: id });
+        AppContext.pushPage(Qt.resolvedUrl("CleanerDetailScreen.qml"), { cleanerId: id });
     }
 
     Rectangle {
@@ -47,8 +45,9 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            ListView {
+            KilnList {
                 id: list
+                accessibleName: "Cleaners"
                 objectName: "cleanerList"
                 anchors.fill: parent
                 anchors.leftMargin: 12
@@ -139,22 +138,10 @@ Item {
         onConfirmed: vm.removeCleaner(cleanerId)
     }
 
-    Component {
-        id: detailComponent
-        CleanerDetailScreen {}
-    }
-
-    Component {
-        id: addDialogComponent
-        AddCleanerDialog {
-            onClosed: destroy()
-            onSaved: (email, firstName, hourlyRate, lastName, phone) =>
-                     vm.addCleaner(email, firstName, hourlyRate, lastName, phone)
-        }
-    }
-
-    component CleanerTile: Rectangle {
+    component CleanerTile: ListTile {
         id: tile
+
+        accessibleName: tile.title + ", " + tile.statusLabel + ", " + tile.jobsText
 
         required property string cleanerId
         required property string title
@@ -171,30 +158,12 @@ Item {
         readonly property color tone: Theme[statusTone]
         readonly property real lineHeight: 12 * Theme.uiScale * 1.35
 
-        signal opened()
         signal menuRequested(Item button)
 
         objectName: "cleanerTile"
         implicitHeight: row.implicitHeight + 2 * Theme.spacingM
-        color: Theme.surface
-        radius: Theme.radiusCard
-        border.width: 1
-        border.color: Theme.border
 
-        Rectangle {
-            anchors.fill: parent
-            radius: parent.radius
-            color: Theme.text
-            opacity: tap.pressed ? 0.08 : (tap.containsMouse ? 0.04 : 0)
-        }
 
-        MouseArea {
-            id: tap
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: tile.opened()
-        }
 
         RowLayout {
             id: row

@@ -1,12 +1,23 @@
 #include "add_cleaner_form.h"
 
+#include "providers/providers.h"
+#include "ui/app_context.h"
+
 #include "ui/lists/screen_texts.h"
 
 namespace scrubline {
 
 using namespace screens;
 
-AddCleanerForm::AddCleanerForm(QObject *parent) : QObject(parent) {}
+AddCleanerForm::AddCleanerForm(QObject *parent)
+    : AddCleanerForm(AppContext::hasContainer() ? &AppContext::container() : nullptr, parent)
+{
+}
+
+AddCleanerForm::AddCleanerForm(AppContainer *container, QObject *parent)
+    : QObject(parent), m_container(container)
+{
+}
 
 void AddCleanerForm::setInputs(const QString &firstName, const QString &lastName,
                                const QString &phone, const QString &email,
@@ -30,6 +41,20 @@ bool AddCleanerForm::add()
         return t.isEmpty() ? QVariant() : QVariant(t);
     };
     const auto rate = parseDecimal(m_hourlyRate);
+    if (m_container) {
+        const auto textOrNone = [](const QString &input) -> std::optional<std::string> {
+            const QString t = input.trimmed();
+            return t.isEmpty() ? std::nullopt : std::optional(t.toStdString());
+        };
+        try {
+            m_container->cleanerList().add(textOrNone(m_email), first.toStdString(), rate,
+                                           last.toStdString(), textOrNone(m_phone));
+        } catch (const std::exception &e) {
+            AppContext::instance()->snackBar()->show(
+                QStringLiteral("Could not save the cleaner: ") + QString::fromUtf8(e.what()));
+            return false;
+        }
+    }
     emit saved(textOrNull(m_email), first, rate ? QVariant(*rate) : QVariant(), last,
                textOrNull(m_phone));
     return true;

@@ -9,6 +9,8 @@
 
 namespace scrubline {
 
+class AppContainer;
+
 class AddCleanerForm : public QObject
 {
     Q_OBJECT
@@ -22,6 +24,9 @@ class AddCleanerForm : public QObject
 
 public:
     explicit AddCleanerForm(QObject *parent = nullptr);
+    // Saving writes through this container's holders (the app's one when made from QML; none in
+    // checks-only tests, where a passing save writes nothing).
+    explicit AddCleanerForm(AppContainer *container, QObject *parent = nullptr);
 
     void setInputs(const QString &firstName, const QString &lastName, const QString &phone,
                    const QString &email, const QString &hourlyRate);
@@ -36,6 +41,7 @@ signals:
                const QString &lastName, const QVariant &phone);
 
 private:
+    AppContainer *m_container = nullptr;
     QString m_firstName, m_lastName, m_phone, m_email, m_hourlyRate;
 };
 

@@ -10,16 +10,6 @@ namespace scrubline {
 
 using namespace screens;
 
-namespace {
-
-std::optional<std::string> textOrNone(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return v.toString().toStdString();
-}
-
-} // namespace
 
 CleanersViewModel::CleanersViewModel(QObject *parent)
     : CleanersViewModel(AppContext::container(), parent)
@@ -159,20 +149,6 @@ QVariant CleanersViewModel::rowData(const Cleaner &c, int role) const
     return {};
 }
 
-void CleanersViewModel::addCleaner(const QVariant &email, const QString &firstName,
-                                   const QVariant &hourlyRate, const QString &lastName,
-                                   const QVariant &phone)
-{
-    std::optional<double> rate;
-    if (hourlyRate.isValid() && !hourlyRate.isNull())
-        rate = hourlyRate.toDouble();
-    try {
-        m_cleanerHolder->add(textOrNone(email), firstName.toStdString(), rate,
-                             lastName.toStdString(), textOrNone(phone));
-    } catch (const std::exception &) {
-        // Not reported: the list simply stays as it was.
-    }
-}
 
 void CleanersViewModel::removeCleaner(const QString &id)
 {

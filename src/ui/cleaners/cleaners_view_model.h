@@ -65,10 +65,6 @@ public:
 
     // Menu entry 0 ("All") clears the filter; entry i sets status i - 1.
     Q_INVOKABLE void chooseFilter(int entry);
-    // The add dialog's values (none as null): e-mail, first, rate, last, phone.
-    Q_INVOKABLE void addCleaner(const QVariant &email, const QString &firstName,
-                                const QVariant &hourlyRate, const QString &lastName,
-                                const QVariant &phone);
     Q_INVOKABLE void removeCleaner(const QString &id);
 
     // "1 active job", "3 active jobs", or nothing for 0.

@@ -14,6 +14,7 @@ KilnDialog {
                  var businessName, int clientType)
 
     objectName: "addClientDialog"
+    submitButton: submit
     title: "Add Client"
     preferredWidth: 400
 
@@ -99,6 +100,7 @@ KilnDialog {
             onClicked: dialog.reject()
         }
         KilnButton {
+            id: submit
             objectName: "saveButton"
             text: "Save"
             onClicked: {

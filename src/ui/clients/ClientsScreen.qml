@@ -11,10 +11,14 @@ Item {
 
     ClientsViewModel { id: vm }
 
+    // Ctrl+F
+    function focusSearch() {
+        searchField.forceActiveFocus(Qt.ShortcutFocusReason);
+        searchField.input.selectAll();
+    }
+
     function openAddDialog() {
-        const dialog = addDialogComponent.createObject(screen);
-        dialog.open();
-        return dialog;
+        return AppContext.openDialog(Qt.resolvedUrl("AddClientDialog.qml"));
     }
 
     Rectangle {
@@ -77,8 +81,9 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            ListView {
+            KilnList {
                 id: list
+                accessibleName: "Clients"
                 objectName: "clientList"
                 anchors.fill: parent
                 anchors.leftMargin: Theme.spacingL
@@ -140,22 +145,7 @@ Item {
     QtObject {
         id: pages
         function openClient(id) {
-            AppContext.pushPage(detailComponent, { clientId: id });
-        }
-    }
-
-    Component {
-        id: detailComponent
-        ClientDetailScreen {}
-    }
-
-    Component {
-        id: addDialogComponent
-        AddClientDialog {
-            // The dialog and its inputs go when it closes, whichever way.
-            onClosed: destroy()
-            onSaved: (email, firstName, lastName, phone, businessName, clientType) =>
-                     vm.addClient(email, firstName, lastName, phone, businessName, clientType)
+            AppContext.pushPage(Qt.resolvedUrl("ClientDetailScreen.qml"), { clientId: id });
         }
     }
 
@@ -188,8 +178,10 @@ Item {
         onConfirmed: vm.removeClient(clientId)
     }
 
-    component ClientTile: Rectangle {
+    component ClientTile: ListTile {
         id: tile
+
+        accessibleName: tile.displayName + ", " + tile.subtitle + ", " + tile.statusName
 
         required property string clientId
         required property string displayName
@@ -199,30 +191,12 @@ Item {
         required property string statusTone
         required property string deleteMessage
 
-        signal opened()
         signal menuRequested(Item button)
 
         objectName: "clientTile"
         implicitHeight: row.implicitHeight + 2 * Theme.spacingM
-        color: Theme.surface
-        radius: Theme.radiusCard
-        border.width: 1
-        border.color: Theme.border
 
-        Rectangle {
-            anchors.fill: parent
-            radius: parent.radius
-            color: Theme.text
-            opacity: tap.pressed ? 0.08 : (tap.containsMouse ? 0.04 : 0)
-        }
 
-        MouseArea {
-            id: tap
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: tile.opened()
-        }
 
         RowLayout {
             id: row

@@ -1,10 +1,21 @@
 #include "add_client_form.h"
 
+#include "providers/providers.h"
+#include "ui/app_context.h"
+
 #include "models/models.h"
 
 namespace scrubline {
 
-AddClientForm::AddClientForm(QObject *parent) : QObject(parent) {}
+AddClientForm::AddClientForm(QObject *parent)
+    : AddClientForm(AppContext::hasContainer() ? &AppContext::container() : nullptr, parent)
+{
+}
+
+AddClientForm::AddClientForm(AppContainer *container, QObject *parent)
+    : QObject(parent), m_container(container)
+{
+}
 
 QStringList AddClientForm::clientTypeOptions() const
 {
@@ -43,10 +54,24 @@ bool AddClientForm::save()
             return false;
 
     const QString business = m_businessName.trimmed();
-    const int types = static_cast<int>(enumValues<ClientType>().size());
+    const auto types = enumValues<ClientType>();
+    const int type =
+        m_clientType >= 0 && m_clientType < static_cast<int>(types.size()) ? m_clientType : 0;
+    if (m_container) {
+        try {
+            m_container->clientList().add(
+                business.isEmpty() ? std::nullopt : std::optional(business.toStdString()),
+                types[static_cast<std::size_t>(type)], m_email.trimmed().toStdString(),
+                m_firstName.trimmed().toStdString(), m_lastName.trimmed().toStdString(),
+                m_phone.trimmed().toStdString());
+        } catch (const std::exception &e) {
+            AppContext::instance()->snackBar()->show(QStringLiteral("Could not save the client: ") +
+                                                     QString::fromUtf8(e.what()));
+            return false;
+        }
+    }
     emit saved(m_email.trimmed(), m_firstName.trimmed(), m_lastName.trimmed(), m_phone.trimmed(),
-               business.isEmpty() ? QVariant() : QVariant(business),
-               m_clientType >= 0 && m_clientType < types ? m_clientType : 0);
+               business.isEmpty() ? QVariant() : QVariant(business), type);
     return true;
 }
 

@@ -10,6 +10,8 @@
 
 namespace scrubline {
 
+class AppContainer;
+
 class AddClientForm : public QObject
 {
     Q_OBJECT
@@ -30,6 +32,9 @@ class AddClientForm : public QObject
 
 public:
     explicit AddClientForm(QObject *parent = nullptr);
+    // Saving writes through this container's holders (the app's one when made from QML; none in
+    // checks-only tests, where a passing save writes nothing).
+    explicit AddClientForm(AppContainer *container, QObject *parent = nullptr);
 
     QStringList clientTypeOptions() const;
     QString firstNameError() const { return m_errors[0]; }
@@ -51,6 +56,7 @@ signals:
                const QString &phone, const QVariant &businessName, int clientType);
 
 private:
+    AppContainer *m_container = nullptr;
     QString m_firstName, m_lastName, m_email, m_phone, m_businessName;
     int m_clientType = 0;
     QString m_errors[4];

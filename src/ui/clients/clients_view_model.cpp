@@ -183,24 +183,6 @@ void ClientsViewModel::rebuild()
     emit resultsChanged();
 }
 
-void ClientsViewModel::addClient(const QString &email, const QString &firstName,
-                                 const QString &lastName, const QString &phone,
-                                 const QVariant &businessName, int clientType)
-{
-    std::optional<std::string> business;
-    if (businessName.isValid() && !businessName.isNull())
-        business = businessName.toString().toStdString();
-    const auto types = enumValues<ClientType>();
-    const ClientType type = clientType >= 0 && clientType < static_cast<int>(types.size())
-                                ? types[static_cast<std::size_t>(clientType)]
-                                : ClientType::residential;
-    try {
-        m_holder->add(std::move(business), type, email.toStdString(), firstName.toStdString(),
-                      lastName.toStdString(), phone.toStdString());
-    } catch (const std::exception &) {
-        // Not reported here: the list simply stays as it was.
-    }
-}
 
 void ClientsViewModel::removeClient(const QString &id)
 {

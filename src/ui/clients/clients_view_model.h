@@ -90,10 +90,6 @@ public:
     Q_INVOKABLE void chooseStatusEntry(int entry);
     Q_INVOKABLE void clearStatusFilter() { chooseStatusEntry(0); }
 
-    // The add dialog's save action: the values as the dialog hands them over.
-    Q_INVOKABLE void addClient(const QString &email, const QString &firstName,
-                               const QString &lastName, const QString &phone,
-                               const QVariant &businessName, int clientType);
     // Only after the user confirmed.
     Q_INVOKABLE void removeClient(const QString &id);
 

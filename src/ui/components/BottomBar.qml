@@ -46,6 +46,10 @@ Rectangle {
                 Accessible.name: modelData.label
                 Accessible.role: Accessible.PageTab
                 onClicked: root.activated(index)
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+
+                FocusRing { anchors.margins: 2; radius: 8 }
 
                 Rectangle {
                     anchors.fill: parent

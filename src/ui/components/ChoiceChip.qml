@@ -25,6 +25,10 @@ AbstractButton {
     checked: selected
     Accessible.name: label
     Accessible.role: Accessible.CheckBox
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    FocusRing { radius: Theme.radiusButton + 3 }
 
     background: Rectangle {
         radius: Theme.radiusButton

@@ -16,6 +16,10 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
     Accessible.name: label.length > 0 ? label : toolTipText
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    FocusRing { radius: Theme.radiusCard + 3 }
 
     contentItem: Item {
         Row {

@@ -30,6 +30,11 @@ Button {
     // Labels read as written ("Request Booking"), not in Material's capitals.
     font.capitalization: Font.MixedCase
     hoverEnabled: true
+    Accessible.name: text
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    FocusRing { radius: Theme.radiusButton + 3 }
 
     contentItem: Row {
         spacing: 8

@@ -22,6 +22,7 @@ ComboBox {
     font.family: Theme.fontFamily.length > 0 ? Theme.fontFamily : Qt.application.font.family
     font.pixelSize: Theme.bodyLarge
     hoverEnabled: true
+    Accessible.name: label
 
     background: Rectangle {
         color: Theme.surface

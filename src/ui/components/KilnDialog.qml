@@ -4,11 +4,14 @@ import QtQuick.Layouts
 import Scrubline
 
 // Modal dialog: surface background, radius 12, 1 px border, title in the text colour. Buttons
-// go in footer (usually a DialogActions row); the content is the dialog's children.
+// go in footer (usually a DialogActions row); the content is the dialog's first child, sized to
+// the dialog. On opening the first control of the content takes focus; Enter in the content
+// clicks submitButton when it is enabled (a multi-line field keeps its Enter); Escape cancels.
 Dialog {
     id: root
 
     property real preferredWidth: 400 * Math.max(1, Theme.uiScale * 0.85)
+    property Item submitButton: null
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -44,4 +47,44 @@ Dialog {
     Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.5)
     }
+
+    contentItem: FocusScope {
+        id: body
+
+        readonly property Item content: children.length > 0 ? children[0] : null
+
+        implicitWidth: content ? content.implicitWidth : 0
+        implicitHeight: content ? content.implicitHeight : 0
+        onContentChanged: {
+            if (content) {
+                content.width = Qt.binding(() => body.width);
+                content.height = Qt.binding(() => body.height);
+            }
+        }
+
+        function submit(event) {
+            const button = root.submitButton;
+            if (button && button.enabled && button.visible) {
+                button.clicked();
+                event.accepted = true;
+            } else {
+                event.accepted = false;
+            }
+        }
+        Keys.onReturnPressed: (event) => submit(event)
+        Keys.onEnterPressed: (event) => submit(event)
+    }
+
+    // The first control in Tab order inside the dialog (content, then footer).
+    function focusFirstControl() {
+        const first = root.contentItem.nextItemInFocusChain(true);
+        let p = first;
+        while (p && p !== root.contentItem && p !== root.footer)
+            p = p.parent;
+        if (p)
+            first.forceActiveFocus(Qt.TabFocusReason);
+        else if (root.footer)
+            root.footer.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason);
+    }
+    onOpened: focusFirstControl()
 }

@@ -16,6 +16,10 @@ AbstractButton {
     focusPolicy: Qt.TabFocus
     hoverEnabled: true
     Accessible.name: toolTipText
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    FocusRing { radius: width / 2 + 3 }
 
     contentItem: KilnIcon {
         name: root.iconName

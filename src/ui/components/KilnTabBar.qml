@@ -38,6 +38,11 @@ TabBar {
             text: modelData
             width: implicitWidth
             hoverEnabled: true
+            Accessible.name: text
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+
+            FocusRing { anchors.margins: 2; radius: 4 }
 
             contentItem: KilnText {
                 text: tab.text

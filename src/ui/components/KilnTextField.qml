@@ -32,7 +32,9 @@ FocusScope {
 
     implicitWidth: 240
     implicitHeight: box.height + (errorLabel.visible ? errorLabel.implicitHeight + 4 : 0)
-    activeFocusOnTab: true
+    // The input itself is in the Tab chain, not this scope: Tab from the input then moves on to
+    // the next control instead of coming back into this field.
+    activeFocusOnTab: false
 
     Rectangle {
         id: box
@@ -43,6 +45,20 @@ FocusScope {
         border.width: input.activeFocus ? 2 : 1
         border.color: root.outlineColor
         opacity: root.enabled ? 1 : 0.6
+
+        // The whole box takes the click (label, hint, icon area, padding): focus and a cursor
+        // at the nearest position. Under the input, which handles clicks on itself.
+        MouseArea {
+            objectName: "fieldBoxArea"
+            anchors.fill: parent
+            cursorShape: Qt.IBeamCursor
+            enabled: root.enabled
+            onPressed: (mouse) => {
+                input.forceActiveFocus(Qt.MouseFocusReason);
+                const p = mapToItem(input, mouse.x, mouse.y);
+                input.cursorPosition = input.positionAt(Math.max(0, Math.min(p.x, input.width)), 0);
+            }
+        }
 
         KilnIcon {
             id: lead
@@ -83,6 +99,11 @@ FocusScope {
         TextInput {
             id: input
             focus: true
+            activeFocusOnTab: true
+            Accessible.role: Accessible.EditableText
+            Accessible.name: root.label.length > 0 ? root.label : root.placeholderText
+            Accessible.description: root.errorText
+            Accessible.passwordEdit: echoMode === TextInput.Password
             anchors.left: lead.visible ? lead.right : parent.left
             anchors.leftMargin: lead.visible ? 12 : 16
             anchors.right: trail.visible ? trail.left : parent.right

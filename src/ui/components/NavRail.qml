@@ -73,6 +73,10 @@ Rectangle {
                     Accessible.name: modelData.label
                     Accessible.role: Accessible.PageTab
                     onClicked: root.activated(index)
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+
+                    FocusRing { radius: 12 }
 
                     Column {
                         id: content

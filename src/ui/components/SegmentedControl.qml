@@ -24,6 +24,7 @@ Rectangle {
         anchors.fill: parent
 
         Repeater {
+            id: segments
             model: root.model
 
             delegate: AbstractButton {
@@ -45,6 +46,25 @@ Rectangle {
                 onClicked: {
                     if (!selected)
                         root.activated(index);
+                }
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                // Arrows move to the neighbouring segment and choose it, as radio groups do.
+                function step(delta) {
+                    const next = index + delta;
+                    if (next < 0 || next >= root.model.length)
+                        return;
+                    const neighbour = segments.itemAt(next);
+                    neighbour.forceActiveFocus(Qt.TabFocusReason);
+                    neighbour.clicked();
+                }
+                Keys.onLeftPressed: step(-1)
+                Keys.onRightPressed: step(1)
+
+                FocusRing {
+                    anchors.margins: 2
+                    radius: segment.index === 0 || segment.index === root.model.length - 1
+                            ? height / 2 : 4
                 }
 
                 background: Item {

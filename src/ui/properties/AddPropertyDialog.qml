@@ -15,6 +15,7 @@ KilnDialog {
                  string zipCode, int propertyType, var squareFeet, var bedrooms, var bathrooms)
 
     objectName: "addPropertyDialog"
+    submitButton: submit
     title: "Add Property"
     preferredWidth: 420
 
@@ -155,6 +156,7 @@ KilnDialog {
             onClicked: dialog.reject()
         }
         KilnButton {
+            id: submit
             objectName: "saveButton"
             text: "Save"
             onClicked: {

@@ -15,9 +15,8 @@ Item {
     function openAddDialog() {
         if (!vm.requestAdd())
             return null;
-        const dialog = addDialogComponent.createObject(screen, { clients: vm.clientChoices() });
-        dialog.open();
-        return dialog;
+        return AppContext.openDialog(Qt.resolvedUrl("AddPropertyDialog.qml"),
+                                     { clients: vm.clientChoices() });
     }
 
     Rectangle {
@@ -38,8 +37,9 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            ListView {
+            KilnList {
                 id: list
+                accessibleName: "Properties"
                 objectName: "propertyList"
                 anchors.fill: parent
                 anchors.leftMargin: 12
@@ -97,17 +97,6 @@ Item {
         onClicked: screen.openAddDialog()
     }
 
-    Component {
-        id: addDialogComponent
-        AddPropertyDialog {
-            onClosed: destroy()
-            onSaved: (clientId, name, address, city, state, zipCode, propertyType, squareFeet,
-                      bedrooms, bathrooms) =>
-                     vm.addProperty(clientId, name, address, city, state, zipCode, propertyType,
-                                    squareFeet, bedrooms, bathrooms)
-        }
-    }
-
     KilnMenu {
         id: tileMenu
         objectName: "tileMenu"
@@ -129,8 +118,11 @@ Item {
         onConfirmed: vm.removeProperty(propertyId)
     }
 
-    component PropertyTile: Rectangle {
+    component PropertyTile: ListTile {
         id: tile
+
+        accessibleName: tile.name + ", " + tile.address + ", " + tile.clientLine
+        openable: false
 
         required property string propertyId
         required property string name
@@ -144,10 +136,6 @@ Item {
 
         objectName: "propertyTile"
         implicitHeight: row.implicitHeight + 2 * Theme.spacingM
-        color: Theme.surface
-        radius: Theme.radiusCard
-        border.width: 1
-        border.color: Theme.border
 
         RowLayout {
             id: row

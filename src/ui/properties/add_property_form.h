@@ -11,6 +11,8 @@
 
 namespace scrubline {
 
+class AppContainer;
+
 class AddPropertyForm : public QObject
 {
     Q_OBJECT
@@ -39,6 +41,9 @@ class AddPropertyForm : public QObject
 
 public:
     explicit AddPropertyForm(QObject *parent = nullptr);
+    // Saving writes through this container's holders (the app's one when made from QML; none in
+    // checks-only tests, where a passing save writes nothing).
+    explicit AddPropertyForm(AppContainer *container, QObject *parent = nullptr);
 
     QStringList propertyTypeOptions() const;
     QString clientError() const { return m_errors[0]; }
@@ -67,6 +72,7 @@ signals:
                const QVariant &bathrooms);
 
 private:
+    AppContainer *m_container = nullptr;
     QVariantList m_clients;
     int m_clientIndex = -1;
     QString m_name, m_address, m_city, m_state = QStringLiteral("ME"), m_zipCode;

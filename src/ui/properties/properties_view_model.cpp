@@ -10,15 +10,6 @@ namespace scrubline {
 
 using namespace screens;
 
-namespace {
-
-// A form value handed over from QML: none when absent or null.
-bool isNone(const QVariant &v)
-{
-    return !v.isValid() || v.isNull();
-}
-
-} // namespace
 
 PropertiesViewModel::PropertiesViewModel(QObject *parent)
     : PropertiesViewModel(AppContext::container(), parent)
@@ -100,32 +91,6 @@ bool PropertiesViewModel::requestAdd()
     return true;
 }
 
-void PropertiesViewModel::addProperty(const QString &clientId, const QString &name,
-                                      const QString &address, const QString &city,
-                                      const QString &state, const QString &zipCode,
-                                      int propertyType, const QVariant &squareFeet,
-                                      const QVariant &bedrooms, const QVariant &bathrooms)
-{
-    const auto types = enumValues<PropertyType>();
-    const PropertyType type = propertyType >= 0 && propertyType < static_cast<int>(types.size())
-                                  ? types[static_cast<std::size_t>(propertyType)]
-                                  : PropertyType::house;
-    std::optional<std::int64_t> sqft, beds;
-    std::optional<double> baths;
-    if (!isNone(squareFeet))
-        sqft = squareFeet.toLongLong();
-    if (!isNone(bedrooms))
-        beds = bedrooms.toLongLong();
-    if (!isNone(bathrooms))
-        baths = bathrooms.toDouble();
-    try {
-        m_propertyHolder->add(address.toStdString(), baths, beds, city.toStdString(),
-                              clientId.toStdString(), name.toStdString(), type, sqft,
-                              state.toStdString(), zipCode.toStdString());
-    } catch (const std::exception &) {
-        // Not reported here: the list simply stays as it was.
-    }
-}
 
 void PropertiesViewModel::removeProperty(const QString &id)
 {

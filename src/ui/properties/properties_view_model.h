@@ -44,12 +44,6 @@ public:
     // The add button: true when the dialog may open; with no clients it shows
     // "Add a client first" and returns false.
     Q_INVOKABLE bool requestAdd();
-    // The add dialog's save action.
-    Q_INVOKABLE void addProperty(const QString &clientId, const QString &name,
-                                 const QString &address, const QString &city,
-                                 const QString &state, const QString &zipCode, int propertyType,
-                                 const QVariant &squareFeet, const QVariant &bedrooms,
-                                 const QVariant &bathrooms);
     Q_INVOKABLE void removeProperty(const QString &id);
 
 signals:

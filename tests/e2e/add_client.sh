@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# End to end: the real scrubline under Xvfb with openbox, driven only by xdotool key presses and
+# mouse clicks (nothing inside the app knows it is tested). Adds a client through the add-client
+# dialog, quits, and reads the client back from the store's clients box.
+# Usage: add_client.sh path/to/scrubline
+set -euo pipefail
+app=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+
+for tool in Xvfb openbox xdotool python3; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps installs it)"; exit 1; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display number nobody uses.
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1366x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=":$display"
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+# The app's own home: its Documents folder holds the store.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME/Documents" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+export QT_QPA_PLATFORM=xcb
+"$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+pids+=($app_pid)
+
+win=$(xdotool search --sync --onlyvisible --name '^Scrubline$' | head -n 1)
+xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+sleep 2 # first frames
+
+# Clients section (Ctrl+3), then the add button with the mouse: bottom right of the window.
+xdotool key --window "$win" --clearmodifiers ctrl+3
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$win")"
+xdotool mousemove --window "$win" $((WIDTH - 16 - 28)) $((HEIGHT - 16 - 28)) click 1
+sleep 1.5 # the dialog opens with First Name focused
+
+type() { xdotool type --delay 30 "$1"; }
+type "Ada";            xdotool key Tab
+type "Lovelace";       xdotool key Tab
+type "ada@example.com"; xdotool key Tab
+type "555-0100"
+xdotool key Return
+sleep 1.5
+
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+
+python3 "$here/read_box.py" "$HOME/Documents/clients.box" >"$work/clients.json" || {
+  echo "could not read the clients box"; cat "$work/app.log"; exit 1; }
+python3 - "$work/clients.json" <<'PY'
+import json, sys
+clients = json.load(open(sys.argv[1]))
+want = {"firstName": "Ada", "lastName": "Lovelace", "email": "ada@example.com", "phone": "555-0100"}
+got = [{k: c.get(k) for k in want} for c in clients]
+if got != [want]:
+    print("clients in the store:", got)
+    sys.exit(1)
+print("ok: the client typed into the dialog is in the store")
+PY

@@ -1,0 +1,171 @@
+// The app's real window offscreen over a temp store, driven the way a person drives it: mouse
+// clicks at an item's place and key presses sent to the window (never property writes).
+#pragma once
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+#include "app/startup.h"
+#include "providers/providers.h"
+#include "support/qml_warnings.h"
+#include "support/temp_dir.h"
+#include "ui/app_context.h"
+#include "ui/theme/theme_bridge.h"
+
+namespace scrubline::testing {
+
+// Depth-first: the first visible item with that object name (optionally passing a test).
+inline QQuickItem *findItem(QQuickItem *root, const QString &name,
+                            const std::function<bool(QQuickItem *)> &accept = {})
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (root->objectName() == name && (!accept || accept(root)))
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findItem(child, name, accept))
+            return found;
+    return nullptr;
+}
+
+// Whether item lies inside ancestor (or is it).
+inline bool isInside(const QQuickItem *item, const QQuickItem *ancestor)
+{
+    for (const QQuickItem *p = item; p; p = p->parentItem())
+        if (p == ancestor)
+            return true;
+    return false;
+}
+
+class SceneWindow
+{
+public:
+    // Opens the store in a fresh temp folder and shows the app's window at 1200 x 800.
+    bool start()
+    {
+        QmlWarnings::clear();
+        AppContext::instance()->setUpdateServiceFactory({}); // no update check
+        ThemeBridge::instance()->setFamily(QStringLiteral("solarpunk"));
+        ThemeBridge::instance()->setVariant(QStringLiteral("dark"));
+        ThemeBridge::instance()->setUiScale(1.0);
+        m_dir = std::make_unique<TempDir>();
+        m_services = AppServices::open(m_dir->path());
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_window = loadInterface(*m_engine, *m_services);
+        if (!m_window)
+            return false;
+        prepareWindow(*m_window);
+        showWindow(*m_window);
+        if (!QTest::qWaitForWindowExposed(m_window))
+            return false;
+        m_window->requestActivate();
+        return QTest::qWaitFor([this] { return item(QStringLiteral("appShell")) != nullptr; });
+    }
+
+    void stop()
+    {
+        SnackBarQueue *queue = AppContext::instance()->snackBar();
+        while (queue->showing())
+            queue->dismiss();
+        m_engine.reset();
+        m_window = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_services.reset();
+        m_dir.reset();
+        AppContext::instance()->setContainer(nullptr);
+    }
+
+    QQuickWindow *window() const { return m_window; }
+    AppContainer &container() { return m_services->container(); }
+
+    QQuickItem *item(const QString &name) const
+    {
+        return m_window ? findItem(m_window->contentItem(), name) : nullptr;
+    }
+    QQuickItem *waitItem(const QString &name, int ms = 3000) const
+    {
+        QTest::qWaitFor([&] { return item(name) != nullptr; }, ms);
+        return item(name);
+    }
+    QQuickItem *focused() const { return m_window ? m_window->activeFocusItem() : nullptr; }
+
+    // A click at a point of target (its centre by default), in target's coordinates.
+    bool click(QQuickItem *target, QPointF at = {-1, -1})
+    {
+        if (!target || !target->isVisible())
+            return false;
+        QTest::qWait(30); // pending layouts (polish) place the target first
+        if (at.x() < 0)
+            at = QPointF(target->width() / 2, target->height() / 2);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, target->mapToScene(at).toPoint());
+        return true;
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(m_window, static_cast<Qt::Key>(key), modifiers);
+    }
+    void type(const QString &text)
+    {
+        for (QChar c : text)
+            QTest::keyClick(m_window, c.toLatin1());
+    }
+
+    // Whether any dialog, sheet or menu is open (a closing one still takes the clicks).
+    bool anyPopupOpen() const
+    {
+        if (!m_engine || m_engine->rootObjects().isEmpty())
+            return false;
+        for (QObject *o : m_engine->rootObjects().value(0)->findChildren<QObject *>())
+            if (o->inherits("QQuickPopup") && o->property("visible").toBool())
+                return true;
+        return false;
+    }
+    QObject *openPopup(const QString &name) const
+    {
+        if (!m_engine || m_engine->rootObjects().isEmpty())
+            return nullptr;
+        for (QObject *o : m_engine->rootObjects().value(0)->findChildren<QObject *>(name))
+            if (o->inherits("QQuickPopup") && o->property("opened").toBool())
+                return o;
+        return nullptr;
+    }
+
+    void resize(int width, int height = 800)
+    {
+        m_window->resize(width, height);
+        QTest::qWaitFor([&] { return m_window->contentItem()->width() == width; });
+        QTest::qWait(50);
+    }
+
+    // Waits for the page stack to finish its push or pop (it takes no clicks meanwhile).
+    bool waitPagesIdle() const
+    {
+        QQuickItem *stack = item(QStringLiteral("pageStack"));
+        return stack && QTest::qWaitFor([stack] { return !stack->property("busy").toBool(); });
+    }
+
+    QQuickItem *currentPage() const
+    {
+        QQuickItem *stack = item(QStringLiteral("pageStack"));
+        return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
+    }
+    QQuickItem *shownScreen() const
+    {
+        QQuickItem *shell = item(QStringLiteral("appShell"));
+        return shell ? shell->property("screen").value<QQuickItem *>() : nullptr;
+    }
+
+private:
+    std::unique_ptr<TempDir> m_dir;
+    std::unique_ptr<AppServices> m_services;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+} // namespace scrubline::testing

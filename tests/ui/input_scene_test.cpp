@@ -1,0 +1,339 @@
+// Forms, pages and shortcuts used with real key presses and mouse clicks sent through the app's
+// window: Tab order, typing after Tab, clicks on a field's label, Enter and Escape, focus on
+// reopening, pages and dialogs across a layout switch, accessible names. Any QML warning fails.
+#include <QAccessible>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+#include "support/scene.h"
+
+Q_IMPORT_QML_PLUGIN(ScrublinePlugin)
+
+using namespace scrubline;
+using namespace scrubline::testing;
+
+namespace {
+
+// The named control that owns a focused item (a field's inner input reports its field).
+QString controlName(QQuickItem *item)
+{
+    for (QQuickItem *p = item; p; p = p->parentItem())
+        if (!p->objectName().isEmpty())
+            return p->objectName();
+    return QStringLiteral("<unnamed %1>").arg(item ? item->metaObject()->className() : "null");
+}
+
+struct DialogCase
+{
+    const char *name;
+    int section;
+    const char *openButton;
+    const char *dialog;
+    QStringList tabOrder; // every control, in reading order
+};
+
+const QList<DialogCase> &dialogCases()
+{
+    static const QList<DialogCase> cases = {
+        {"client", 2, "addClientButton", "addClientDialog",
+         {"firstNameField", "lastNameField", "emailField", "phoneField", "businessNameField",
+          "clientTypeBox", "cancelButton", "saveButton"}},
+        {"cleaner", 5, "addCleanerButton", "addCleanerDialog",
+         {"firstNameField", "lastNameField", "phoneField", "emailField", "rateField",
+          "cancelButton", "addButton"}},
+        {"property", 6, "addPropertyButton", "addPropertyDialog",
+         {"clientBox", "nameField", "addressField", "cityField", "stateField", "zipField",
+          "propertyTypeBox", "squareFeetField", "bedroomsField", "bathroomsField", "cancelButton",
+          "saveButton"}},
+    };
+    return cases;
+}
+
+} // namespace
+
+class InputScene : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void dialogsWalkEveryControlWithTabAndShiftTab_data();
+    void dialogsWalkEveryControlWithTabAndShiftTab();
+    void addClientByKeyboardAlone();
+    void clickOnAFieldsLabelFocusesThatField();
+    void escapeCancelsAndReopenedDialogHasItsFirstFieldFocused();
+    void pageSurvivesALayoutSwitch();
+    void dialogSurvivesALayoutSwitchWithWhatWasTyped();
+    void shortcutsSwitchSectionsSearchAddAndGoBack();
+    void everyInteractiveControlHasAnAccessibleName();
+
+private:
+    void showSection(int index);
+    QObject *openDialog(const DialogCase &c);
+    void addClientThroughTheStore();
+
+    SceneWindow m_scene;
+};
+
+void InputScene::initTestCase()
+{
+    registerBundledFonts();
+    QmlWarnings::install();
+}
+
+void InputScene::init()
+{
+    QVERIFY(m_scene.start());
+}
+
+void InputScene::cleanup()
+{
+    m_scene.stop();
+    if (QmlWarnings::any())
+        QFAIL(qPrintable(QStringLiteral("QML warnings:\n") + QmlWarnings::text()));
+}
+
+void InputScene::showSection(int index)
+{
+    QVERIFY(m_scene.click(m_scene.waitItem(QStringLiteral("railItem%1").arg(index))));
+    QTest::qWait(50);
+}
+
+// Opens a case's dialog with a click on its add button; waits until it has opened.
+QObject *InputScene::openDialog(const DialogCase &c)
+{
+    if (c.section == 6)
+        addClientThroughTheStore(); // a property needs a client
+    showSection(c.section);
+    m_scene.click(m_scene.waitItem(QString::fromLatin1(c.openButton)));
+    QTest::qWaitFor([&] { return m_scene.openPopup(QString::fromLatin1(c.dialog)) != nullptr; });
+    return m_scene.openPopup(QString::fromLatin1(c.dialog));
+}
+
+void InputScene::addClientThroughTheStore()
+{
+    m_scene.container().clientList().add(std::nullopt, ClientType::residential, "a@b.c", "Ada",
+                                         "Lovelace", "555");
+}
+
+void InputScene::dialogsWalkEveryControlWithTabAndShiftTab_data()
+{
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < dialogCases().size(); ++i)
+        QTest::newRow(dialogCases()[i].name) << i;
+}
+
+void InputScene::dialogsWalkEveryControlWithTabAndShiftTab()
+{
+    QFETCH(int, index);
+    const DialogCase &c = dialogCases()[index];
+    openDialog(c);
+    QTRY_COMPARE(controlName(m_scene.focused()), c.tabOrder.first());
+
+    QStringList forward{controlName(m_scene.focused())};
+    for (int i = 0; i < c.tabOrder.size(); ++i) {
+        m_scene.key(Qt::Key_Tab);
+        forward << controlName(m_scene.focused());
+    }
+    // Every control once, in reading order, then back to the first.
+    QCOMPARE(forward, QStringList(c.tabOrder) << c.tabOrder.first());
+
+    QStringList backward{controlName(m_scene.focused())};
+    for (int i = 0; i < c.tabOrder.size(); ++i) {
+        m_scene.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        backward << controlName(m_scene.focused());
+    }
+    QStringList reversed(c.tabOrder.rbegin(), c.tabOrder.rend());
+    reversed.prepend(c.tabOrder.first());
+    QCOMPARE(backward, reversed);
+}
+
+void InputScene::addClientByKeyboardAlone()
+{
+    showSection(2);
+    QTRY_VERIFY(m_scene.item(QStringLiteral("clientList")) || m_scene.item(QStringLiteral("emptyText")));
+    m_scene.key(Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("addClientDialog")));
+    QTRY_COMPARE(controlName(m_scene.focused()), QStringLiteral("firstNameField"));
+
+    m_scene.type(QStringLiteral("Ada"));
+    m_scene.key(Qt::Key_Tab);
+    m_scene.type(QStringLiteral("Lovelace"));
+    m_scene.key(Qt::Key_Tab);
+    m_scene.type(QStringLiteral("ada@example.com"));
+    m_scene.key(Qt::Key_Tab);
+    m_scene.type(QStringLiteral("555-0100"));
+    m_scene.key(Qt::Key_Return);
+
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
+    const auto clients = m_scene.container().clientList().state();
+    QCOMPARE(clients->size(), std::size_t(1));
+    const Client &added = *clients->front();
+    QCOMPARE(QString::fromStdString(added.firstName), QStringLiteral("Ada"));
+    QCOMPARE(QString::fromStdString(added.lastName), QStringLiteral("Lovelace"));
+    QCOMPARE(QString::fromStdString(added.email), QStringLiteral("ada@example.com"));
+    QCOMPARE(QString::fromStdString(added.phone), QStringLiteral("555-0100"));
+}
+
+void InputScene::clickOnAFieldsLabelFocusesThatField()
+{
+    QObject *dialog = openDialog(dialogCases()[0]);
+    QVERIFY(dialog);
+    QTRY_COMPARE(controlName(m_scene.focused()), QStringLiteral("firstNameField"));
+    m_scene.type(QStringLiteral("Ada"));
+
+    // The upper edge of the box, where the label is drawn, and the padding on its left.
+    QQuickItem *last = m_scene.item(QStringLiteral("lastNameField"));
+    QVERIFY(m_scene.click(last, QPointF(last->width() / 2, 8)));
+    QTRY_COMPARE(controlName(m_scene.focused()), QStringLiteral("lastNameField"));
+    m_scene.type(QStringLiteral("Love"));
+    QQuickItem *email = m_scene.item(QStringLiteral("emailField"));
+    QVERIFY(m_scene.click(email, QPointF(4, 10)));
+    QTRY_COMPARE(controlName(m_scene.focused()), QStringLiteral("emailField"));
+    m_scene.type(QStringLiteral("x@y"));
+
+    QCOMPARE(m_scene.item(QStringLiteral("firstNameField"))->property("text").toString(),
+             QStringLiteral("Ada"));
+    QCOMPARE(last->property("text").toString(), QStringLiteral("Love"));
+    QCOMPARE(email->property("text").toString(), QStringLiteral("x@y"));
+    QCOMPARE(findItem(last, QStringLiteral("fieldBoxArea"))->cursor().shape(), Qt::IBeamCursor);
+}
+
+void InputScene::escapeCancelsAndReopenedDialogHasItsFirstFieldFocused()
+{
+    openDialog(dialogCases()[0]);
+    QTRY_COMPARE(controlName(m_scene.focused()), QStringLiteral("firstNameField"));
+    m_scene.type(QStringLiteral("Zed"));
+    m_scene.key(Qt::Key_Escape);
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
+    QCOMPARE(m_scene.container().clientList().state()->size(), std::size_t(0));
+
+    m_scene.click(m_scene.item(QStringLiteral("addClientButton")));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("addClientDialog")));
+    QTRY_COMPARE(controlName(m_scene.focused()), QStringLiteral("firstNameField"));
+    m_scene.type(QStringLiteral("Bo"));
+    // A fresh dialog: what was typed before Escape is gone.
+    QCOMPARE(m_scene.item(QStringLiteral("firstNameField"))->property("text").toString(),
+             QStringLiteral("Bo"));
+}
+
+void InputScene::pageSurvivesALayoutSwitch()
+{
+    addClientThroughTheStore();
+    showSection(2);
+    QVERIFY(m_scene.click(m_scene.waitItem(QStringLiteral("clientTile"))));
+    QTRY_VERIFY(m_scene.item(QStringLiteral("backButton")));
+    QPointer<QQuickItem> page = m_scene.currentPage();
+
+    m_scene.resize(700); // narrow: the shell makes its section screen afresh
+    m_scene.resize(1200);
+    QVERIFY(page);
+    QCOMPARE(m_scene.currentPage(), page.data());
+    QCOMPARE(m_scene.item(QStringLiteral("pageTitle"))->property("text").toString(),
+             QStringLiteral("Ada Lovelace"));
+
+    QVERIFY(m_scene.click(m_scene.item(QStringLiteral("backButton"))));
+    QTRY_COMPARE(AppContext::instance()->pageDepth(), 1);
+    QTRY_VERIFY(m_scene.item(QStringLiteral("clientTile")));
+}
+
+void InputScene::dialogSurvivesALayoutSwitchWithWhatWasTyped()
+{
+    openDialog(dialogCases()[0]);
+    QTRY_COMPARE(controlName(m_scene.focused()), QStringLiteral("firstNameField"));
+    m_scene.type(QStringLiteral("Ada"));
+    m_scene.resize(700);
+    m_scene.resize(1100);
+    QVERIFY(m_scene.openPopup(QStringLiteral("addClientDialog")));
+    QCOMPARE(m_scene.item(QStringLiteral("firstNameField"))->property("text").toString(),
+             QStringLiteral("Ada"));
+
+    for (const char *name : {"lastNameField", "emailField", "phoneField"}) {
+        QQuickItem *field = m_scene.item(QString::fromLatin1(name));
+        QVERIFY(m_scene.click(field));
+        m_scene.type(QStringLiteral("ab@c"));
+    }
+    QVERIFY(m_scene.click(m_scene.item(QStringLiteral("saveButton"))));
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
+    QCOMPARE(m_scene.container().clientList().state()->size(), std::size_t(1));
+}
+
+void InputScene::shortcutsSwitchSectionsSearchAddAndGoBack()
+{
+    QObject *shellVm = m_scene.item(QStringLiteral("appShell"))->property("viewModel").value<QObject *>();
+    for (int i : {3, 5, 1, 9}) {
+        m_scene.key(Qt::Key_0 + i, Qt::ControlModifier);
+        QTRY_COMPARE(shellVm->property("selectedIndex").toInt(), i - 1);
+    }
+
+    addClientThroughTheStore();
+    m_scene.key(Qt::Key_3, Qt::ControlModifier); // Clients
+    QTRY_VERIFY(m_scene.item(QStringLiteral("clientTile")));
+    m_scene.key(Qt::Key_F, Qt::ControlModifier);
+    QTRY_COMPARE(controlName(m_scene.focused()), QStringLiteral("searchField"));
+    m_scene.type(QStringLiteral("zzz"));
+    QTRY_COMPARE(m_scene.item(QStringLiteral("emptyText"))->property("text").toString(),
+                 QStringLiteral("No clients found"));
+    m_scene.key(Qt::Key_A, Qt::ControlModifier);
+    m_scene.key(Qt::Key_Backspace); // in a text field Backspace edits, it does not go back
+    QTRY_VERIFY(m_scene.item(QStringLiteral("clientTile")));
+    QCOMPARE(AppContext::instance()->pageDepth(), 1);
+
+    QVERIFY(m_scene.click(m_scene.item(QStringLiteral("clientTile"))));
+    QTRY_COMPARE(AppContext::instance()->pageDepth(), 2);
+    m_scene.key(Qt::Key_Left, Qt::AltModifier);
+    QTRY_COMPARE(AppContext::instance()->pageDepth(), 1);
+    QVERIFY(m_scene.waitPagesIdle());
+    QVERIFY(m_scene.click(m_scene.waitItem(QStringLiteral("clientTile"))));
+    QTRY_COMPARE(AppContext::instance()->pageDepth(), 2);
+    QVERIFY(m_scene.waitPagesIdle());
+    m_scene.key(Qt::Key_Backspace);
+    QTRY_COMPARE(AppContext::instance()->pageDepth(), 1);
+}
+
+// Every control a person can reach with Tab, on every section, page and dialog that exists,
+// carries a name on the accessibility bus.
+void InputScene::everyInteractiveControlHasAnAccessibleName()
+{
+    QAccessible::setActive(true);
+    addClientThroughTheStore();
+    QStringList missing;
+    const auto walk = [&](const QString &where) {
+        QTest::qWait(100);
+        QQuickItem *start = m_scene.focused() ? m_scene.focused() : m_scene.window()->contentItem();
+        QQuickItem *i = start;
+        for (int n = 0; n < 200; ++n) {
+            i = i->nextItemInFocusChain(true);
+            if (!i || i == start)
+                break;
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(i);
+            const QString name = a ? a->text(QAccessible::Name) : QString();
+            if (name.trimmed().isEmpty())
+                missing << where + QLatin1String(": ") + controlName(i);
+        }
+    };
+    for (int section = 0; section < 9; ++section) {
+        showSection(section);
+        walk(QStringLiteral("section %1").arg(section));
+    }
+    for (const DialogCase &c : dialogCases()) {
+        showSection(c.section);
+        m_scene.click(m_scene.waitItem(QString::fromLatin1(c.openButton)));
+        QTRY_VERIFY(m_scene.openPopup(QString::fromLatin1(c.dialog)));
+        walk(QString::fromLatin1(c.dialog));
+        m_scene.key(Qt::Key_Escape);
+        QTRY_VERIFY(!m_scene.anyPopupOpen());
+    }
+    showSection(2);
+    QVERIFY(m_scene.click(m_scene.waitItem(QStringLiteral("clientTile"))));
+    QTRY_COMPARE(AppContext::instance()->pageDepth(), 2);
+    walk(QStringLiteral("client page"));
+    missing.removeDuplicates();
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(InputScene)
+#include "input_scene_test.moc"
