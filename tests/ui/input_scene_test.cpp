@@ -65,6 +65,7 @@ private slots:
     void addClientByKeyboardAlone();
     void clickOnAFieldsLabelFocusesThatField();
     void escapeCancelsAndReopenedDialogHasItsFirstFieldFocused();
+    void cleanerPageFormByKeyboard();
     void pageSurvivesALayoutSwitch();
     void dialogSurvivesALayoutSwitchWithWhatWasTyped();
     void shortcutsSwitchSectionsSearchAddAndGoBack();
@@ -218,6 +219,36 @@ void InputScene::escapeCancelsAndReopenedDialogHasItsFirstFieldFocused()
     // A fresh dialog: what was typed before Escape is gone.
     QCOMPARE(m_scene.item(QStringLiteral("firstNameField"))->property("text").toString(),
              QStringLiteral("Bo"));
+}
+
+void InputScene::cleanerPageFormByKeyboard()
+{
+    m_scene.container().cleanerList().add(std::nullopt, "Kim", 25.0, "Lee", std::nullopt);
+    showSection(5);
+    QVERIFY(m_scene.click(m_scene.waitItem(QStringLiteral("cleanerTile"))));
+    QTRY_VERIFY(m_scene.item(QStringLiteral("editButton")));
+    QVERIFY(m_scene.waitPagesIdle());
+
+    QVERIFY(m_scene.click(m_scene.item(QStringLiteral("editButton"))));
+    QTRY_COMPARE(controlName(m_scene.focused()), QStringLiteral("firstNameField"));
+    m_scene.key(Qt::Key_Tab);
+    QCOMPARE(controlName(m_scene.focused()), QStringLiteral("lastNameField"));
+    m_scene.key(Qt::Key_A, Qt::ControlModifier);
+    m_scene.type(QStringLiteral("Park"));
+    m_scene.key(Qt::Key_Return);
+    QTRY_VERIFY(!m_scene.item(QStringLiteral("editForm")));
+    QCOMPARE(QString::fromStdString(m_scene.container().cleanerList().state()->front()->lastName),
+             QStringLiteral("Park"));
+
+    // Escape leaves the stored name as it was.
+    QVERIFY(m_scene.click(m_scene.item(QStringLiteral("editButton"))));
+    QTRY_COMPARE(controlName(m_scene.focused()), QStringLiteral("firstNameField"));
+    m_scene.type(QStringLiteral("zz"));
+    m_scene.key(Qt::Key_Escape);
+    QTRY_VERIFY(!m_scene.item(QStringLiteral("editForm")));
+    QCOMPARE(QString::fromStdString(m_scene.container().cleanerList().state()->front()->firstName),
+             QStringLiteral("Kim"));
+    QCOMPARE(AppContext::instance()->pageDepth(), 2); // Escape closed the form, not the page
 }
 
 void InputScene::pageSurvivesALayoutSwitch()

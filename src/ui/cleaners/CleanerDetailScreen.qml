@@ -188,11 +188,24 @@ Item {
                     }
 
                     ColumnLayout {
+                        objectName: "editForm"
                         visible: vm.editing
                         Layout.fillWidth: true
                         spacing: Theme.spacingM
+                        // The form takes the keyboard when it opens: Enter in a field saves,
+                        // Escape cancels; focus returns to the page when it closes.
+                        onVisibleChanged: {
+                            if (visible)
+                                firstNameInput.forceActiveFocus(Qt.TabFocusReason);
+                            else
+                                page.forceActiveFocus();
+                        }
+                        Keys.onReturnPressed: vm.save()
+                        Keys.onEnterPressed: vm.save()
+                        Keys.onEscapePressed: vm.cancelEdit()
 
                         KilnTextField {
+                            id: firstNameInput
                             objectName: "firstNameField"
                             Layout.fillWidth: true
                             label: "First Name"
