@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import Scrubline
 
 // A modal sheet rising from the bottom of the window, as tall as its entries: one line per
-// choice (strings, or {text, icon}), the selected one marked with a check.
+// choice (strings, or {text, icon}), the selected one marked with a check. From the keyboard:
+// the selected entry has focus on opening, Up/Down (or Tab) move, Enter or Space choose,
+// Escape closes.
 Popup {
     id: root
 
@@ -47,6 +49,13 @@ Popup {
         }
     }
 
+    function focusEntry(index) {
+        const entry = entries.itemAt(Math.max(0, Math.min(index, entries.count - 1)));
+        if (entry)
+            entry.forceActiveFocus(Qt.TabFocusReason);
+    }
+    onOpened: focusEntry(Math.max(0, selectedIndex))
+
     Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.5)
     }
@@ -84,6 +93,7 @@ Popup {
             }
 
             Repeater {
+                id: entries
                 model: root.model
 
                 delegate: ItemDelegate {
@@ -96,6 +106,11 @@ Popup {
                     readonly property string iconName: typeof modelData === "string" ? "" : (modelData.icon || "")
 
                     objectName: "sheetEntry" + index
+                    Accessible.name: label
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    Keys.onUpPressed: root.focusEntry(index - 1)
+                    Keys.onDownPressed: root.focusEntry(index + 1)
                     Layout.fillWidth: true
                     leftPadding: Theme.spacingL
                     rightPadding: Theme.spacingL
@@ -103,6 +118,8 @@ Popup {
                         root.chosen(index);
                         root.close();
                     }
+
+                    FocusRing { anchors.margins: 2; radius: 6 }
 
                     contentItem: RowLayout {
                         spacing: Theme.spacingM

@@ -87,13 +87,15 @@ FocusScope {
             id: labelText
             text: root.label
             color: root.hasError ? Theme.error : (input.activeFocus ? Theme.accent : Theme.mutedText)
-            font.pixelSize: root.floating ? Theme.labelMedium : Theme.bodyLarge
+            // One animated value drives size and place: a Behavior on font.pixelSize itself
+            // could stop half-way when focus passed through quickly (a label left small).
+            property real lift: root.floating ? 1 : 0
+            Behavior on lift { NumberAnimation { duration: 120 } }
+            font.pixelSize: Theme.bodyLarge + (Theme.labelMedium - Theme.bodyLarge) * lift
             x: input.x
-            y: root.floating ? 6 : (box.height - height) / 2
+            y: 6 + ((box.height - height) / 2 - 6) * (1 - lift)
             elide: Text.ElideRight
             width: input.width
-            Behavior on y { NumberAnimation { duration: 120 } }
-            Behavior on font.pixelSize { NumberAnimation { duration: 120 } }
         }
 
         TextInput {
