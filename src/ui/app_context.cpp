@@ -6,6 +6,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <stdexcept>
 
@@ -96,6 +97,14 @@ QObject *AppContext::openDialog(const QUrl &url, const QVariantMap &properties)
     QQmlEngine::setObjectOwnership(dialog, QQmlEngine::CppOwnership);
     // Queued: the dialog is still inside its own closed() when the connection fires.
     connect(dialog, SIGNAL(closed()), dialog, SLOT(deleteLater()), Qt::QueuedConnection);
+    // Keyboard users continue where they were: focus goes back to the control that had it.
+    if (auto *window = qobject_cast<QQuickWindow *>(m_dialogWindow.data())) {
+        QPointer<QQuickItem> previous = window->activeFocusItem();
+        connect(dialog, &QObject::destroyed, this, [previous] {
+            if (previous && previous->isVisible())
+                previous->forceActiveFocus(Qt::PopupFocusReason);
+        });
+    }
     QMetaObject::invokeMethod(dialog, "open");
     return dialog;
 }

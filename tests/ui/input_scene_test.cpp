@@ -212,6 +212,14 @@ void InputScene::escapeCancelsAndReopenedDialogHasItsFirstFieldFocused()
     QTRY_VERIFY(!m_scene.anyPopupOpen());
     QCOMPARE(m_scene.container().clientList().state()->size(), std::size_t(0));
 
+    // From the keyboard: Ctrl+F, then Ctrl+N; Escape gives the focus back to the search field.
+    m_scene.key(Qt::Key_F, Qt::ControlModifier);
+    QTRY_COMPARE(controlName(m_scene.focused()), QStringLiteral("searchField"));
+    m_scene.key(Qt::Key_N, Qt::ControlModifier);
+    QTRY_COMPARE(controlName(m_scene.focused()), QStringLiteral("firstNameField"));
+    m_scene.key(Qt::Key_Escape);
+    QTRY_COMPARE(controlName(m_scene.focused()), QStringLiteral("searchField"));
+
     m_scene.click(m_scene.item(QStringLiteral("addClientButton")));
     QTRY_VERIFY(m_scene.openPopup(QStringLiteral("addClientDialog")));
     QTRY_COMPARE(controlName(m_scene.focused()), QStringLiteral("firstNameField"));
