@@ -63,6 +63,7 @@ private slots:
     void dialogsWalkEveryControlWithTabAndShiftTab_data();
     void dialogsWalkEveryControlWithTabAndShiftTab();
     void addClientByKeyboardAlone();
+    void addCleanerAndPropertyByKeyboardAlone();
     void clickOnAFieldsLabelFocusesThatField();
     void escapeCancelsAndReopenedDialogHasItsFirstFieldFocused();
     void cleanerPageFormByKeyboard();
@@ -177,6 +178,39 @@ void InputScene::addClientByKeyboardAlone()
     QCOMPARE(QString::fromStdString(added.lastName), QStringLiteral("Lovelace"));
     QCOMPARE(QString::fromStdString(added.email), QStringLiteral("ada@example.com"));
     QCOMPARE(QString::fromStdString(added.phone), QStringLiteral("555-0100"));
+}
+
+void InputScene::addCleanerAndPropertyByKeyboardAlone()
+{
+    openDialog(dialogCases()[1]);
+    QTRY_COMPARE(controlName(m_scene.focused()), QStringLiteral("firstNameField"));
+    m_scene.type(QStringLiteral("Kim"));
+    m_scene.key(Qt::Key_Tab);
+    m_scene.type(QStringLiteral("Lee"));
+    m_scene.key(Qt::Key_Enter); // the keypad's Enter
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
+    QCOMPARE(m_scene.container().cleanerList().state()->size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(m_scene.container().cleanerList().state()->front()->lastName),
+             QStringLiteral("Lee"));
+
+    // The client drop-down takes arrows; the state keeps its default.
+    openDialog(dialogCases()[2]);
+    QTRY_COMPARE(controlName(m_scene.focused()), QStringLiteral("clientBox"));
+    m_scene.key(Qt::Key_Down);
+    for (const QString &text : {QStringLiteral("Home"), QStringLiteral("1 Main St"),
+                                QStringLiteral("Portland"), QString(), QStringLiteral("04101")}) {
+        m_scene.key(Qt::Key_Tab);
+        m_scene.type(text);
+    }
+    m_scene.key(Qt::Key_Return);
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
+    const auto properties = m_scene.container().propertyList().state();
+    QCOMPARE(properties->size(), std::size_t(1));
+    const Property &added = *properties->front();
+    QCOMPARE(QString::fromStdString(added.name), QStringLiteral("Home"));
+    QCOMPARE(QString::fromStdString(added.state), QStringLiteral("ME"));
+    QCOMPARE(QString::fromStdString(added.zipCode), QStringLiteral("04101"));
+    QCOMPARE(added.clientId, m_scene.container().clientList().state()->front()->id);
 }
 
 void InputScene::clickOnAFieldsLabelFocusesThatField()
