@@ -197,6 +197,8 @@ public:
 
     StorageService &storage() const { return m_storage; }
     SyncService &syncService() const { return m_sync; }
+    // The clock records are stamped with; screens read "today" from it too.
+    const Clock &clock() const { return m_clock; }
 
     // Record services, created on first use.
     ClientService &clientService();

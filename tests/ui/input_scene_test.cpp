@@ -45,6 +45,9 @@ const QList<DialogCase> &dialogCases()
          {"clientBox", "nameField", "addressField", "cityField", "stateField", "zipField",
           "propertyTypeBox", "squareFeetField", "bedroomsField", "bathroomsField", "cancelButton",
           "saveButton"}},
+        // "Create" is disabled until a client is chosen, so it is not yet in the Tab order.
+        {"invoice", 7, "addInvoiceButton", "createInvoiceDialog",
+         {"clientBox", "descriptionField", "amountField", "cancelButton"}},
     };
     return cases;
 }
@@ -67,6 +70,7 @@ private slots:
     void clickOnAFieldsLabelFocusesThatField();
     void escapeCancelsAndReopenedDialogHasItsFirstFieldFocused();
     void cleanerPageFormByKeyboard();
+    void invoiceCreatedWithABadAmountFirstThenDeleted();
     void pageSurvivesALayoutSwitch();
     void dialogSurvivesALayoutSwitchWithWhatWasTyped();
     void shortcutsSwitchSectionsSearchAddAndGoBack();
@@ -107,8 +111,8 @@ void InputScene::showSection(int index)
 // Opens a case's dialog with a click on its add button; waits until it has opened.
 QObject *InputScene::openDialog(const DialogCase &c)
 {
-    if (c.section == 6)
-        addClientThroughTheStore(); // a property needs a client
+    if (c.section == 6 || c.section == 7)
+        addClientThroughTheStore(); // a property or an invoice needs a client
     showSection(c.section);
     m_scene.click(m_scene.waitItem(QString::fromLatin1(c.openButton)));
     QTest::qWaitFor([&] { return m_scene.openPopup(QString::fromLatin1(c.dialog)) != nullptr; });
@@ -291,6 +295,50 @@ void InputScene::cleanerPageFormByKeyboard()
     QCOMPARE(QString::fromStdString(m_scene.container().cleanerList().state()->front()->firstName),
              QStringLiteral("Kim"));
     QCOMPARE(AppContext::instance()->pageDepth(), 2); // Escape closed the form, not the page
+}
+
+void InputScene::invoiceCreatedWithABadAmountFirstThenDeleted()
+{
+    showSection(7);
+    // No client yet: a message instead of a dialog.
+    QVERIFY(m_scene.click(m_scene.waitItem(QStringLiteral("addInvoiceButton"))));
+    QTRY_COMPARE(AppContext::instance()->snackBar()->property("text").toString(),
+                 QStringLiteral("Add a client first"));
+    QVERIFY(!m_scene.anyPopupOpen());
+
+    openDialog(dialogCases()[3]);
+    QTRY_COMPARE(controlName(m_scene.focused()), QStringLiteral("clientBox"));
+    m_scene.key(Qt::Key_Down); // the one client
+    QQuickItem *create = m_scene.item(QStringLiteral("createButton"));
+    QTRY_VERIFY(create->isEnabled());
+    QVERIFY(m_scene.click(m_scene.item(QStringLiteral("amountField"))));
+    m_scene.key(Qt::Key_A, Qt::ControlModifier);
+    m_scene.type(QStringLiteral("1,250.00"));
+    QTRY_VERIFY(!create->isEnabled());
+    QVERIFY(!m_scene.item(QStringLiteral("amountField"))->property("errorText").toString().isEmpty());
+    m_scene.key(Qt::Key_Return); // refused while the amount is not a number
+    QVERIFY(m_scene.openPopup(QStringLiteral("createInvoiceDialog")));
+
+    m_scene.key(Qt::Key_A, Qt::ControlModifier);
+    m_scene.type(QStringLiteral("99"));
+    QTRY_COMPARE(m_scene.item(QStringLiteral("taxText"))->property("text").toString(),
+                 QStringLiteral("Tax (5.5%): $5.45"));
+    QCOMPARE(m_scene.item(QStringLiteral("totalText"))->property("text").toString(),
+             QStringLiteral("Total: $104.45"));
+    QVERIFY(m_scene.click(create));
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
+    QTRY_VERIFY(m_scene.item(QStringLiteral("invoiceTile")));
+    QCOMPARE(m_scene.item(QStringLiteral("outstandingLine"))->property("text").toString(),
+             QStringLiteral("Outstanding: $104.45"));
+
+    // Delete through the tile menu and the confirmation.
+    QVERIFY(m_scene.click(m_scene.item(QStringLiteral("tileMenuButton"))));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("tileMenu")));
+    QVERIFY(m_scene.click(m_scene.waitItem(QStringLiteral("menuItem0"))));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("deleteDialog")));
+    QVERIFY(m_scene.click(m_scene.waitItem(QStringLiteral("confirmButton"))));
+    QTRY_VERIFY(m_scene.container().invoiceList().state()->empty());
+    QTRY_VERIFY(m_scene.item(QStringLiteral("emptyState")));
 }
 
 void InputScene::pageSurvivesALayoutSwitch()

@@ -30,6 +30,7 @@ constexpr std::array kRows = {
     Row{"kit", -1, "components/KitScreen.qml"},
     Row{"clients-add", 2, nullptr, nullptr, nullptr, "openAddDialog"},
     Row{"properties-add", 6, nullptr, nullptr, nullptr, "openAddDialog"},
+    Row{"invoices-add", 7, nullptr, nullptr, nullptr, "openAddDialog"},
     Row{"cleaners-add", 5, nullptr, nullptr, nullptr, "openAddDialog"},
     Row{"client-detail", -1, "clients/ClientDetailScreen.qml", "clientId", "clients"},
     Row{"client-detail-properties", -1, "clients/ClientDetailScreen.qml", "clientId", "clients",

@@ -209,4 +209,44 @@ std::optional<std::string> trimmedOrNone(const QString &input)
     return trimmed.toStdString();
 }
 
+QString invoiceStatusLabel(InvoiceStatus status)
+{
+    switch (status) {
+    case InvoiceStatus::draft:
+        return QStringLiteral("Draft");
+    case InvoiceStatus::sent:
+        return QStringLiteral("Sent");
+    case InvoiceStatus::viewed:
+        return QStringLiteral("Viewed");
+    case InvoiceStatus::paid:
+        return QStringLiteral("Paid");
+    case InvoiceStatus::partiallyPaid:
+        return QStringLiteral("Partial");
+    case InvoiceStatus::overdue:
+        return QStringLiteral("Overdue");
+    case InvoiceStatus::cancelled:
+        return QStringLiteral("Cancelled");
+    }
+    return {};
+}
+
+QString invoiceStatusTone(InvoiceStatus status)
+{
+    switch (status) {
+    case InvoiceStatus::sent:
+    case InvoiceStatus::viewed:
+        return QStringLiteral("accent");
+    case InvoiceStatus::paid:
+        return QStringLiteral("success");
+    case InvoiceStatus::partiallyPaid:
+        return QStringLiteral("warning");
+    case InvoiceStatus::overdue:
+        return QStringLiteral("error");
+    case InvoiceStatus::draft:
+    case InvoiceStatus::cancelled:
+        return QStringLiteral("mutedText");
+    }
+    return QStringLiteral("mutedText");
+}
+
 } // namespace scrubline::screens

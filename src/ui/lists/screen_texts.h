@@ -49,6 +49,10 @@ inline bool isOpenJob(JobStatus status)
 
 QString propertyIcon(PropertyType type);
 
+// Invoice status chips: "Draft", "Sent", ... "Partial", ...; their colour roles.
+QString invoiceStatusLabel(InvoiceStatus status);
+QString invoiceStatusTone(InvoiceStatus status);
+
 // The first character (code point) of a text, or nothing.
 QString firstLetter(std::string_view text);
 // Cleaner avatars: "?" when the full name is empty, else the first letters of both names.
