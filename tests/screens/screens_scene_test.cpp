@@ -1,5 +1,6 @@
 // The clients, properties and cleaners screens in the app's window offscreen over a temp store,
 // driven by clicks and keys. Any QML warning fails the test that caused it.
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -59,6 +60,7 @@ private slots:
     void cleanup();
 
     void clientsAddSearchFilterOpenAndChangeStatus();
+    void recordTextShowsAsTyped();
     void propertiesAddAndDelete();
     void cleanersAddEditAndCancel();
 
@@ -256,6 +258,51 @@ void ScreensScene::clientsAddSearchFilterOpenAndChangeStatus()
     QTRY_VERIFY(item(QStringLiteral("notesTab")));
     click(item(QStringLiteral("backButton")));
     QTRY_COMPARE(AppContext::instance()->pageDepth(), 1);
+}
+
+// Markup in a record is shown as typed: every text item that shows the name holds the literal
+// text in plain format and is as wide as that literal (rich text would draw "Bold" and an image).
+void ScreensScene::recordTextShowsAsTyped()
+{
+    const QString name = QStringLiteral("<b>Bold</b> <img src='x'>");
+    start();
+    m_services->container().clientList().add(std::nullopt, ClientType::residential, "b@x.com",
+                                             "<b>Bold</b>", "<img src='x'>", "1");
+    const auto namedItems = [&] {
+        QList<QQuickItem *> out;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+            if (!i->isVisible())
+                return;
+            if (i->inherits("QQuickText") && i->property("text").toString().contains(name))
+                out << i;
+            for (QQuickItem *child : i->childItems())
+                walk(child);
+        };
+        walk(m_window->contentItem());
+        return out;
+    };
+    const auto checkShownAsTyped = [&](const QList<QQuickItem *> &items) {
+        QVERIFY(!items.isEmpty());
+        for (QQuickItem *i : items) {
+            const QString shown = i->property("text").toString();
+            QCOMPARE(i->property("textFormat").toInt(), int(Qt::PlainText));
+            const QFontMetricsF metrics(i->property("font").value<QFont>());
+            QVERIFY2(qAbs(i->property("contentWidth").toReal() - metrics.horizontalAdvance(shown)) <
+                         2.0,
+                     qPrintable(i->objectName() + QLatin1Char(' ') + shown));
+        }
+    };
+
+    showSection(2);
+    QTRY_VERIFY(item(QStringLiteral("clientTile")));
+    QTRY_COMPARE(text(QStringLiteral("tileTitle")), name);
+    checkShownAsTyped(namedItems());
+
+    click(item(QStringLiteral("clientTile")));
+    QTRY_COMPARE(AppContext::instance()->pageDepth(), 2);
+    QTRY_VERIFY(!item(QStringLiteral("pageStack"))->property("busy").toBool());
+    QTRY_COMPARE(text(QStringLiteral("pageTitle")), name);
+    checkShownAsTyped(namedItems());
 }
 
 void ScreensScene::propertiesAddAndDelete()

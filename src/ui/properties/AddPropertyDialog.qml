@@ -125,6 +125,7 @@ KilnDialog {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     label: "Sq Ft"
+                    errorText: form.squareFeetError
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     onTextChanged: form.squareFeet = text
                 }
@@ -133,6 +134,7 @@ KilnDialog {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     label: "Beds"
+                    errorText: form.bedroomsError
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     onTextChanged: form.bedrooms = text
                 }
@@ -141,6 +143,7 @@ KilnDialog {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     label: "Baths"
+                    errorText: form.bathroomsError
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     onTextChanged: form.bathrooms = text
                 }
