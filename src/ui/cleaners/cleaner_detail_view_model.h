@@ -111,6 +111,7 @@ signals:
     void changed();
     void editingChanged();
     void inputsChanged();
+    void errorsChanged();
 
 private:
     void rebuild();
