@@ -166,6 +166,8 @@ TabBar {
             Accessible.name: text
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
+            // Tabbing onto a tab under an edge brings it into view too.
+            onActiveFocusChanged: if (activeFocus) Qt.callLater(() => strip.reveal(tab.index))
 
             FocusRing { anchors.margins: 2; radius: 4 }
 
