@@ -122,6 +122,7 @@ KilnDialog {
 
                 KilnTextField {
                     objectName: "squareFeetField"
+                    Layout.alignment: Qt.AlignTop
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     label: "Sq Ft"
@@ -131,6 +132,7 @@ KilnDialog {
                 }
                 KilnTextField {
                     objectName: "bedroomsField"
+                    Layout.alignment: Qt.AlignTop
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     label: "Beds"
@@ -140,6 +142,7 @@ KilnDialog {
                 }
                 KilnTextField {
                     objectName: "bathroomsField"
+                    Layout.alignment: Qt.AlignTop
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     label: "Baths"
