@@ -515,24 +515,24 @@ std::string Cleaner::fullName() const
     return joined.substr(begin, end - begin);
 }
 
-Cleaner Cleaner::copyWith(std::optional<std::string> newEmail,
+Cleaner Cleaner::copyWith(OptionalChange<std::string> newEmail,
                           std::optional<std::string> newFirstName,
-                          std::optional<double> newHourlyRate,
+                          OptionalChange<double> newHourlyRate,
                           std::optional<std::string> newLastName,
-                          std::optional<std::string> newPhone,
+                          OptionalChange<std::string> newPhone,
                           std::optional<CleanerStatus> newStatus, const Clock &clock) const
 {
     Cleaner copy = *this;
     if (newEmail)
-        copy.email = std::move(newEmail);
+        copy.email = std::move(*newEmail);
     if (newFirstName)
         copy.firstName = std::move(*newFirstName);
     if (newHourlyRate)
-        copy.hourlyRate = newHourlyRate;
+        copy.hourlyRate = *newHourlyRate;
     if (newLastName)
         copy.lastName = std::move(*newLastName);
     if (newPhone)
-        copy.phone = std::move(newPhone);
+        copy.phone = std::move(*newPhone);
     if (newStatus)
         copy.status = *newStatus;
     copy.updatedAt = Stamp::nowLocal(clock);

@@ -318,6 +318,11 @@ struct CleanerAvailability
     static CleanerAvailability fromJson(simdjson::dom::element element);
 };
 
+// A change to an optional field: not given (std::nullopt) keeps the old value; given, it is
+// either a value or none (std::optional<T>()), which clears the field.
+template <typename T>
+using OptionalChange = std::optional<std::optional<T>>;
+
 struct Cleaner
 {
     std::string id;
@@ -335,13 +340,14 @@ struct Cleaner
     // firstName + " " + lastName with blanks trimmed from both ends.
     std::string fullName() const;
 
-    // A copy where each given field replaces the old value (none keeps it);
+    // A copy where each given field replaces the old value (not given keeps it); e-mail, phone
+    // and rate may be given as none, which clears them, so a value can be removed again.
     // id, userId, availability and createdAt unchanged; updatedAt = now.
-    Cleaner copyWith(std::optional<std::string> email = std::nullopt,
+    Cleaner copyWith(OptionalChange<std::string> email = std::nullopt,
                      std::optional<std::string> firstName = std::nullopt,
-                     std::optional<double> hourlyRate = std::nullopt,
+                     OptionalChange<double> hourlyRate = std::nullopt,
                      std::optional<std::string> lastName = std::nullopt,
-                     std::optional<std::string> phone = std::nullopt,
+                     OptionalChange<std::string> phone = std::nullopt,
                      std::optional<CleanerStatus> status = std::nullopt,
                      const Clock &clock = systemClock()) const;
 

@@ -574,6 +574,20 @@ TEST(CopyWith, CleanerTable)
     EXPECT_EQ(changed.userId, k.userId);
     EXPECT_EQ(changed.availability.size(), 1u);
     EXPECT_EQ(changed.createdAt, k.createdAt);
+
+    // Given as none, the three optional fields are cleared and written as null; not given, kept.
+    const Cleaner cleared = changed.copyWith(std::optional<std::string>(), std::nullopt,
+                                             std::optional<double>(), std::nullopt,
+                                             std::optional<std::string>(), std::nullopt, clock);
+    EXPECT_EQ(cleared.email, std::nullopt);
+    EXPECT_EQ(cleared.hourlyRate, std::nullopt);
+    EXPECT_EQ(cleared.phone, std::nullopt);
+    EXPECT_EQ(cleared.firstName, "Al");
+    EXPECT_TRUE(cleared.toJson()["email"].is_null());
+    EXPECT_TRUE(cleared.toJson()["hourlyRate"].is_null());
+    EXPECT_TRUE(cleared.toJson()["phone"].is_null());
+    EXPECT_EQ(cleared.copyWith().hourlyRate, std::nullopt);
+    EXPECT_EQ(changed.copyWith().hourlyRate, 30.0);
 }
 
 } // namespace

@@ -62,7 +62,7 @@ TEST_F(CleanerDetail, EditLoadsStoredValuesAndSavingUnchangedKeepsThem)
     EXPECT_EQ(vm->rateInput(), "25.00");
     EXPECT_EQ(vm->emailInput(), "kim@park.com");
     EXPECT_EQ(vm->statusInput(), 2); // onLeave
-    vm->save();
+    EXPECT_TRUE(vm->save());
     EXPECT_FALSE(vm->editing());
     EXPECT_EQ(stored().hourlyRate, 25.0);
     EXPECT_EQ(stored().email, kim.email);
@@ -81,18 +81,20 @@ TEST_F(CleanerDetail, SaveRules)
         const char *title;
     };
     const Case cases[] = {
-        // Empty e-mail, phone and rate inputs keep the stored values.
-        {"Kim", "Park", "", "  ", "", 0, "Kim", "Park", "kim@park.com", "555-0100", 25.0,
+        // Blank e-mail, phone and rate inputs clear the stored values.
+        {"Kim", "Park", "", "  ", "", 0, "Kim", "Park", std::nullopt, std::nullopt, std::nullopt,
          "Kim Park"},
-        // A rate of letters keeps the old rate; names may become empty.
-        {"  ", "Park", " new@x.com ", "1", "abc", 1, "", "Park", "new@x.com", "1", 25.0, "Park"},
-        {" Kim ", "", "x", "2", " 30.5 ", 2, "Kim", "", "x", "2", 30.5, "Kim"},
+        // Values come back; one name may become empty.
+        {"  ", "Park", " new@x.com ", "1", " 30.5 ", 1, "", "Park", "new@x.com", "1", 30.5,
+         "Park"},
+        {" Kim ", "", "x", "2", "0", 2, "Kim", "", "x", "2", 0.0, "Kim"},
     };
     for (const Case &c : cases) {
         auto vm = open(stored());
         vm->edit();
         vm->setInputs(c.first, c.last, c.email, c.phone, c.rate, c.status);
-        vm->save();
+        EXPECT_TRUE(vm->save()) << c.first;
+        EXPECT_FALSE(vm->editing());
         const Cleaner &s = stored();
         EXPECT_EQ(s.firstName, c.storedFirst) << c.first;
         EXPECT_EQ(s.lastName, c.storedLast);
@@ -103,6 +105,49 @@ TEST_F(CleanerDetail, SaveRules)
         EXPECT_EQ(s.availability.size(), kim.availability.size());
         EXPECT_EQ(s.createdAt, kim.createdAt);
         EXPECT_EQ(vm->title(), c.title);
+
+        // What the store holds: a cleared value is written as null.
+        const Json json = *storage->get("cleaners", kim.id);
+        EXPECT_EQ(json["email"].is_null(), !c.storedEmail.has_value());
+        EXPECT_EQ(json["phone"].is_null(), !c.storedPhone.has_value());
+        EXPECT_EQ(json["hourlyRate"].is_null(), !c.storedRate.has_value());
+    }
+    // The cleared rows leave the contact card.
+    auto vm = open(stored());
+    vm->edit();
+    vm->setInputs("Kim", "Park", "", "", "", 0);
+    ASSERT_TRUE(vm->save());
+    EXPECT_EQ(column(*vm->contactRows(), "label"), QStringList({"Name", "Since"}));
+}
+
+// Inputs that cannot be stored as typed keep the form open with a message, and store nothing.
+TEST_F(CleanerDetail, RefusedInputsKeepTheFormOpen)
+{
+    struct Case
+    {
+        const char *first, *last, *rate;
+        QString nameError, rateError;
+    };
+    const Case cases[] = {
+        {"  ", "\t", "25", "Enter a first or last name", ""},
+        {"Kim", "", "abc", "", "Must be a number"},
+        {"", "Park", "-1", "", "Must be 0 or more"},
+    };
+    for (const Case &c : cases) {
+        auto vm = open(kim);
+        vm->edit();
+        vm->setInputs(c.first, c.last, "", "", c.rate, 0);
+        EXPECT_FALSE(vm->save());
+        EXPECT_TRUE(vm->editing());
+        EXPECT_EQ(vm->nameError(), c.nameError) << c.first << "|" << c.last;
+        EXPECT_EQ(vm->rateError(), c.rateError) << c.rate;
+        EXPECT_EQ(vm->firstNameInput(), c.first); // what was typed stays
+        EXPECT_EQ(stored().toJson(), kim.toJson());
+
+        // Edit again (or cancel) starts without messages.
+        vm->cancelEdit();
+        EXPECT_EQ(vm->nameError(), "");
+        EXPECT_EQ(vm->rateError(), "");
     }
 }
 

@@ -117,8 +117,24 @@ TEST_F(Cleaners, AddStoresTrimmedValuesAndReadsTheRate)
     AddCleanerForm form(container.get());
     QSignalSpy saved(&form, &AddCleanerForm::saved);
 
-    form.setInputs("  ", " ", "555", "a@b", "20");
-    EXPECT_FALSE(form.add()); // both names blank: nothing happens
+    // Refused with a message under the field; nothing is stored.
+    struct Refused
+    {
+        const char *first, *last, *rate;
+        QString nameError, rateError;
+    };
+    const Refused refused[] = {
+        {"  ", " ", "20", "Enter a first or last name", ""},
+        {"Kim", "", "abc", "", "Must be a number"},
+        {"", "Park", "-5", "", "Must be 0 or more"},
+        {"", "\t", "-", "Enter a first or last name", "Must be a number"},
+    };
+    for (const Refused &c : refused) {
+        form.setInputs(c.first, c.last, "555", "a@b", c.rate);
+        EXPECT_FALSE(form.add()) << c.first << "|" << c.rate;
+        EXPECT_EQ(form.nameError(), c.nameError) << c.first << "|" << c.last;
+        EXPECT_EQ(form.rateError(), c.rateError) << c.rate;
+    }
     EXPECT_EQ(saved.size(), 0);
     EXPECT_TRUE(vm.isEmpty());
 
@@ -130,13 +146,15 @@ TEST_F(Cleaners, AddStoresTrimmedValuesAndReadsTheRate)
     };
     const Case cases[] = {
         {" Kim ", "", " 555 ", " k@p.com ", "25", "555", "k@p.com", 25.0},
-        {"", "Park", "  ", "", "abc", std::nullopt, std::nullopt, std::nullopt},
+        {"", "Park", "  ", "", "  ", std::nullopt, std::nullopt, std::nullopt},
         {"Lou", "Reed", "", "", " 18.5 ", std::nullopt, std::nullopt, 18.5},
     };
     for (const Case &c : cases) {
         form.setInputs(c.first, c.last, c.phone, c.email, c.rate);
         clock.advance(1000000);
         ASSERT_TRUE(form.add());
+        EXPECT_EQ(form.nameError(), "");
+        EXPECT_EQ(form.rateError(), "");
         const Cleaner &added = *container->cleanerList().list()[0];
         EXPECT_EQ(added.firstName, QString(c.first).trimmed().toStdString());
         EXPECT_EQ(added.lastName, QString(c.last).trimmed().toStdString());

@@ -182,7 +182,10 @@ TEST_F(Clients, FormChecksRunOnSaveOnly)
         {"", "", "", "", {"Required", "Required", "Valid email required", "Required"}},
         {"A", "B", "no-at-sign", "1", {"", "", "Valid email required", ""}},
         {"A", "B", "@", "1", {"", "", "", ""}}, // a lone at sign passes
-        {"  ", " ", "x@", "  ", {"", "", "", ""}}, // blanks are not empty
+        // Judged trimmed: blanks are empty.
+        {"  ", " ", "x@", "  ", {"Required", "Required", "", "Required"}},
+        {"\t", "B", "  ", "1", {"Required", "", "Valid email required", ""}},
+        {" A ", " B ", " a@b ", " 1 ", {"", "", "", ""}},
     };
     for (const Case &c : cases) {
         AddClientForm form;
@@ -209,17 +212,20 @@ TEST_F(Clients, SavingThroughTheFormAddsTheClient)
               QStringList({"residential", "commercial", "shortTermRental"}));
 
     form.setInputs("  Dana ", "   ", " Dana@Example.COM ", " 207 555 0000 ", "   ", 2);
+    EXPECT_FALSE(form.save()); // a last name of blanks is refused
+    EXPECT_EQ(vm.model().rowCount(), 3);
+    form.setInputs("  Dana ", " Ng ", " Dana@Example.COM ", " 207 555 0000 ", "   ", 2);
     ASSERT_TRUE(form.save());
     ASSERT_EQ(vm.model().rowCount(), 4);
     const Client &added = *vm.model().rows()[0];
     EXPECT_EQ(added.firstName, "Dana");
-    EXPECT_EQ(added.lastName, ""); // a name of blanks passes and is saved empty
+    EXPECT_EQ(added.lastName, "Ng");
     EXPECT_EQ(added.email, "dana@example.com");
     EXPECT_EQ(added.phone, "207 555 0000");
     EXPECT_FALSE(added.businessName.has_value());
     EXPECT_EQ(added.clientType, ClientType::shortTermRental);
     EXPECT_EQ(added.status, ClientStatus::lead);
-    EXPECT_EQ(cell(vm.model(), 0, "displayName").toString(), "Dana ");
+    EXPECT_EQ(cell(vm.model(), 0, "displayName").toString(), "Dana Ng");
 
     form.setInputs("Eve", "Ng", "e@n", "1", "  Ng Labs ");
     clock.advance(1000000);

@@ -79,34 +79,49 @@ TEST_F(Properties, FormChecksAndNumberReading)
     AddPropertyForm form(container.get());
     form.setClients(vm.clientChoices());
 
-    // Opened with no client chosen: "Save" asks for one; blanks pass the text checks.
-    form.setInputs(" ", "", "Portland", "ME", "");
+    // Opened with no client chosen: "Save" asks for one; a text of blanks is empty.
+    form.setInputs(" ", "", "Portland", "ME", "  ");
     EXPECT_FALSE(form.save());
     EXPECT_EQ(QStringList({form.clientError(), form.nameError(), form.addressError(),
                            form.cityError(), form.zipError()}),
-              QStringList({"Required", "", "Required", "", "Required"}));
+              QStringList({"Required", "Required", "Required", "", "Required"}));
     EXPECT_EQ(vm.model().rowCount(), 0);
 
+    // Numbers: empty is none; anything else must be a number of its kind, 0 or more.
+    const QString whole = "Must be a whole number", number = "Must be a number",
+                  negative = "Must be 0 or more";
     struct Case
     {
         const char *sqft, *beds, *baths;
+        QStringList errors; // square feet, bedrooms, bathrooms; all empty: saved
         std::optional<std::int64_t> squareFeet, bedrooms;
         std::optional<double> bathrooms;
     };
     const Case cases[] = {
-        {"1800", "3", "2.5", 1800, 3, 2.5},
-        {" 1800 ", " 2 ", " 1 ", 1800, 2, 1.0},
-        {"1,800", "2.5", "two", std::nullopt, std::nullopt, std::nullopt},
-        {"1800.5", "", "", std::nullopt, std::nullopt, std::nullopt},
-        {"+900", "-1", ".5", 900, -1, 0.5},
-        {"9e2", "3x", "nan", std::nullopt, std::nullopt, std::nullopt},
+        {"1800", "3", "2.5", {"", "", ""}, 1800, 3, 2.5},
+        {" 1800 ", " 2 ", " 1 ", {"", "", ""}, 1800, 2, 1.0},
+        {"", "  ", "", {"", "", ""}, std::nullopt, std::nullopt, std::nullopt},
+        {"+900", "0", ".5", {"", "", ""}, 900, 0, 0.5},
+        {"1,800", "2.5", "two", {whole, whole, number}},
+        {"1800.5", "3x", "nan", {whole, whole, number}},
+        {"-1", "-2", "-0.5", {negative, negative, negative}},
+        {"9e2", "1", "-1", {whole, "", negative}},
     };
     form.setClientIndex(0);
     for (const Case &c : cases) {
+        const int before = vm.model().rowCount();
         form.setInputs("  Home ", " 1 Main ", " Portland ", " ME ", " 04101 ", 3, c.sqft, c.beds,
                        c.baths);
         clock.advance(1000000); // the new property is the newest
-        ASSERT_TRUE(form.save()) << c.sqft;
+        const bool ok = form.save();
+        EXPECT_EQ(QStringList({form.squareFeetError(), form.bedroomsError(), form.bathroomsError()}),
+                  c.errors)
+            << c.sqft << "|" << c.beds << "|" << c.baths;
+        EXPECT_EQ(ok, c.errors.join("").isEmpty());
+        if (!ok) {
+            EXPECT_EQ(vm.model().rowCount(), before); // refused, nothing stored
+            continue;
+        }
         const Property &p = *container->propertyList().list()[0];
         EXPECT_EQ(p.squareFeet, c.squareFeet) << c.sqft;
         EXPECT_EQ(p.bedrooms, c.bedrooms) << c.beds;
@@ -116,7 +131,8 @@ TEST_F(Properties, FormChecksAndNumberReading)
         EXPECT_EQ(p.fullAddress(), "1 Main, Portland, ME 04101");
         EXPECT_EQ(p.propertyType, PropertyType::townhouse);
     }
-    EXPECT_EQ(column(vm.model(), "sizeText")[0], "");
+    EXPECT_EQ(column(vm.model(), "sizeText")[0], "900 sqft");
+    EXPECT_EQ(column(vm.model(), "sizeText")[1], "");
     EXPECT_EQ(column(vm.model(), "sizeText").last(), "1800 sqft");
 }
 

@@ -1,5 +1,6 @@
 // The clients, properties and cleaners screens in the app's window offscreen over a temp store,
 // driven by clicks and keys. Any QML warning fails the test that caused it.
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -59,6 +60,8 @@ private slots:
     void cleanup();
 
     void clientsAddSearchFilterOpenAndChangeStatus();
+    void recordTextShowsAsTyped();
+    void tabBarScrollsWhenCut();
     void propertiesAddAndDelete();
     void cleanersAddEditAndCancel();
 
@@ -258,6 +261,115 @@ void ScreensScene::clientsAddSearchFilterOpenAndChangeStatus()
     QTRY_COMPARE(AppContext::instance()->pageDepth(), 1);
 }
 
+// Markup in a record is shown as typed: every text item that shows the name holds the literal
+// text in plain format and is as wide as that literal (rich text would draw "Bold" and an image).
+void ScreensScene::recordTextShowsAsTyped()
+{
+    const QString name = QStringLiteral("<b>Bold</b> <img src='x'>");
+    start();
+    m_services->container().clientList().add(std::nullopt, ClientType::residential, "b@x.com",
+                                             "<b>Bold</b>", "<img src='x'>", "1");
+    const auto namedItems = [&] {
+        QList<QQuickItem *> out;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
+            if (!i->isVisible())
+                return;
+            if (i->inherits("QQuickText") && i->property("text").toString().contains(name))
+                out << i;
+            for (QQuickItem *child : i->childItems())
+                walk(child);
+        };
+        walk(m_window->contentItem());
+        return out;
+    };
+    const auto checkShownAsTyped = [&](const QList<QQuickItem *> &items) {
+        QVERIFY(!items.isEmpty());
+        for (QQuickItem *i : items) {
+            const QString shown = i->property("text").toString();
+            QCOMPARE(i->property("textFormat").toInt(), int(Qt::PlainText));
+            const QFontMetricsF metrics(i->property("font").value<QFont>());
+            QVERIFY2(qAbs(i->property("contentWidth").toReal() - metrics.horizontalAdvance(shown)) <
+                         2.0,
+                     qPrintable(i->objectName() + QLatin1Char(' ') + shown));
+        }
+    };
+
+    showSection(2);
+    QTRY_VERIFY(item(QStringLiteral("clientTile")));
+    QTRY_COMPARE(text(QStringLiteral("tileTitle")), name);
+    checkShownAsTyped(namedItems());
+
+    click(item(QStringLiteral("clientTile")));
+    QTRY_COMPARE(AppContext::instance()->pageDepth(), 2);
+    QTRY_VERIFY(!item(QStringLiteral("pageStack"))->property("busy").toBool());
+    QTRY_COMPARE(text(QStringLiteral("pageTitle")), name);
+    checkShownAsTyped(namedItems());
+}
+
+// Scale 2.0 in the smallest window: the client page's tabs do not fit. The cut edge shows an
+// arrow, the arrow scrolls, and a chosen tab is brought wholly into view.
+void ScreensScene::tabBarScrollsWhenCut()
+{
+    ThemeBridge::instance()->setUiScale(2.0);
+    start();
+    m_window->resize(m_window->minimumSize());
+    m_services->container().clientList().add(std::nullopt, ClientType::residential, "a@b.c",
+                                             "Ann", "Lee", "1");
+    click(waitItem(QStringLiteral("barItem2"))); // the narrow layout's bottom bar
+    click(waitItem(QStringLiteral("clientTile")));
+    QTRY_COMPARE(AppContext::instance()->pageDepth(), 2);
+    QTRY_VERIFY(!item(QStringLiteral("pageStack"))->property("busy").toBool());
+
+    QQuickItem *strip = waitItem(QStringLiteral("tabStrip"));
+    QVERIFY(strip);
+    QTRY_VERIFY(item(QStringLiteral("tabScrollEndButton")));
+    QVERIFY(!item(QStringLiteral("tabScrollStartButton")));
+    const auto shownWhole = [&](const QString &name) {
+        QQuickItem *tab = item(name);
+        if (!tab)
+            return false;
+        const QRectF r = tab->mapRectToItem(strip, QRectF(0, 0, tab->width(), tab->height()));
+        return r.left() >= -0.5 && r.right() <= strip->width() + 0.5;
+    };
+    QVERIFY(!shownWhole(QStringLiteral("tab4"))); // "Notes" is cut off
+
+    click(item(QStringLiteral("tabScrollEndButton")));
+    QTRY_VERIFY(item(QStringLiteral("tabScrollStartButton")));
+
+    for (int i = 0; i < 8 && !shownWhole(QStringLiteral("tab4")); ++i)
+        click(item(QStringLiteral("tabScrollEndButton")));
+    QTRY_VERIFY(shownWhole(QStringLiteral("tab4")));
+    QTRY_VERIFY(!item(QStringLiteral("tabScrollEndButton")));
+    click(item(QStringLiteral("tab4")));
+    QTRY_VERIFY(item(QStringLiteral("notesTab")));
+    for (int i = 0; i < 8 && item(QStringLiteral("tabScrollStartButton")); ++i)
+        click(item(QStringLiteral("tabScrollStartButton")));
+    QTRY_VERIFY(!item(QStringLiteral("tabScrollStartButton")));
+    QVERIFY(item(QStringLiteral("tabScrollEndButton")));
+    QVERIFY(item(QStringLiteral("notesTab"))); // scrolling does not change the tab
+
+    // Choosing a tab that is partly under the end's fade (a click on its part clear of it)
+    // scrolls it clear of the arrow. At scale 2.0 the arrow is 60 px wide, the fade 90.
+    const qreal arrow = 60, fade = 90;
+    QQuickItem *cut = nullptr;
+    QPointF visiblePart;
+    for (int i = 0; i < 5 && !cut; ++i) {
+        QQuickItem *tab = item(QStringLiteral("tab%1").arg(i));
+        const QRectF r = tab->mapRectToItem(strip, QRectF(0, 0, tab->width(), tab->height()));
+        if (r.left() < strip->width() - fade - 10 && r.right() > strip->width() - arrow) {
+            cut = tab;
+            visiblePart = strip->mapToScene(
+                QPointF((r.left() + strip->width() - fade) / 2, strip->height() / 2));
+        }
+    }
+    QVERIFY(cut);
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, visiblePart.toPoint());
+    QTRY_VERIFY(cut->property("checked").toBool());
+    QTRY_VERIFY(cut->mapRectToItem(strip, QRectF(0, 0, cut->width(), cut->height())).right() <=
+                strip->width() - arrow + 0.5);
+    QVERIFY(shownWhole(cut->objectName()));
+}
+
 void ScreensScene::propertiesAddAndDelete()
 {
     start();
@@ -289,16 +401,25 @@ void ScreensScene::propertiesAddAndDelete()
     type(item(QStringLiteral("addressField")), QStringLiteral("1 Shore Rd"));
     type(item(QStringLiteral("cityField")), QStringLiteral("Bath"));
     type(item(QStringLiteral("zipField")), QStringLiteral("04530"));
+    // "1,800" is refused with a message under the field, and the dialog stays.
     type(item(QStringLiteral("squareFeetField")), QStringLiteral("1,800"));
+    click(item(QStringLiteral("saveButton")));
+    QTRY_COMPARE(item(QStringLiteral("squareFeetField"))->property("errorText").toString(),
+                 QStringLiteral("Must be a whole number"));
+    QVERIFY(item(QStringLiteral("saveButton")));
+    type(item(QStringLiteral("squareFeetField")), QString());
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    for (QChar c : QStringLiteral("1800"))
+        QTest::keyClick(m_window, c.toLatin1());
     click(item(QStringLiteral("saveButton")));
     waitPopupsClosed();
     QTRY_VERIFY(item(QStringLiteral("propertyTile")));
     QCOMPARE(text(QStringLiteral("tileTitle")), QStringLiteral("Lake House"));
     QCOMPARE(text(QStringLiteral("clientLine")), QStringLiteral("Client: Ann Lee"));
-    QVERIFY(item(QStringLiteral("sizeText")) == nullptr); // "1,800" stores no square feet
+    QCOMPARE(text(QStringLiteral("sizeText")), QStringLiteral("1800 sqft"));
     const Property &stored = *m_services->container().propertyList().list()[0];
     QCOMPARE(stored.state, std::string("ME"));
-    QVERIFY(!stored.squareFeet);
+    QCOMPARE(stored.squareFeet, std::optional<std::int64_t>(1800));
 
     // Delete: cancelling keeps it, confirming removes it.
     click(item(QStringLiteral("tileMenuButton")));

@@ -128,28 +128,38 @@ TEST_F(ThemeBridgeTest, ChangeDuringBlendContinuesFromDrawnColours)
 TEST_F(ThemeBridgeTest, DerivedColoursAndBrightness)
 {
     QSignalSpy brightnessSpy(&bridge, &ThemeBridge::brightnessChanged);
+    // Text on fills is picked by contrast, not by brightness: solarpunk's light accent and its
+    // dark error both take black.
     struct Case
     {
         const char *variant;
+        ThemeVariant v;
         bool dark;
-        QRgb onAccent;
+        QRgb onAccent, onError;
     };
-    for (const Case &c : {Case{"light", false, 0xFFFFFFFF}, Case{"highContrast", true, 0xFF000000},
-                          Case{"dark", true, 0xFF000000}}) {
+    for (const Case &c : {Case{"light", ThemeVariant::light, false, 0xFF000000, 0xFFFFFFFF},
+                          Case{"highContrast", ThemeVariant::highContrast, true, 0xFF000000,
+                               0xFF000000},
+                          Case{"dark", ThemeVariant::dark, true, 0xFF000000, 0xFF000000}}) {
         bridge.setVariant(QString::fromLatin1(c.variant));
         EXPECT_EQ(bridge.variant(), QString::fromLatin1(c.variant));
         EXPECT_EQ(bridge.isDark(), c.dark) << c.variant;
+        const KilnColors &target = colorsOf("solarpunk", c.v);
+        ASSERT_TRUE(waitFor([&] { return bridge.current() == KilnThemeExtension::fromColors(target); }));
         EXPECT_EQ(bridge.onAccent().rgba(), c.onAccent) << c.variant;
+        EXPECT_EQ(bridge.onError().rgba(), c.onError) << c.variant;
+        EXPECT_GE(contrastRatio(bridge.onAccent().rgba(), target.accent), 4.5) << c.variant;
+        EXPECT_GE(contrastRatio(bridge.onError().rgba(), target.error), 4.5) << c.variant;
     }
     EXPECT_EQ(brightnessSpy.count(), 2); // light -> dark once, high contrast -> dark is no change
+
+    // Any other fill, as QML asks for it.
+    EXPECT_EQ(bridge.contentColorFor(QColor(0xFF, 0xFF, 0x00)).rgba(), 0xFF000000u);
+    EXPECT_EQ(bridge.contentColorFor(QColor(0x00, 0x00, 0x80)).rgba(), 0xFFFFFFFFu);
 
     bridge.setVariant(QStringLiteral("sepia"));
     EXPECT_EQ(bridge.variant(), QStringLiteral("dark"));
 
-    ASSERT_TRUE(waitFor([&] {
-        return bridge.current() ==
-               KilnThemeExtension::fromColors(colorsOf("solarpunk", ThemeVariant::dark));
-    }));
     const KilnColors &c = colorsOf("solarpunk", ThemeVariant::dark);
     EXPECT_EQ(bridge.scrollThumb().rgba(), (c.mutedText & 0xFFFFFFu) | 0x66000000u);
     EXPECT_EQ(bridge.scrollTrack().rgba(), (c.border & 0xFFFFFFu) | 0x33000000u);

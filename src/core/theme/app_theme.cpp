@@ -35,6 +35,28 @@ Argb withOpacity(Argb color, double opacity)
     return (color & 0x00FFFFFF) | (static_cast<Argb>(alpha) << 24);
 }
 
+double relativeLuminance(Argb color)
+{
+    const auto linear = [color](int shift) {
+        const double s = channel(color, shift) / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(16) + 0.7152 * linear(8) + 0.0722 * linear(0);
+}
+
+double contrastRatio(Argb a, Argb b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Argb contentColorFor(Argb background)
+{
+    return contrastRatio(background, kBlack) >= contrastRatio(background, kWhite) ? kBlack
+                                                                                  : kWhite;
+}
+
 KilnThemeExtension KilnThemeExtension::fromColors(const KilnColors &c)
 {
     return KilnThemeExtension{c.background, c.text,    c.surface, c.mutedText, c.accent,
@@ -63,8 +85,9 @@ AppTheme buildKilnTheme(const ThemeFamily &family, ThemeVariant variant, bool dy
     t.material3 = true;
     // High contrast draws light on black, so it counts as dark.
     t.brightness = variant == ThemeVariant::light ? Brightness::light : Brightness::dark;
-    const bool dark = t.brightness == Brightness::dark;
-    const Argb onAccent = dark ? kBlack : kWhite;
+    // Text on a filled accent or error is whichever of black and white reads better on it; a
+    // fixed choice by brightness fell to 2:1 on some accents and error colours.
+    const Argb onAccent = contentColorFor(c.accent);
 
     if (dyslexiaFont)
         t.fontFamily = kDyslexiaFontFamily;
@@ -72,7 +95,7 @@ AppTheme buildKilnTheme(const ThemeFamily &family, ThemeVariant variant, bool dy
         t.fontFamily = c.fontFamily;
 
     t.colorScheme = ColorScheme{t.brightness, c.accent, onAccent,  c.mutedText, c.text,
-                                c.error,      kWhite,   c.surface, c.text};
+                                c.error,      contentColorFor(c.error), c.surface, c.text};
 
     t.pageBackground = c.background;
     t.cardColor = c.surface;

@@ -34,6 +34,14 @@ Argb lerpArgb(Argb a, Argb b, double t);
 // The colour with its alpha replaced by opacity (0..1) of full.
 Argb withOpacity(Argb color, double opacity);
 
+// WCAG 2 relative luminance and contrast ratio (1..21); alpha is ignored, so pass opaque colours
+// (compose a tint over its ground with lerpArgb first).
+double relativeLuminance(Argb color);
+double contrastRatio(Argb a, Argb b);
+// Black or white, whichever stands out more on background. One of the two always reaches
+// 4.58:1, so text in it is readable on any fill.
+Argb contentColorFor(Argb background);
+
 enum class Brightness { dark, light };
 
 struct ColorScheme

@@ -41,17 +41,17 @@ std::vector<ThemeFamily> buildFamilies()
     f.push_back({"macos-aqua", "macOS / Aqua",
                  set(0xFF1C1C1E, 0xFFF2F2F7, 0xFF2C2C2E, 0xFFA1A1AA, 0xFF0A84FF, 0xFF3A3A3C,
                      0xFF30D158, 0xFFFFD60A, 0xFFFF453A),
-                 set(0xFFF2F2F7, 0xFF1C1C1E, 0xFFFFFFFF, 0xFF5E5E63, 0xFF007AFF, 0xFFD1D1D6,
-                     0xFF248A3D, 0xFFB25000, 0xFFD70015),
+                 set(0xFFF2F2F7, 0xFF1C1C1E, 0xFFFFFFFF, 0xFF5E5E63, 0xFF005BBF, 0xFFD1D1D6,
+                     0xFF0B6F24, 0xFF9C4600, 0xFFBA0012),
                  set(0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF409CFF, 0xFFFFFFFF,
                      0xFF30DB5B, 0xFFFFD426, 0xFFFF6961)});
 
     // Luna: beige dialog face, royal-blue title bars, the green start button.
     f.push_back({"windows-xp-luna", "Windows XP / Luna",
-                 set(0xFF0A1F4D, 0xFFF0F4FF, 0xFF123275, 0xFFB8C8E8, 0xFF5CB3FF, 0xFF2C5AB8,
-                     0xFF6CD05A, 0xFFFFC83D, 0xFFFF6A4D),
-                 set(0xFFECE9D8, 0xFF000000, 0xFFFFFFFF, 0xFF404A5E, 0xFF0054E3, 0xFF7F9DB9,
-                     0xFF3C8D2F, 0xFFC77C02, 0xFFD4321C),
+                 set(0xFF0A1F4D, 0xFFF0F4FF, 0xFF123275, 0xFFB8C8E8, 0xFF75BFFF, 0xFF2C5AB8,
+                     0xFF6CD05A, 0xFFFFC83D, 0xFFFF9682),
+                 set(0xFFECE9D8, 0xFF000000, 0xFFFFFFFF, 0xFF404A5E, 0xFF004DD1, 0xFF7F9DB9,
+                     0xFF106902, 0xFF804F00, 0xFFAE1602),
                  set(0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF3D9BFF, 0xFFFFFFFF,
                      0xFF4CE04C, 0xFFFFD400, 0xFFFF5040)});
 
@@ -60,7 +60,7 @@ std::vector<ThemeFamily> buildFamilies()
                  set(0xFF202020, 0xFFFFFFFF, 0xFF2D2D2D, 0xFFC5C5C5, 0xFF60CDFF, 0xFF3D3D3D,
                      0xFF6CCB5F, 0xFFFCE100, 0xFFFF99A4),
                  set(0xFFF3F3F3, 0xFF1A1A1A, 0xFFFFFFFF, 0xFF5D5D5D, 0xFF005FB8, 0xFFE5E5E5,
-                     0xFF0F7B0F, 0xFF9D5D00, 0xFFC42B1C),
+                     0xFF007000, 0xFF8C5300, 0xFFB72112),
                  set(0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF75E9FC, 0xFFFFFFFF,
                      0xFF3FF23F, 0xFFFFFF00, 0xFFFF6B6B)});
 
@@ -76,27 +76,27 @@ std::vector<ThemeFamily> buildFamilies()
     // Paper and ink by day, tooled leather and brass by night.
     f.push_back({"skeuomorphic-journal", "Skeuomorphic Journal",
                  set(0xFF2A1D14, 0xFFF3E6CE, 0xFF3A281B, 0xFFCDB797, 0xFFD9A05B, 0xFF5A4030,
-                     0xFF8DBF6A, 0xFFE8B84A, 0xFFE06B55),
-                 set(0xFFF4ECD8, 0xFF3B2A1A, 0xFFFBF6E9, 0xFF6B5544, 0xFF8B5A2B, 0xFFD8C8A8,
-                     0xFF4F7A3A, 0xFFB8860B, 0xFFA0302A),
+                     0xFF8DBF6A, 0xFFE8B84A, 0xFFFD8872),
+                 set(0xFFF4ECD8, 0xFF3B2A1A, 0xFFFBF6E9, 0xFF6B5544, 0xFF825224, 0xFFD8C8A8,
+                     0xFF3E672A, 0xFF7A5700, 0xFFA0302A),
                  set(0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFFFFB347, 0xFFFFFFFF,
                      0xFF7CFC00, 0xFFFFD700, 0xFFFF5C5C)});
 
     // Glossy sky blues, aqua and grass greens.
     f.push_back({"frutiger-aero", "Frutiger Aero",
                  set(0xFF062338, 0xFFE8F7FF, 0xFF0B3350, 0xFF9ED3EE, 0xFF39C6F4, 0xFF1C5577,
-                     0xFF7ED957, 0xFFFFD24D, 0xFFFF6F61),
-                 set(0xFFE6F4FC, 0xFF0B2A3F, 0xFFFFFFFF, 0xFF2F5A73, 0xFF0A84C6, 0xFFB7DDF0,
-                     0xFF2E9E3E, 0xFFE3A21A, 0xFFD64541),
+                     0xFF7ED957, 0xFFFFD24D, 0xFFFE897E),
+                 set(0xFFE6F4FC, 0xFF0B2A3F, 0xFFFFFFFF, 0xFF2F5A73, 0xFF02649A, 0xFFB7DDF0,
+                     0xFF016F11, 0xFF815801, 0xFFB12925),
                  set(0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF33CCFF, 0xFFFFFFFF,
                      0xFF66FF66, 0xFFFFE033, 0xFFFF5A5A)});
 
     // Ivory pages and navy ink; a midnight reading room with gilt accents.
     f.push_back({"utopian-scholastic", "Utopian Scholastic",
                  set(0xFF141B2B, 0xFFF2EEE3, 0xFF1C2438, 0xFFB3B9C9, 0xFFE0B95B, 0xFF2E3850,
-                     0xFF7FC08A, 0xFFE8A94A, 0xFFE57373),
+                     0xFF7FC08A, 0xFFE8A94A, 0xFFEF7B7B),
                  set(0xFFF7F4EC, 0xFF1B2233, 0xFFFFFFFF, 0xFF4A5368, 0xFF24508F, 0xFFD9D2C0,
-                     0xFF2F6B3A, 0xFFB07A12, 0xFF9E2A2B),
+                     0xFF2F6B3A, 0xFF855802, 0xFF9E2A2B),
                  set(0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFFFFC94D, 0xFFFFFFFF,
                      0xFF5CFF8A, 0xFFFFA940, 0xFFFF5F5F)});
 
@@ -111,27 +111,27 @@ std::vector<ThemeFamily> buildFamilies()
     // Neon cyan and magenta over violet night; the light set on sodium yellow.
     f.push_back({"cyberpunk", "Cyberpunk",
                  set(0xFF0D0221, 0xFFF5F0FF, 0xFF1A0B3B, 0xFFC0A8E0, 0xFF00F0FF, 0xFF3A1F6B,
-                     0xFF05FFA1, 0xFFFCEE0A, 0xFFFF2A6D),
-                 set(0xFFFDF8C8, 0xFF120624, 0xFFFFFFFF, 0xFF4B3A66, 0xFFD1005B, 0xFFD8CCE8,
-                     0xFF00875A, 0xFFB36B00, 0xFFD0021B),
+                     0xFF05FFA1, 0xFFFCEE0A, 0xFFFF3D7A),
+                 set(0xFFFDF8C8, 0xFF120624, 0xFFFFFFFF, 0xFF4B3A66, 0xFFBB0252, 0xFFD8CCE8,
+                     0xFF00704B, 0xFF8F5500, 0xFFBF0017),
                  set(0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF00F0FF, 0xFFFFFFFF,
                      0xFF00FFA3, 0xFFFCEE0A, 0xFFFF3B6B)});
 
     // Dracula by night, its light sibling Alucard by day.
     f.push_back({"dracula", "Dracula",
-                 set(0xFF282A36, 0xFFF8F8F2, 0xFF343746, 0xFFBFC3D9, 0xFFBD93F9, 0xFF44475A,
-                     0xFF50FA7B, 0xFFFFB86C, 0xFFFF5555),
+                 set(0xFF282A36, 0xFFF8F8F2, 0xFF343746, 0xFFBFC3D9, 0xFFCFADFF, 0xFF44475A,
+                     0xFF50FA7B, 0xFFFFB86C, 0xFFFEA2A2),
                  set(0xFFFFFBEB, 0xFF1F1F1F, 0xFFFFFFFF, 0xFF6C664B, 0xFF644AC9, 0xFFCFCFDE,
-                     0xFF14710A, 0xFFA34D14, 0xFFCB3A2A),
+                     0xFF14710A, 0xFFA24C13, 0xFFBB2D1D),
                  set(0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFFBD93F9, 0xFFFFFFFF,
                      0xFF50FA7B, 0xFFF1FA8C, 0xFFFF5555)});
 
     // Polar Night, Snow Storm, Frost and Aurora.
     f.push_back({"nord", "Nord",
-                 set(0xFF2E3440, 0xFFECEFF4, 0xFF3B4252, 0xFFD8DEE9, 0xFF88C0D0, 0xFF4C566A,
-                     0xFFA3BE8C, 0xFFEBCB8B, 0xFFBF616A),
-                 set(0xFFECEFF4, 0xFF2E3440, 0xFFFFFFFF, 0xFF4C566A, 0xFF5E81AC, 0xFFD8DEE9,
-                     0xFF4F7A3A, 0xFFA8741A, 0xFFBF616A),
+                 set(0xFF2E3440, 0xFFECEFF4, 0xFF3B4252, 0xFFD8DEE9, 0xFF9AD6E7, 0xFF4C566A,
+                     0xFFBBD5A4, 0xFFEBCB8B, 0xFFFFBAC1),
+                 set(0xFFECEFF4, 0xFF2E3440, 0xFFFFFFFF, 0xFF4C566A, 0xFF3E6089, 0xFFD8DEE9,
+                     0xFF3E6929, 0xFF835401, 0xFF984149),
                  set(0xFF000000, 0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF88C0D0, 0xFFFFFFFF,
                      0xFFA3BE8C, 0xFFEBCB8B, 0xFFBF616A)});
 

@@ -40,6 +40,7 @@ KilnDialog {
                 objectName: "firstNameField"
                 Layout.fillWidth: true
                 label: "First Name"
+                errorText: form.nameError
                 onTextChanged: form.firstName = text
             }
             KilnTextField {
@@ -66,6 +67,7 @@ KilnDialog {
                 objectName: "rateField"
                 Layout.fillWidth: true
                 label: "Hourly Rate"
+                errorText: form.rateError
                 leadingIcon: "attach_money"
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 onTextChanged: form.hourlyRate = text

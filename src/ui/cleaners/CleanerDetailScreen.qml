@@ -209,6 +209,7 @@ Item {
                             objectName: "firstNameField"
                             Layout.fillWidth: true
                             label: "First Name"
+                            errorText: vm.nameError
                             text: vm.firstNameInput
                             onTextChanged: vm.firstNameInput = text
                         }
@@ -239,6 +240,7 @@ Item {
                             objectName: "rateField"
                             Layout.fillWidth: true
                             label: "Hourly Rate"
+                            errorText: vm.rateError
                             leadingIcon: "attach_money"
                             inputMethodHints: Qt.ImhFormattedNumbersOnly
                             text: vm.rateInput

@@ -2,7 +2,7 @@
 
 #include "providers/providers.h"
 #include "ui/app_context.h"
-
+#include "ui/lists/form_checks.h"
 #include "ui/lists/screen_texts.h"
 
 namespace scrubline {
@@ -33,22 +33,21 @@ void AddCleanerForm::setInputs(const QString &firstName, const QString &lastName
 
 bool AddCleanerForm::add()
 {
-    const QString first = m_firstName.trimmed(), last = m_lastName.trimmed();
-    if (first.isEmpty() && last.isEmpty())
+    m_nameError = cleanerNameError(m_firstName, m_lastName);
+    m_rateError = decimalError(m_hourlyRate);
+    emit errorsChanged();
+    if (!m_nameError.isEmpty() || !m_rateError.isEmpty())
         return false;
+    const QString first = m_firstName.trimmed(), last = m_lastName.trimmed();
     const auto textOrNull = [](const QString &input) {
         const QString t = input.trimmed();
         return t.isEmpty() ? QVariant() : QVariant(t);
     };
     const auto rate = parseDecimal(m_hourlyRate);
     if (m_container) {
-        const auto textOrNone = [](const QString &input) -> std::optional<std::string> {
-            const QString t = input.trimmed();
-            return t.isEmpty() ? std::nullopt : std::optional(t.toStdString());
-        };
         try {
-            m_container->cleanerList().add(textOrNone(m_email), first.toStdString(), rate,
-                                           last.toStdString(), textOrNone(m_phone));
+            m_container->cleanerList().add(trimmedOrNone(m_email), first.toStdString(), rate,
+                                           last.toStdString(), trimmedOrNone(m_phone));
         } catch (const std::exception &e) {
             AppContext::instance()->snackBar()->show(
                 QStringLiteral("Could not save the cleaner: ") + QString::fromUtf8(e.what()));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "providers/providers.h"
+#include "ui/lists/form_checks.h"
 #include "ui/lists/screen_texts.h"
 #include "ui/app_context.h"
 
@@ -212,11 +213,21 @@ void CleanerDetailViewModel::loadFromCleaner(const Cleaner &c)
               static_cast<int>(c.status));
 }
 
+void CleanerDetailViewModel::setErrors(const QString &name, const QString &rate)
+{
+    if (name == m_nameError && rate == m_rateError)
+        return;
+    m_nameError = name;
+    m_rateError = rate;
+    emit errorsChanged();
+}
+
 void CleanerDetailViewModel::edit()
 {
     if (!m_cleaner)
         return;
     loadFromCleaner(*m_cleaner);
+    setErrors({}, {});
     if (!m_editing) {
         m_editing = true;
         emit editingChanged();
@@ -225,32 +236,43 @@ void CleanerDetailViewModel::edit()
 
 void CleanerDetailViewModel::cancelEdit()
 {
+    setErrors({}, {});
     if (m_editing) {
         m_editing = false;
         emit editingChanged();
     }
 }
 
-void CleanerDetailViewModel::save()
+bool CleanerDetailViewModel::save()
 {
-    if (m_cleaner) {
-        const auto statuses = enumValues<CleanerStatus>();
-        const std::optional<CleanerStatus> status =
-            m_statusInput >= 0 && m_statusInput < static_cast<int>(statuses.size())
-                ? std::optional(statuses[static_cast<std::size_t>(m_statusInput)])
-                : std::nullopt;
-        // Empty e-mail, phone or rate inputs give no value, so the stored ones stay.
-        const Cleaner copy = m_cleaner->copyWith(
-            trimmedOrNone(m_emailInput), m_firstNameInput.trimmed().toStdString(),
-            parseDecimal(m_rateInput), m_lastNameInput.trimmed().toStdString(),
-            trimmedOrNone(m_phoneInput), status);
-        try {
-            m_cleanerHolder->updateCleaner(copy);
-        } catch (const std::exception &) {
-            // Not reported: the page shows the stored values again.
-        }
+    if (!m_cleaner) {
+        cancelEdit();
+        return false;
+    }
+    setErrors(cleanerNameError(m_firstNameInput, m_lastNameInput), decimalError(m_rateInput));
+    if (!m_nameError.isEmpty() || !m_rateError.isEmpty())
+        return false;
+
+    const auto statuses = enumValues<CleanerStatus>();
+    const std::optional<CleanerStatus> status =
+        m_statusInput >= 0 && m_statusInput < static_cast<int>(statuses.size())
+            ? std::optional(statuses[static_cast<std::size_t>(m_statusInput)])
+            : std::nullopt;
+    // Every field is given: a blank e-mail, phone or rate is given as none and clears the
+    // stored value rather than keeping it without a word.
+    const std::optional<double> rate = parseDecimal(m_rateInput);
+    const Cleaner copy = m_cleaner->copyWith(
+        trimmedOrNone(m_emailInput), m_firstNameInput.trimmed().toStdString(), rate,
+        m_lastNameInput.trimmed().toStdString(), trimmedOrNone(m_phoneInput), status);
+    try {
+        m_cleanerHolder->updateCleaner(copy);
+    } catch (const std::exception &e) {
+        AppContext::instance()->snackBar()->show(QStringLiteral("Save failed: ") +
+                                                 QString::fromUtf8(e.what()));
+        return false;
     }
     cancelEdit();
+    return true;
 }
 
 } // namespace scrubline

@@ -44,6 +44,9 @@ class CleanerDetailViewModel : public QObject
     Q_PROPERTY(QString rateInput MEMBER m_rateInput NOTIFY inputsChanged)
     Q_PROPERTY(int statusInput MEMBER m_statusInput NOTIFY inputsChanged)
     Q_PROPERTY(QStringList statusOptions READ statusOptions CONSTANT)
+    // Field messages of the last save that did not pass: under "First Name" and "Hourly Rate".
+    Q_PROPERTY(QString nameError READ nameError NOTIFY errorsChanged)
+    Q_PROPERTY(QString rateError READ rateError NOTIFY errorsChanged)
     // Availability rows: day, iconName, iconTone, hours.
     Q_PROPERTY(MapListModel *availability READ availability CONSTANT)
     Q_PROPERTY(QString activeCount READ activeCount NOTIFY changed)
@@ -91,22 +94,28 @@ public:
     QString phoneInput() const { return m_phoneInput; }
     QString rateInput() const { return m_rateInput; }
     int statusInput() const { return m_statusInput; }
+    QString nameError() const { return m_nameError; }
+    QString rateError() const { return m_rateError; }
 
     // The pencil: load the inputs from the cleaner as shown, then edit.
     Q_INVOKABLE void edit();
     // Back to viewing without saving; the inputs keep their text until the next edit().
     Q_INVOKABLE void cancelEdit();
-    // Store the inputs (see saveCleaner) and return to viewing at once.
-    Q_INVOKABLE void save();
+    // Checks the inputs, stores them and returns to viewing. Blank e-mail, phone or rate clear
+    // the stored value. A field that does not pass, or a store that fails (reported in the
+    // snack bar), keeps the form open with what was typed; false then.
+    Q_INVOKABLE bool save();
 
 signals:
     void cleanerIdChanged();
     void changed();
     void editingChanged();
     void inputsChanged();
+    void errorsChanged();
 
 private:
     void rebuild();
+    void setErrors(const QString &name, const QString &rate);
     void loadFromCleaner(const Cleaner &cleaner);
     QVariant jobData(const Job &j, int role, bool completed) const;
 
@@ -128,6 +137,7 @@ private:
 
     QString m_firstNameInput, m_lastNameInput, m_emailInput, m_phoneInput, m_rateInput;
     int m_statusInput = 0; // active
+    QString m_nameError, m_rateError;
 
     MapListModel *m_contactRows;
     MapListModel *m_availability;

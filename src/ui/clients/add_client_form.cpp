@@ -1,11 +1,13 @@
 #include "add_client_form.h"
 
+#include "models/models.h"
 #include "providers/providers.h"
 #include "ui/app_context.h"
-
-#include "models/models.h"
+#include "ui/lists/form_checks.h"
 
 namespace scrubline {
+
+using namespace screens;
 
 AddClientForm::AddClientForm(QObject *parent)
     : AddClientForm(AppContext::hasContainer() ? &AppContext::container() : nullptr, parent)
@@ -40,14 +42,14 @@ void AddClientForm::setInputs(const QString &firstName, const QString &lastName,
 
 bool AddClientForm::save()
 {
-    // The texts as typed: blanks are not empty.
-    const QString required = QStringLiteral("Required");
-    m_errors[0] = m_firstName.isEmpty() ? required : QString();
-    m_errors[1] = m_lastName.isEmpty() ? required : QString();
-    m_errors[2] = m_email.isEmpty() || !m_email.contains(QLatin1Char('@'))
+    // Judged trimmed: a name or phone of blanks is empty.
+    const QString email = m_email.trimmed();
+    m_errors[0] = requiredError(m_firstName);
+    m_errors[1] = requiredError(m_lastName);
+    m_errors[2] = email.isEmpty() || !email.contains(QLatin1Char('@'))
                       ? QStringLiteral("Valid email required")
                       : QString();
-    m_errors[3] = m_phone.isEmpty() ? required : QString();
+    m_errors[3] = requiredError(m_phone);
     emit errorsChanged();
     for (const QString &e : m_errors)
         if (!e.isEmpty())
@@ -61,7 +63,7 @@ bool AddClientForm::save()
         try {
             m_container->clientList().add(
                 business.isEmpty() ? std::nullopt : std::optional(business.toStdString()),
-                types[static_cast<std::size_t>(type)], m_email.trimmed().toStdString(),
+                types[static_cast<std::size_t>(type)], email.toStdString(),
                 m_firstName.trimmed().toStdString(), m_lastName.trimmed().toStdString(),
                 m_phone.trimmed().toStdString());
         } catch (const std::exception &e) {
@@ -70,7 +72,7 @@ bool AddClientForm::save()
             return false;
         }
     }
-    emit saved(m_email.trimmed(), m_firstName.trimmed(), m_lastName.trimmed(), m_phone.trimmed(),
+    emit saved(email, m_firstName.trimmed(), m_lastName.trimmed(), m_phone.trimmed(),
                business.isEmpty() ? QVariant() : QVariant(business), type);
     return true;
 }

@@ -16,8 +16,9 @@ Button {
     readonly property color foreground: {
         if (!enabled)
             return Qt.alpha(Theme.text, 0.38);
+        // Black or white by contrast with the fill, from the theme.
         if (kind === "destructive")
-            return "white";
+            return Theme.onError;
         return filledLook ? Theme.onAccent : Theme.accent;
     }
 

@@ -122,25 +122,31 @@ KilnDialog {
 
                 KilnTextField {
                     objectName: "squareFeetField"
+                    Layout.alignment: Qt.AlignTop
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     label: "Sq Ft"
+                    errorText: form.squareFeetError
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     onTextChanged: form.squareFeet = text
                 }
                 KilnTextField {
                     objectName: "bedroomsField"
+                    Layout.alignment: Qt.AlignTop
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     label: "Beds"
+                    errorText: form.bedroomsError
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     onTextChanged: form.bedrooms = text
                 }
                 KilnTextField {
                     objectName: "bathroomsField"
+                    Layout.alignment: Qt.AlignTop
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     label: "Baths"
+                    errorText: form.bathroomsError
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     onTextChanged: form.bathrooms = text
                 }

@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include "models/models.h"
+#include "ui/lists/form_checks.h"
 #include "ui/lists/screen_texts.h"
 
 namespace scrubline {
@@ -61,14 +62,16 @@ void AddPropertyForm::setInputs(const QString &name, const QString &address, con
 
 bool AddPropertyForm::save()
 {
-    const QString required = QStringLiteral("Required");
     const bool hasClient = m_clientIndex >= 0 && m_clientIndex < m_clients.size();
-    m_errors[0] = hasClient ? QString() : required;
-    // The texts as typed: blanks pass.
-    m_errors[1] = m_name.isEmpty() ? required : QString();
-    m_errors[2] = m_address.isEmpty() ? required : QString();
-    m_errors[3] = m_city.isEmpty() ? required : QString();
-    m_errors[4] = m_zipCode.isEmpty() ? required : QString();
+    m_errors[0] = hasClient ? QString() : QStringLiteral("Required");
+    m_errors[1] = requiredError(m_name);
+    m_errors[2] = requiredError(m_address);
+    m_errors[3] = requiredError(m_city);
+    m_errors[4] = requiredError(m_zipCode);
+    // A number that cannot be stored as typed is refused, not dropped.
+    m_errors[5] = wholeNumberError(m_squareFeet);
+    m_errors[6] = wholeNumberError(m_bedrooms);
+    m_errors[7] = decimalError(m_bathrooms);
     emit errorsChanged();
     for (const QString &e : m_errors)
         if (!e.isEmpty())

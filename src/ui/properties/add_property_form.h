@@ -38,6 +38,9 @@ class AddPropertyForm : public QObject
     Q_PROPERTY(QString addressError READ addressError NOTIFY errorsChanged)
     Q_PROPERTY(QString cityError READ cityError NOTIFY errorsChanged)
     Q_PROPERTY(QString zipError READ zipError NOTIFY errorsChanged)
+    Q_PROPERTY(QString squareFeetError READ squareFeetError NOTIFY errorsChanged)
+    Q_PROPERTY(QString bedroomsError READ bedroomsError NOTIFY errorsChanged)
+    Q_PROPERTY(QString bathroomsError READ bathroomsError NOTIFY errorsChanged)
 
 public:
     explicit AddPropertyForm(QObject *parent = nullptr);
@@ -51,6 +54,9 @@ public:
     QString addressError() const { return m_errors[2]; }
     QString cityError() const { return m_errors[3]; }
     QString zipError() const { return m_errors[4]; }
+    QString squareFeetError() const { return m_errors[5]; }
+    QString bedroomsError() const { return m_errors[6]; }
+    QString bathroomsError() const { return m_errors[7]; }
 
     void setClients(const QVariantList &clients);
     void setClientIndex(int index);
@@ -65,7 +71,7 @@ signals:
     void clientsChanged();
     void inputsChanged();
     void errorsChanged();
-    // Trimmed texts; the three numbers null when empty or not a number of their kind.
+    // Trimmed texts; the three numbers null when empty (other texts do not pass the checks).
     void saved(const QString &clientId, const QString &name, const QString &address,
                const QString &city, const QString &state, const QString &zipCode,
                int propertyType, const QVariant &squareFeet, const QVariant &bedrooms,
@@ -78,7 +84,7 @@ private:
     QString m_name, m_address, m_city, m_state = QStringLiteral("ME"), m_zipCode;
     int m_propertyType = 0;
     QString m_squareFeet, m_bedrooms, m_bathrooms;
-    QString m_errors[5];
+    QString m_errors[8];
 };
 
 } // namespace scrubline

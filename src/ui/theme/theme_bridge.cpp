@@ -213,7 +213,17 @@ QColor ThemeBridge::scrollTrack() const
 
 QColor ThemeBridge::onAccent() const
 {
-    return toColor(m_theme.colorScheme.onPrimary);
+    return toColor(scrubline::contentColorFor(m_current.accent));
+}
+
+QColor ThemeBridge::onError() const
+{
+    return toColor(scrubline::contentColorFor(m_current.error));
+}
+
+QColor ThemeBridge::contentColorFor(const QColor &fill) const
+{
+    return toColor(scrubline::contentColorFor(fill.rgba()));
 }
 
 bool ThemeBridge::isDark() const

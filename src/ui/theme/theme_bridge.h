@@ -41,7 +41,10 @@ class ThemeBridge : public QObject
     Q_PROPERTY(QColor error READ error NOTIFY colorsChanged)
     Q_PROPERTY(QColor scrollThumb READ scrollThumb NOTIFY colorsChanged)
     Q_PROPERTY(QColor scrollTrack READ scrollTrack NOTIFY colorsChanged)
-    Q_PROPERTY(QColor onAccent READ onAccent NOTIFY brightnessChanged)
+    // Text and icons on a filled accent or error (buttons, the floating button): black or
+    // white, whichever reads better on the colour drawn now.
+    Q_PROPERTY(QColor onAccent READ onAccent NOTIFY colorsChanged)
+    Q_PROPERTY(QColor onError READ onError NOTIFY colorsChanged)
     Q_PROPERTY(bool isDark READ isDark NOTIFY brightnessChanged)
 
     Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY fontFamilyChanged)
@@ -108,7 +111,11 @@ public:
     QColor scrollThumb() const;
     QColor scrollTrack() const;
     QColor onAccent() const;
+    QColor onError() const;
     bool isDark() const;
+
+    // Black or white for text on any other fill (its alpha is ignored).
+    Q_INVOKABLE QColor contentColorFor(const QColor &fill) const;
 
     QString fontFamily() const { return m_fontFamily; }
     QString iconFontFamily() const;
