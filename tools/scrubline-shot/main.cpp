@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -114,15 +116,26 @@ int main(int argc, char *argv[])
         QVariantMap properties;
         if (parser.isSet(popup))
             properties.insert(QStringLiteral("showPopup"), parser.value(popup));
+        if (!entry->properties.isEmpty())
+            properties.insert(QJsonDocument::fromJson(entry->properties.toUtf8()).object().toVariantMap());
         if (!entry->firstOf.isEmpty()) {
-            // The first record of that list; an empty store shows the page's "not found".
-            std::string id = "none";
+            // The first record of that list (its id, or its JSON text for a "...Json" property);
+            // an empty store shows the page's "not found".
+            const bool asJson = entry->idProperty.endsWith(QLatin1String("Json"));
+            std::string value = "none";
+            const auto first = [&](const auto &holder) {
+                if (holder.size() > 0)
+                    value = asJson ? holder.list().front()->toJson().dump()
+                                   : holder.list().front()->id;
+            };
             auto &c = services->container();
-            if (entry->firstOf == QLatin1String("clients") && c.clientList().size() > 0)
-                id = c.clientList().list().front()->id;
-            else if (entry->firstOf == QLatin1String("cleaners") && c.cleanerList().size() > 0)
-                id = c.cleanerList().list().front()->id;
-            properties.insert(entry->idProperty, QString::fromStdString(id));
+            if (entry->firstOf == QLatin1String("clients"))
+                first(c.clientList());
+            else if (entry->firstOf == QLatin1String("cleaners"))
+                first(c.cleanerList());
+            else if (entry->firstOf == QLatin1String("jobs"))
+                first(c.jobList());
+            properties.insert(entry->idProperty, QString::fromStdString(value));
         }
         scrubline::AppContext::instance()->pushPage(entry->page, properties);
     }
@@ -141,15 +154,37 @@ int main(int argc, char *argv[])
             if (QObject *tabs = shown->property("tabs").value<QObject *>())
                 tabs->setProperty("currentIndex", entry->tab);
         }
-        if (!entry->action.isEmpty()) {
-            // A function of the screen, else of its view model.
-            const QByteArray signature = entry->action.toLatin1() + "()";
+        // Each call: a function of the screen, else of its view model, with whole-number
+        // arguments ("selectClient(0)").
+        for (const QString &call : entry->action.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const qsizetype open = call.indexOf(QLatin1Char('('));
+            const QByteArray name = (open < 0 ? call : call.left(open)).trimmed().toLatin1();
+            QList<int> args;
+            if (open >= 0) {
+                const QString inside = call.mid(open + 1).chopped(1).trimmed();
+                for (const QString &a : inside.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                    args << a.trimmed().toInt();
+            }
+            QByteArray signature = name + "(";
+            for (qsizetype i = 0; i < args.size(); ++i)
+                signature += i ? ",int" : "int";
+            signature += ")";
             QObject *target = shown;
             if (target->metaObject()->indexOfMethod(signature.constData()) < 0)
                 target = shown->property("viewModel").value<QObject *>();
-            if (!target || target->metaObject()->indexOfMethod(signature.constData()) < 0 ||
-                !QMetaObject::invokeMethod(target, entry->action.toLatin1().constData()))
-                return fail(QStringLiteral("cannot call %1").arg(entry->action));
+            bool called = false;
+            if (target && target->metaObject()->indexOfMethod(signature.constData()) >= 0) {
+                if (args.isEmpty())
+                    called = QMetaObject::invokeMethod(target, name.constData());
+                else if (args.size() == 1)
+                    called = QMetaObject::invokeMethod(target, name.constData(), Q_ARG(int, args[0]));
+                else if (args.size() == 2)
+                    called = QMetaObject::invokeMethod(target, name.constData(), Q_ARG(int, args[0]),
+                                                       Q_ARG(int, args[1]));
+            }
+            if (!called)
+                return fail(QStringLiteral("cannot call %1").arg(call));
+            settle(50);
         }
     }
     // First frames, the page transition and the 200 ms theme blend.

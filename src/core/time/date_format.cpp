@@ -44,16 +44,20 @@ std::string formatDate(const Stamp &stamp, std::string_view skeleton)
         return std::string(weekday(f)) + ", " + monthDayYear(f, true);
     if (skeleton == "yMMMM")
         return std::string(month(f)) + " " + std::to_string(f.year);
-    if (skeleton == "jm") {
-        const int hour12 = f.hour % 12 == 0 ? 12 : f.hour % 12;
-        std::string out = std::to_string(hour12);
-        out += ':';
-        out += static_cast<char>('0' + f.minute / 10);
-        out += static_cast<char>('0' + f.minute % 10);
-        out += f.hour < 12 ? " AM" : " PM";
-        return out;
-    }
+    if (skeleton == "jm")
+        return formatTimeOfDay(f.hour, f.minute);
     throw std::invalid_argument("Unknown date skeleton: " + std::string(skeleton));
+}
+
+std::string formatTimeOfDay(int hour, int minute)
+{
+    const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
+    std::string out = std::to_string(hour12);
+    out += ':';
+    out += static_cast<char>('0' + minute / 10);
+    out += static_cast<char>('0' + minute % 10);
+    out += hour < 12 ? " AM" : " PM";
+    return out;
 }
 
 } // namespace scrubline

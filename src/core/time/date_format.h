@@ -18,4 +18,7 @@ namespace scrubline {
 // Any other skeleton throws std::invalid_argument.
 std::string formatDate(const Stamp &stamp, std::string_view skeleton);
 
+// Skeleton "jm" for a time of day without a date (hour 0..23, minute 0..59): "9:05 AM".
+std::string formatTimeOfDay(int hour, int minute);
+
 } // namespace scrubline

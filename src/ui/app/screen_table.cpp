@@ -15,7 +15,12 @@ struct Row
     const char *firstOf = nullptr;
     const char *action = nullptr;
     int tab = -1;
+    const char *properties = nullptr;
 };
+
+// The booking form in its states: a client without properties, and everything chosen.
+constexpr const char *kBookNoProperty = "selectClient(0)";
+constexpr const char *kBookFilled = "selectClient(0);selectProperty(0);selectService(1)";
 
 constexpr std::array kRows = {
     Row{"dashboard", 0, nullptr},
@@ -44,6 +49,10 @@ constexpr std::array kRows = {
     Row{"cleaner-detail", -1, "cleaners/CleanerDetailScreen.qml", "cleanerId", "cleaners"},
     Row{"cleaner-detail-edit", -1, "cleaners/CleanerDetailScreen.qml", "cleanerId", "cleaners",
         "edit"},
+    Row{"book-client", 1, nullptr, nullptr, nullptr, kBookNoProperty},
+    Row{"book-filled", 1, nullptr, nullptr, nullptr, kBookFilled},
+    Row{"booking-confirmation", -1, "booking/BookingConfirmationScreen.qml", "jobJson", "jobs",
+        nullptr, -1, R"({"serviceName": "Deep Clean", "price": 200})"},
 };
 
 } // namespace
@@ -59,6 +68,7 @@ std::optional<ScreenEntry> findScreen(const QString &name)
             entry.firstOf = QString::fromLatin1(row.firstOf);
             entry.action = QString::fromLatin1(row.action);
             entry.tab = row.tab;
+            entry.properties = QString::fromUtf8(row.properties);
             return entry;
         }
     }

@@ -19,10 +19,14 @@ struct ScreenEntry
     // record is shown ("clients", "cleaners").
     QString idProperty;
     QString firstOf;
-    // A function without arguments called on the shown screen or page (e.g. to open a dialog),
+    // Calls on the shown screen or its view model (e.g. to open a dialog), separated by ";",
+    // each a name with optional whole-number arguments: "openAddDialog", "selectClient(0)";
     // and a tab to show.
     QString action;
     int tab = -1;
+    // More page properties, as a JSON object text ({"serviceName": "Deep Clean"}). A page's
+    // idProperty that ends in "Json" gets the record's JSON text instead of its id.
+    QString properties;
 };
 
 std::optional<ScreenEntry> findScreen(const QString &name);
