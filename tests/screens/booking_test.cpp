@@ -239,7 +239,7 @@ TEST_F(Booking, OnlyActiveServicesAreOfferedAndTheChosenOneIsSummarised)
     EXPECT_EQ(column(m, "selected"), QStringList({"false", "true"}));
     EXPECT_TRUE(vm.showSummary());
     EXPECT_EQ(vm.summaryService(), "Window Cleaning");
-    EXPECT_EQ(vm.summaryDate(), "Thu, Mar 6, 2025");
+    EXPECT_EQ(vm.dateText(), "Thu, Mar 6, 2025");
     EXPECT_EQ(vm.summaryTime(), "09:00-10:30");
     EXPECT_EQ(vm.summaryDuration(), "1.5h");
     EXPECT_EQ(vm.summaryPrice(), "$80.50");
@@ -250,7 +250,7 @@ TEST_F(Booking, OnlyActiveServicesAreOfferedAndTheChosenOneIsSummarised)
     vm.setDateIso("not a date");
     vm.setStartTime(24, 0);
     vm.setStartTime(7, 60);
-    EXPECT_EQ(vm.summaryDate(), "Thu, Mar 20, 2025");
+    EXPECT_EQ(vm.dateText(), "Thu, Mar 20, 2025");
     EXPECT_EQ(vm.startTimeText(), "10:45 PM");
     EXPECT_EQ(vm.summaryTime(), "22:45-24:15");
 

@@ -112,6 +112,9 @@ Item {
                     KilnTextField { Layout.fillWidth: true; placeholderText: "Search clients..."; leadingIcon: "search"; trailingIcon: "clear"; text: "smith" }
                     KilnComboBox { objectName: "kitCombo"; Layout.fillWidth: true; label: "Client"; leadingIcon: "person"; textRole: "text"; valueRole: "id"; model: [{ id: "c1", text: "Ada Lovelace" }, { id: "c2", text: "Grace Hopper" }]; currentIndex: 0 }
                     KilnComboBox { Layout.fillWidth: true; label: "Property"; leadingIcon: "home"; model: ["Main St 4"]; currentIndex: -1 }
+                    KilnTextArea { objectName: "kitTextArea"; Layout.fillWidth: true; label: "Notes"; leadingIcon: "notes"; text: "Gate code 1234\nKey under the mat" }
+                    KilnTextArea { Layout.fillWidth: true; placeholderText: "Any specific requests or areas of focus..."; leadingIcon: "notes" }
+                    KilnFieldButton { Layout.fillWidth: true; label: "Date"; leadingIcon: "calendar_today"; text: "Sat, Mar 15, 2025" }
                 }
 
                 SectionCard {
