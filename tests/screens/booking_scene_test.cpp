@@ -232,8 +232,13 @@ void BookingScene::bookFromTheEmptyFormToTheConfirmationAndBack()
     QTRY_VERIFY(item(QStringLiteral("bookingSummary")));
     QTRY_VERIFY(submit->isEnabled());
 
-    // The day after tomorrow, with the date picker's keys.
-    click(item(QStringLiteral("dateField")));
+    // The date field is below the fold: Tab down to it (the form scrolls), Enter opens the
+    // picker, and its keys pick the day after tomorrow.
+    QTRY_VERIFY(item(QStringLiteral("serviceCard1"))->hasActiveFocus());
+    for (int i = 0; i < 10 && !item(QStringLiteral("dateField"))->hasActiveFocus(); ++i)
+        key(Qt::Key_Tab);
+    QVERIFY(item(QStringLiteral("dateField"))->hasActiveFocus());
+    key(Qt::Key_Return);
     QTRY_VERIFY(item(QStringLiteral("dayGrid")) && item(QStringLiteral("dayGrid"))->hasActiveFocus());
     key(Qt::Key_Right);
     key(Qt::Key_Return);
@@ -256,8 +261,16 @@ void BookingScene::bookFromTheEmptyFormToTheConfirmationAndBack()
     QCOMPARE(item(QStringLiteral("timeField"))->property("text").toString(),
              QStringLiteral("10:30 AM"));
 
-    // Two lines of instructions; Tab leaves the field instead of typing a tab.
-    click(item(QStringLiteral("notesField")));
+    // Two lines of instructions; Tab leaves the field instead of typing a tab. The picker gave
+    // the focus back to the time field; Tab brings the notes into view, and a click in the
+    // box's lower part (below the text) keeps the cursor in it.
+    QTRY_VERIFY(item(QStringLiteral("timeField"))->hasActiveFocus());
+    key(Qt::Key_Tab);
+    QTRY_VERIFY(focusInside(QStringLiteral("notesField")));
+    QQuickItem *notes = item(QStringLiteral("notesField"));
+    QTest::qWait(30);
+    QTest::mouseClick(m_window, Qt::LeftButton, {},
+                      notes->mapToScene(QPointF(notes->width() / 2, notes->height() - 6)).toPoint());
     QTRY_VERIFY(focusInside(QStringLiteral("notesField")));
     typeText(QStringLiteral("Gate 12\nDog inside"));
     key(Qt::Key_Tab);

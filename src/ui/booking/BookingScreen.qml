@@ -138,11 +138,12 @@ Item {
             }
             Connections {
                 target: screen.Window.window
+                // The whole row of the form that holds the focus (not just the text cursor's
+                // editor inside a field).
                 function onActiveFocusItemChanged() {
-                    const item = screen.Window.window.activeFocusItem;
-                    for (let p = item; p; p = p.parent) {
-                        if (p === form) {
-                            flick.reveal(item);
+                    for (let p = screen.Window.window.activeFocusItem; p; p = p.parent) {
+                        if (p.parent === form) {
+                            flick.reveal(p);
                             return;
                         }
                     }
