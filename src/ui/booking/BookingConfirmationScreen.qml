@@ -146,7 +146,9 @@ Item {
                             required value
                             objectName: "detailRow"
                             Layout.fillWidth: true
-                            labelWidth: 100
+                            // Wider than 100 so that "Est. Duration" fits beside its icon, also in the
+                            // terminal theme's monospace font.
+                            labelWidth: 150
                         }
                     }
                 }
@@ -186,11 +188,9 @@ Item {
                     Layout.topMargin: Theme.spacingS
                     spacing: Theme.spacingS
 
-                    KilnButton {
+                    KilnWideButton {
                         id: dashboardButton
                         objectName: "dashboardButton"
-                        Layout.fillWidth: true
-                        implicitHeight: 48 * Math.min(1.3, Theme.uiScale)
                         iconName: "home"
                         text: "Back to Dashboard"
                         Accessible.name: text
@@ -198,10 +198,8 @@ Item {
                         Keys.onReturnPressed: clicked()
                         Keys.onEnterPressed: clicked()
                     }
-                    KilnButton {
+                    KilnWideButton {
                         objectName: "bookAnotherButton"
-                        Layout.fillWidth: true
-                        implicitHeight: 48 * Math.min(1.3, Theme.uiScale)
                         kind: "outlined"
                         iconName: "add_circle"
                         text: "Book Another Cleaning"

@@ -338,9 +338,8 @@ Item {
                     }
                 }
 
-                KilnButton {
+                KilnWideButton {
                     objectName: "submitButton"
-                    Layout.fillWidth: true
                     Layout.topMargin: Theme.spacingS
                     implicitHeight: 52 * Math.min(1.3, Theme.uiScale)
                     iconName: "check_circle"
