@@ -5,9 +5,10 @@ import Scrubline
 // A KilnButton across the whole width of its column layout, its icon and label centred.
 KilnButton {
     Layout.fillWidth: true
-    // A fixed preferred width: the padding below depends on the width, so the width must not
-    // depend on the implicit width.
-    Layout.preferredWidth: 100
+    // The padding below depends on the width, so neither the implicit width nor the layout's
+    // preferred width may depend on the padding.
+    Layout.preferredWidth: implicitWidth
+    implicitWidth: contentItem.implicitWidth + 40
     implicitHeight: 48 * Math.min(1.3, Theme.uiScale)
     leftPadding: Math.max(20, (width - contentItem.implicitWidth) / 2)
 }
