@@ -2,45 +2,16 @@
 // driven by clicks and keys from the empty form to the confirmation and back. Any QML warning
 // fails the test that caused it.
 #include <QClipboard>
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtTest>
 
-#include <functional>
-#include <memory>
-
-#include "app/startup.h"
-#include "providers/providers.h"
-#include "support/qml_warnings.h"
-#include "support/temp_dir.h"
-#include "ui/app_context.h"
+#include "support/scene.h"
 #include "ui/section_requests.h"
-#include "ui/theme/theme_bridge.h"
 
 Q_IMPORT_QML_PLUGIN(ScrublinePlugin)
 
 using namespace scrubline;
-
-namespace {
-
-// Depth-first: the first visible item with that object name.
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root || !root->isVisible())
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    return nullptr;
-}
-
-} // namespace
+using namespace scrubline::testing;
 
 class BookingScene : public QObject
 {
@@ -48,30 +19,25 @@ class BookingScene : public QObject
 
 private slots:
     void initTestCase();
-    void init();
     void cleanup();
 
     void bookFromTheEmptyFormToTheConfirmationAndBack();
     void narrowWindowShowsTheWholeForm();
 
 private:
-    void start(QSize size = {1200, 800});
     void click(QQuickItem *target);
     void key(int key, Qt::KeyboardModifiers modifiers = {});
     void typeText(const QString &text);
     void choose(const QString &comboName, int downs);
-    QQuickItem *item(const QString &name) const;
-    QQuickItem *waitItem(const QString &name);
-    QQuickItem *focused() const { return m_window->activeFocusItem(); }
-    void waitPopupsClosed();
+    QQuickItem *item(const QString &name) const { return m_scene.item(name); }
+    QQuickItem *waitItem(const QString &name) { return m_scene.waitItem(name); }
+    QQuickItem *focused() const { return m_scene.focused(); }
+    void waitPopupsClosed() { QTRY_VERIFY(!m_scene.anyPopupOpen()); }
     void waitPageSettled(int depth);
     // True when the focus is inside the item with that object name.
     bool focusInside(const QString &name) const;
 
-    std::unique_ptr<TempDir> m_dir;
-    std::unique_ptr<AppServices> m_services;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QQuickWindow *m_window = nullptr;
+    SceneWindow m_scene;
 };
 
 void BookingScene::initTestCase()
@@ -80,56 +46,26 @@ void BookingScene::initTestCase()
     QmlWarnings::install();
 }
 
-void BookingScene::init()
-{
-    QmlWarnings::clear();
-    AppContext::instance()->setUpdateServiceFactory({}); // no update check
-    ThemeBridge::instance()->setFamily(QStringLiteral("solarpunk"));
-    ThemeBridge::instance()->setVariant(QStringLiteral("dark"));
-    ThemeBridge::instance()->setUiScale(1.0);
-    m_dir = std::make_unique<TempDir>();
-}
-
 void BookingScene::cleanup()
 {
-    SnackBarQueue *queue = AppContext::instance()->snackBar();
-    while (queue->showing())
-        queue->dismiss();
-    m_engine.reset();
-    m_window = nullptr;
-    m_services.reset();
-    m_dir.reset();
-    AppContext::instance()->setContainer(nullptr);
+    m_scene.stop();
     if (QmlWarnings::any())
         QFAIL(qPrintable(QStringLiteral("QML warnings:\n") + QmlWarnings::text()));
-}
-
-void BookingScene::start(QSize size)
-{
-    m_services = AppServices::open(m_dir->path());
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_window = loadInterface(*m_engine, *m_services);
-    QVERIFY(m_window);
-    prepareWindow(*m_window, size);
-    showWindow(*m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    QTRY_VERIFY(item(QStringLiteral("appShell")));
 }
 
 void BookingScene::click(QQuickItem *target)
 {
     QVERIFY(target);
-    QTest::qWait(30); // let pending layouts (polish) place the target first
-    QVERIFY(target->isVisible());
+    QTest::qWait(30); // pending layouts place the target first
     const QPointF center = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-    QVERIFY2(QRectF(QPointF(0, 0), m_window->size()).contains(center),
+    QVERIFY2(QRectF(QPointF(0, 0), m_scene.window()->size()).contains(center),
              qPrintable(QStringLiteral("%1 is outside the window").arg(target->objectName())));
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, center.toPoint());
+    QVERIFY(m_scene.click(target));
 }
 
 void BookingScene::key(int k, Qt::KeyboardModifiers modifiers)
 {
-    QTest::keyClick(m_window, static_cast<Qt::Key>(k), modifiers);
+    m_scene.key(k, modifiers);
     QTest::qWait(20);
 }
 
@@ -137,9 +73,9 @@ void BookingScene::typeText(const QString &text)
 {
     for (QChar c : text) {
         if (c == QLatin1Char('\n'))
-            QTest::keyClick(m_window, Qt::Key_Return);
+            m_scene.key(Qt::Key_Return);
         else
-            QTest::keyClick(m_window, c.toLatin1());
+            m_scene.type(QString(c));
     }
 }
 
@@ -157,33 +93,10 @@ void BookingScene::choose(const QString &comboName, int downs)
     waitPopupsClosed();
 }
 
-QQuickItem *BookingScene::item(const QString &name) const
-{
-    return m_window ? findItem(m_window->contentItem(), name) : nullptr;
-}
-
-QQuickItem *BookingScene::waitItem(const QString &name)
-{
-    if (!QTest::qWaitFor([&] { return item(name) != nullptr; }, 3000))
-        qWarning("no visible item named %s", qPrintable(name));
-    return item(name);
-}
-
-void BookingScene::waitPopupsClosed()
-{
-    const auto open = [this] {
-        for (QObject *o : m_engine->rootObjects().value(0)->findChildren<QObject *>())
-            if (o->inherits("QQuickPopup") && o->property("visible").toBool())
-                return true;
-        return false;
-    };
-    QTRY_VERIFY(!open());
-}
-
 void BookingScene::waitPageSettled(int depth)
 {
     QTRY_COMPARE(AppContext::instance()->pageDepth(), depth);
-    QTRY_VERIFY(!item(QStringLiteral("pageStack"))->property("busy").toBool());
+    QVERIFY(m_scene.waitPagesIdle());
 }
 
 bool BookingScene::focusInside(const QString &name) const
@@ -196,7 +109,7 @@ bool BookingScene::focusInside(const QString &name) const
 
 void BookingScene::bookFromTheEmptyFormToTheConfirmationAndBack()
 {
-    start();
+    QVERIFY(m_scene.start());
     click(waitItem(QStringLiteral("railItem1")));
 
     // No client yet: only the notice.
@@ -206,7 +119,7 @@ void BookingScene::bookFromTheEmptyFormToTheConfirmationAndBack()
              QStringLiteral("Add a client first to book a cleaning"));
     QVERIFY(!item(QStringLiteral("bookingForm")));
 
-    AppContainer &c = m_services->container();
+    AppContainer &c = m_scene.container();
     c.clientList().add(std::nullopt, ClientType::residential, "ann@lee.com", "Ann", "Lee", "1");
     const std::string annId = c.clientList().list()[0]->id;
     c.propertyList().add("1 Shore Rd", std::nullopt, std::nullopt, "Bath", annId, "Lake House",
@@ -268,9 +181,7 @@ void BookingScene::bookFromTheEmptyFormToTheConfirmationAndBack()
     key(Qt::Key_Tab);
     QTRY_VERIFY(focusInside(QStringLiteral("notesField")));
     QQuickItem *notes = item(QStringLiteral("notesField"));
-    QTest::qWait(30);
-    QTest::mouseClick(m_window, Qt::LeftButton, {},
-                      notes->mapToScene(QPointF(notes->width() / 2, notes->height() - 6)).toPoint());
+    QVERIFY(m_scene.click(notes, QPointF(notes->width() / 2, notes->height() - 6)));
     QTRY_VERIFY(focusInside(QStringLiteral("notesField")));
     typeText(QStringLiteral("Gate 12\nDog inside"));
     key(Qt::Key_Tab);
@@ -338,14 +249,14 @@ void BookingScene::bookFromTheEmptyFormToTheConfirmationAndBack()
 
 void BookingScene::narrowWindowShowsTheWholeForm()
 {
-    start(QSize(600, 800));
-    AppContainer &c = m_services->container();
+    QVERIFY(m_scene.start());
+    m_scene.resize(600);
+    AppContainer &c = m_scene.container();
     c.clientList().add(std::nullopt, ClientType::residential, "bo@x.com", "Bo", "Kim", "1");
     // "Book" is the bar's second item in the narrow layout.
     QQuickItem *bar = waitItem(QStringLiteral("bottomBar"));
     QVERIFY(bar);
-    const QPointF at = bar->mapToScene(QPointF(bar->width() * 3 / 10, bar->height() / 2));
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, at.toPoint());
+    QVERIFY(m_scene.click(bar, QPointF(bar->width() * 3 / 10, bar->height() / 2)));
     QTRY_VERIFY(item(QStringLiteral("bookingForm")));
 
     // The client has no property: the warning, and no way to submit.

@@ -193,20 +193,14 @@ Item {
                         objectName: "dashboardButton"
                         iconName: "home"
                         text: "Back to Dashboard"
-                        Accessible.name: text
                         onClicked: vm.backToDashboard()
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
                     }
                     KilnWideButton {
                         objectName: "bookAnotherButton"
                         kind: "outlined"
                         iconName: "add_circle"
                         text: "Book Another Cleaning"
-                        Accessible.name: text
                         onClicked: vm.bookAnother()
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
                     }
                 }
             }

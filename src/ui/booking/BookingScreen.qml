@@ -209,7 +209,6 @@ Item {
                     textRole: "text"
                     valueRole: "value"
                     currentIndex: vm.clientIndex
-                    Accessible.name: "Client"
                     onActivated: (index) => vm.selectClient(index)
                 }
 
@@ -230,7 +229,6 @@ Item {
                     textRole: "text"
                     valueRole: "value"
                     currentIndex: vm.propertyIndex
-                    Accessible.name: "Property"
                     onActivated: (index) => vm.selectProperty(index)
                 }
                 Notice {
@@ -289,7 +287,7 @@ Item {
                     lines: 3
                     leadingIcon: "notes"
                     placeholderText: "Any specific requests or areas of focus..."
-                    Accessible.name: "Special Instructions"
+                    accessibleName: "Special Instructions"
                     onTextChanged: vm.notes = text
                 }
 
@@ -346,10 +344,7 @@ Item {
                     text: vm.submitting ? "Submitting..." : "Request Booking"
                     busy: vm.submitting
                     enabled: vm.canSubmit
-                    Accessible.name: text
                     onClicked: vm.submit()
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
                 }
             }
         }

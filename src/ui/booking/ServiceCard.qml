@@ -30,6 +30,8 @@ AbstractButton {
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 
+    FocusRing { radius: Theme.radiusCard + 3 }
+
     background: Rectangle {
         radius: Theme.radiusCard
         color: card.selected ? Qt.alpha(Theme.accent, 0.10) : Theme.surface
@@ -41,16 +43,6 @@ AbstractButton {
             radius: parent.radius
             color: Theme.text
             opacity: card.pressed ? 0.08 : (card.hovered ? 0.04 : 0)
-        }
-        // Keyboard focus: an accent ring outside the card's own border.
-        Rectangle {
-            visible: card.visualFocus
-            anchors.fill: parent
-            anchors.margins: -3
-            radius: parent.radius + 3
-            color: "transparent"
-            border.width: 2
-            border.color: Theme.accent
         }
     }
 

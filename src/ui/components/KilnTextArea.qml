@@ -25,14 +25,13 @@ FocusScope {
 
     signal editingFinished()
 
+    // What a screen reader calls the field: its label, else its hint.
+    property string accessibleName: label.length > 0 ? label : placeholderText
+
     implicitWidth: 240
     implicitHeight: box.height + (errorLabel.visible ? errorLabel.implicitHeight + 4 : 0)
-    activeFocusOnTab: true
-
-    Accessible.role: Accessible.EditableText
-    Accessible.name: label.length > 0 ? label : placeholderText
-    Accessible.multiLine: true
-    Accessible.description: errorText
+    // The editor itself is in the Tab chain, not this scope (as in KilnTextField).
+    activeFocusOnTab: false
 
     // Passes the focus on instead of typing a tab character.
     function moveFocus(forward) {
@@ -57,7 +56,7 @@ FocusScope {
     Rectangle {
         id: box
         width: parent.width
-        height: labelText.font.pixelSize + 16 + Math.max(1, root.lines) * metrics.height + 8
+        height: flick.anchors.topMargin + Math.max(1, root.lines) * metrics.height + flick.anchors.bottomMargin
         color: Theme.surface
         radius: Theme.radiusInput
         border.width: edit.activeFocus ? 2 : 1
@@ -75,18 +74,34 @@ FocusScope {
             y: flick.y + (metrics.height - height) / 2
         }
 
+        // The whole box takes the click (label, icon, padding, below the last line): focus and
+        // the cursor at the nearest place. Under the editor, which handles clicks on itself.
+        MouseArea {
+            objectName: "areaBoxArea"
+            anchors.fill: parent
+            cursorShape: Qt.IBeamCursor
+            enabled: root.enabled
+            onPressed: (mouse) => {
+                edit.forceActiveFocus(Qt.MouseFocusReason);
+                const p = mapToItem(edit, mouse.x, mouse.y);
+                edit.cursorPosition = edit.positionAt(Math.max(0, Math.min(p.x, edit.width)),
+                                                      Math.max(0, p.y));
+            }
+        }
+
         KilnText {
             id: labelText
             text: root.label
             color: root.hasError ? Theme.error : (edit.activeFocus ? Theme.accent : Theme.mutedText)
-            font.pixelSize: root.floating ? Theme.labelMedium : Theme.bodyLarge
+            // One animated value drives size and place, as in KilnTextField; at rest the label
+            // sits on the first line.
+            property real lift: root.floating ? 1 : 0
+            Behavior on lift { NumberAnimation { duration: 120 } }
+            font.pixelSize: Theme.bodyLarge + (Theme.labelMedium - Theme.bodyLarge) * lift
             x: flick.x
-            // Resting on the first line until it floats to the top edge.
-            y: root.floating ? 6 : flick.y + (metrics.height - height) / 2
+            y: 6 + (flick.y + (metrics.height - height) / 2 - 6) * (1 - lift)
             elide: Text.ElideRight
             width: flick.width
-            Behavior on y { NumberAnimation { duration: 120 } }
-            Behavior on font.pixelSize { NumberAnimation { duration: 120 } }
         }
 
         Flickable {
@@ -116,6 +131,11 @@ FocusScope {
             TextEdit {
                 id: edit
                 focus: true
+                activeFocusOnTab: true
+                Accessible.role: Accessible.EditableText
+                Accessible.name: root.accessibleName
+                Accessible.multiLine: true
+                Accessible.description: root.errorText
                 width: flick.width - 8
                 color: Theme.text
                 selectionColor: Qt.alpha(Theme.accent, 0.4)
@@ -142,18 +162,6 @@ FocusScope {
                     elide: Text.ElideRight
                     width: parent.width
                 }
-            }
-        }
-
-        // A click anywhere in the box (also below the last line) puts the cursor in the text.
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.IBeamCursor
-            onPressed: (mouse) => {
-                edit.forceActiveFocus(Qt.MouseFocusReason);
-                const p = mapToItem(edit, mouse.x, mouse.y);
-                edit.cursorPosition = edit.positionAt(p.x, p.y);
-                mouse.accepted = false;
             }
         }
     }
