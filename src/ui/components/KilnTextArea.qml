@@ -111,9 +111,9 @@ FocusScope {
             anchors.right: parent.right
             anchors.rightMargin: 12
             anchors.top: parent.top
-            anchors.topMargin: root.label.length > 0 ? Theme.labelMedium + 12 : 10
+            anchors.topMargin: root.label.length > 0 ? Theme.labelMedium + 12 : 14
             anchors.bottom: parent.bottom
-            anchors.bottomMargin: 8
+            anchors.bottomMargin: 12
             contentWidth: width
             contentHeight: edit.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
