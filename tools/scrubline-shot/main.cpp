@@ -122,6 +122,8 @@ int main(int argc, char *argv[])
                 id = c.clientList().list().front()->id;
             else if (entry->firstOf == QLatin1String("cleaners") && c.cleanerList().size() > 0)
                 id = c.cleanerList().list().front()->id;
+            else if (entry->firstOf == QLatin1String("jobs") && c.jobList().size() > 0)
+                id = c.jobList().list().front()->id;
             properties.insert(entry->idProperty, QString::fromStdString(id));
         }
         scrubline::AppContext::instance()->pushPage(entry->page, properties);

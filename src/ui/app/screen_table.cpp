@@ -32,6 +32,7 @@ constexpr std::array kRows = {
     Row{"properties-add", 6, nullptr, nullptr, nullptr, "openAddDialog"},
     Row{"invoices-add", 7, nullptr, nullptr, nullptr, "openAddDialog"},
     Row{"cleaners-add", 5, nullptr, nullptr, nullptr, "openAddDialog"},
+    Row{"jobs-add", 3, nullptr, nullptr, nullptr, "openAddDialog"},
     Row{"client-detail", -1, "clients/ClientDetailScreen.qml", "clientId", "clients"},
     Row{"client-detail-properties", -1, "clients/ClientDetailScreen.qml", "clientId", "clients",
         nullptr, 1},
@@ -44,6 +45,7 @@ constexpr std::array kRows = {
     Row{"cleaner-detail", -1, "cleaners/CleanerDetailScreen.qml", "cleanerId", "cleaners"},
     Row{"cleaner-detail-edit", -1, "cleaners/CleanerDetailScreen.qml", "cleanerId", "cleaners",
         "edit"},
+    Row{"job-detail", -1, "jobs/JobDetailScreen.qml", "jobId", "jobs"},
 };
 
 } // namespace
