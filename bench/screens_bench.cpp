@@ -1,7 +1,9 @@
-// The clients, properties and cleaners screens at scale: a generated business of N = 50,000
-// (50,000 clients, 500,000 jobs, 150,000 invoices, 250 cleaners). What a user waits for: a
-// keystroke in the clients search, opening a client or a cleaner page, opening the cleaners list;
-// each with nothing changed, right after a job write, and right after every list changed.
+// The section screens at scale: a generated business of N = 50,000 (50,000 clients, 500,000
+// jobs, 150,000 invoices, 250 cleaners). What a user waits for: a keystroke in the clients
+// search, opening a client or a cleaner page, opening the cleaners list, opening the jobs
+// section, changing its filter, opening a job page, and a job status change reaching the list
+// once its write returned; each opening with nothing changed, right after a job write, and
+// right after every list changed.
 // Baselines on the same data in the same run: for the search, lower-casing every client on every
 // keystroke; for the pages, the bare pass that picks one owner's records from the lists (the
 // floor any page built from the lists pays, so ours should sit near 1); for the cleaners list,
@@ -10,6 +12,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +27,8 @@
 #include "ui/cleaners/cleaners_view_model.h"
 #include "ui/clients/client_detail_view_model.h"
 #include "ui/clients/clients_view_model.h"
+#include "ui/jobs/job_detail_view_model.h"
+#include "ui/jobs/jobs_view_model.h"
 
 namespace fs = std::filesystem;
 using namespace scrubline;
@@ -289,6 +294,148 @@ void open_cleaners_list_baseline(benchmark::State &state)
     }
 }
 
+// ---- Jobs section ----
+
+// What a list view asks for first: the texts of the rows on screen.
+void readVisibleRows(const RecordListModelBase &model)
+{
+    const int shown = std::min(model.rowCount(), 20);
+    for (int row = 0; row < shown; ++row)
+        for (int role = Qt::UserRole + 1; role <= Qt::UserRole + 8; ++role)
+            benchmark::DoNotOptimize(model.data(model.index(row), role));
+}
+
+void open_jobs_ours(benchmark::State &state)
+{
+    auto &c = *loaded().container;
+    int rows = 0;
+    for (auto _ : state) {
+        if (state.range(0)) {
+            state.PauseTiming();
+            newListVersions(state.range(0) == 2);
+            state.ResumeTiming();
+        }
+        JobsViewModel vm(c);
+        readVisibleRows(vm.model());
+        rows = vm.model().rowCount();
+    }
+    state.counters["rows"] = rows;
+}
+
+// The floor: one pass that takes every job of the list.
+void open_jobs_baseline(benchmark::State &state)
+{
+    auto &c = *loaded().container;
+    for (auto _ : state) {
+        std::vector<Ref<Job>> rows(c.jobList().state()->begin(), c.jobList().state()->end());
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+
+// Filter steps: All -> scheduled, scheduled -> completed, completed -> All.
+const int kFilterSteps[][2] = {{0, 1}, {1, 4}, {4, 0}};
+
+void jobs_filter_ours(benchmark::State &state)
+{
+    JobsViewModel vm(*loaded().container);
+    const auto &step = kFilterSteps[state.range(0)];
+    for (auto _ : state) {
+        state.PauseTiming();
+        vm.chooseFilterEntry(step[0]);
+        state.ResumeTiming();
+        vm.chooseFilterEntry(step[1]);
+        readVisibleRows(vm.model());
+    }
+    state.counters["rows"] = vm.model().rowCount();
+}
+
+// The floor: one pass that picks the jobs of the new status.
+void jobs_filter_baseline(benchmark::State &state)
+{
+    const auto &jobs = *loaded().container->jobList().state();
+    const int entry = kFilterSteps[state.range(0)][1];
+    for (auto _ : state) {
+        std::vector<Ref<Job>> rows;
+        for (const auto &j : jobs)
+            if (entry == 0 || static_cast<int>(j->status) == entry - 1)
+                rows.push_back(j);
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+
+const std::string &someJobId()
+{
+    static const std::string id = [] {
+        const auto &jobs = *loaded().container->jobList().state();
+        return jobs[jobs.size() * 3 / 4]->id; // late in the list: a pass by id pays most
+    }();
+    return id;
+}
+
+void open_job_ours(benchmark::State &state)
+{
+    auto &c = *loaded().container;
+    const QString id = QString::fromStdString(someJobId());
+    for (auto _ : state) {
+        if (state.range(0)) {
+            state.PauseTiming();
+            newListVersions(state.range(0) == 2);
+            state.ResumeTiming();
+        }
+        JobDetailViewModel vm(c);
+        vm.setJobId(id);
+        benchmark::DoNotOptimize(vm.detailRows()->rowCount());
+    }
+}
+
+// The floor: finding the job, its client, property and cleaners by one pass each.
+void open_job_baseline(benchmark::State &state)
+{
+    auto &c = *loaded().container;
+    const std::string &id = someJobId();
+    for (auto _ : state) {
+        const Ref<Job> job = findById(*c.jobList().state(), id);
+        benchmark::DoNotOptimize(findById(*c.clientList().state(), job->clientId));
+        benchmark::DoNotOptimize(findById(*c.propertyList().state(), job->propertyId));
+        benchmark::DoNotOptimize(findById(*c.cleanerList().state(), "none"));
+    }
+}
+
+// A status change once its write returned: the holder's reload and the list brought up to
+// date (one row changes). The write itself is outside the timing.
+void status_change_ours(benchmark::State &state)
+{
+    auto &c = *loaded().container;
+    JobsViewModel vm(c);
+    const std::string id = someJobId();
+    int flip = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Job copy = *findById(*c.jobList().state(), id);
+        copy.status = (++flip % 2) ? JobStatus::inProgress : JobStatus::scheduled;
+        loaded().store->put("jobs", copy.id, copy.toJson());
+        state.ResumeTiming();
+        c.jobList().refresh();
+        readVisibleRows(vm.model());
+    }
+}
+
+// The holder's reload alone, with no screen watching.
+void status_change_baseline(benchmark::State &state)
+{
+    auto &c = *loaded().container;
+    const std::string id = someJobId();
+    int flip = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Job copy = *findById(*c.jobList().state(), id);
+        copy.status = (++flip % 2) ? JobStatus::inProgress : JobStatus::scheduled;
+        loaded().store->put("jobs", copy.id, copy.toJson());
+        state.ResumeTiming();
+        c.jobList().refresh();
+    }
+}
+
 // Each keystroke and each page under its own name, so every one gets its ratio line.
 // One repetition each: their targets are absolute times, and each run loads
 // the large store again.
@@ -312,7 +459,9 @@ const bool kRegistered = [] {
     const Page pages[] = {{"open_client", open_client_ours, open_client_baseline, 10},
                           {"open_cleaner", open_cleaner_ours, open_cleaner_baseline, 10},
                           {"open_cleaners_list", open_cleaners_list_ours,
-                           open_cleaners_list_baseline, 3}};
+                           open_cleaners_list_baseline, 3},
+                          {"open_jobs", open_jobs_ours, open_jobs_baseline, 5},
+                          {"open_job", open_job_ours, open_job_baseline, 10}};
     for (const Page &p : pages) {
         for (int cold : {2, 1, 0}) {
             const char *const when[] = {"_nothing_changed", "_after_job_change",
@@ -324,6 +473,19 @@ const bool kRegistered = [] {
                 ->Iterations(p.iterations)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
         }
     }
+    const char *const filterSteps[] = {"all_to_scheduled", "scheduled_to_completed",
+                                       "completed_to_all"};
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = std::string("jobs_filter_") + filterSteps[i];
+        benchmark::RegisterBenchmark((name + "/ours").c_str(), jobs_filter_ours)
+            ->Arg(i)->Iterations(5)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark((name + "/baseline").c_str(), jobs_filter_baseline)
+            ->Arg(i)->Iterations(5)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    benchmark::RegisterBenchmark("job_status_change_after_write/ours", status_change_ours)
+        ->Iterations(6)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("job_status_change_after_write/baseline", status_change_baseline)
+        ->Iterations(6)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     return true;
 }();
 

@@ -245,6 +245,8 @@ void BookingScene::bookFromTheEmptyFormToTheConfirmationAndBack()
     waitPageSettled(1);
     QCOMPARE(sections.count(), 1);
     QCOMPARE(sections.at(0).at(0).toInt(), 0);
+    QTRY_VERIFY(QString::fromLatin1(m_scene.shownScreen()->metaObject()->className())
+                    .startsWith(QLatin1String("DashboardScreen")));
 }
 
 void BookingScene::narrowWindowShowsTheWholeForm()

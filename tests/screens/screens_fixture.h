@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -20,6 +23,32 @@
 #include "support/temp_dir.h"
 
 namespace scrubline::testing {
+
+// While it lives every write that would grow a file fails (EFBIG), as on a full disk: the store
+// reports the failure and keeps its files as they were.
+class WritesFail
+{
+public:
+    WritesFail()
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit tight = m_old;
+        tight.rlim_cur = 1;
+        setrlimit(RLIMIT_FSIZE, &tight);
+    }
+    ~WritesFail()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    WritesFail(const WritesFail &) = delete;
+    WritesFail &operator=(const WritesFail &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_signal)(int) = nullptr;
+};
 
 // 2025-03-05T14:07:09.123 local (TZ=America/New_York).
 constexpr std::int64_t kNow = 1741201629123000;

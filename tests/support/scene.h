@@ -6,6 +6,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <functional>
@@ -32,6 +33,17 @@ inline QQuickItem *findItem(QQuickItem *root, const QString &name,
         if (QQuickItem *found = findItem(child, name, accept))
             return found;
     return nullptr;
+}
+
+// Visible items with that object name under root.
+inline int countItems(QQuickItem *root, const QString &name)
+{
+    if (!root || !root->isVisible())
+        return 0;
+    int n = root->objectName() == name ? 1 : 0;
+    for (QQuickItem *child : root->childItems())
+        n += countItems(child, name);
+    return n;
 }
 
 // Whether item lies inside ancestor (or is it).
@@ -105,6 +117,24 @@ public:
             at = QPointF(target->width() / 2, target->height() / 2);
         QTest::mouseClick(m_window, Qt::LeftButton, {}, target->mapToScene(at).toPoint());
         return true;
+    }
+    // Turns the mouse wheel over the window's middle until target lies wholly inside the window.
+    bool scrollIntoView(QQuickItem *target)
+    {
+        if (!target)
+            return false;
+        for (int i = 0; i < 60; ++i) {
+            const QRectF r = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+            if (r.top() >= 0 && r.bottom() <= m_window->height())
+                return true;
+            const QPoint at(m_window->width() / 2, m_window->height() / 2);
+            QWheelEvent wheel(at, m_window->mapToGlobal(at), QPoint(),
+                              QPoint(0, r.bottom() > m_window->height() ? -120 : 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QGuiApplication::sendEvent(m_window, &wheel);
+            QTest::qWait(60);
+        }
+        return false;
     }
     void key(int key, Qt::KeyboardModifiers modifiers = {})
     {

@@ -48,6 +48,10 @@ const QList<DialogCase> &dialogCases()
         // "Create" is disabled until a client is chosen, so it is not yet in the Tab order.
         {"invoice", 7, "addInvoiceButton", "createInvoiceDialog",
          {"clientBox", "descriptionField", "amountField", "cancelButton"}},
+        // "Schedule" stays disabled (and out of the Tab order) until a property is chosen.
+        {"job", 3, "addJobButton", "addJobDialog",
+         {"clientBox", "propertyBox", "serviceTypeBox", "dateRow", "timeSlotField",
+          "hoursSlider", "cancelButton"}},
     };
     return cases;
 }
@@ -111,8 +115,8 @@ void InputScene::showSection(int index)
 // Opens a case's dialog with a click on its add button; waits until it has opened.
 QObject *InputScene::openDialog(const DialogCase &c)
 {
-    if (c.section == 6 || c.section == 7)
-        addClientThroughTheStore(); // a property or an invoice needs a client
+    if (c.section == 6 || c.section == 7 || c.section == 3)
+        addClientThroughTheStore(); // a property, an invoice or a job needs a client
     showSection(c.section);
     m_scene.click(m_scene.waitItem(QString::fromLatin1(c.openButton)));
     QTest::qWaitFor([&] { return m_scene.openPopup(QString::fromLatin1(c.dialog)) != nullptr; });

@@ -37,6 +37,7 @@ constexpr std::array kRows = {
     Row{"properties-add", 6, nullptr, nullptr, nullptr, "openAddDialog"},
     Row{"invoices-add", 7, nullptr, nullptr, nullptr, "openAddDialog"},
     Row{"cleaners-add", 5, nullptr, nullptr, nullptr, "openAddDialog"},
+    Row{"jobs-add", 3, nullptr, nullptr, nullptr, "openAddDialog"},
     Row{"client-detail", -1, "clients/ClientDetailScreen.qml", "clientId", "clients"},
     Row{"client-detail-properties", -1, "clients/ClientDetailScreen.qml", "clientId", "clients",
         nullptr, 1},
@@ -53,6 +54,7 @@ constexpr std::array kRows = {
     Row{"book-filled", 1, nullptr, nullptr, nullptr, kBookFilled},
     Row{"booking-confirmation", -1, "booking/BookingConfirmationScreen.qml", "jobJson", "jobs",
         nullptr, -1, R"({"serviceName": "Deep Clean", "price": 200})"},
+    Row{"job-detail", -1, "jobs/JobDetailScreen.qml", "jobId", "jobs"},
 };
 
 } // namespace

@@ -16,7 +16,7 @@ struct ScreenEntry
     int section = -1; // a shell section, or -1 for a page
     QUrl page;       // the page's QML file, pushed over the shell
     // Pages about one record: the page property that takes its id, and the holder whose first
-    // record is shown ("clients", "cleaners").
+    // record is shown ("clients", "cleaners", "jobs").
     QString idProperty;
     QString firstOf;
     // Calls on the shown screen or its view model (e.g. to open a dialog), separated by ";",

@@ -16,8 +16,8 @@ Item {
         cleanerId: page.cleanerId
     }
 
-    // Job detail page: push it here with the job id once it exists; until then a tap does nothing.
     function openJob(jobId) {
+        AppContext.pushPage(Qt.resolvedUrl("../jobs/JobDetailScreen.qml"), { jobId: jobId });
     }
 
     Rectangle {

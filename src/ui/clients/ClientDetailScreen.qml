@@ -17,6 +17,10 @@ Item {
         clientId: page.clientId
     }
 
+    function openJob(jobId) {
+        AppContext.pushPage(Qt.resolvedUrl("../jobs/JobDetailScreen.qml"), { jobId: jobId });
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.background
@@ -166,6 +170,7 @@ Item {
             // Properties
             TabList {
                 objectName: "propertiesTab"
+                listName: "Properties"
                 emptyText: "No properties"
                 model: vm.properties
                 delegate: RecordCard {
@@ -182,22 +187,28 @@ Item {
             // Jobs
             TabList {
                 objectName: "jobsTab"
+                listName: "Jobs"
                 emptyText: "No jobs"
                 model: vm.jobs
                 delegate: RecordCard {
+                    required property string jobId
                     required property string iconName
                     required property string iconTone
                     required title
                     required subtitle
+                    objectName: "jobCard"
                     width: ListView.view.width
                     leadingIcon: iconName
                     leadingTone: iconTone
+                    openable: true
+                    onOpened: page.openJob(jobId)
                 }
             }
 
             // Invoices
             TabList {
                 objectName: "invoicesTab"
+                listName: "Invoices"
                 emptyText: "No invoices"
                 model: vm.invoices
                 delegate: RecordCard {
@@ -326,12 +337,14 @@ Item {
     // A tab's list of cards, or its centred empty text.
     component TabList: Item {
         id: tabList
+        property string listName
         property string emptyText
         property alias model: listView.model
         property alias delegate: listView.delegate
 
-        ListView {
+        KilnList {
             id: listView
+            accessibleName: tabList.listName
             anchors.fill: parent
             anchors.margins: Theme.spacingL
             visible: count > 0
@@ -355,7 +368,8 @@ Item {
         }
     }
 
-    component RecordCard: Rectangle {
+    // A tab's row; rows that open something (jobs) set openable and handle opened().
+    component RecordCard: ListTile {
         id: card
         property string title
         property string subtitle
@@ -365,11 +379,9 @@ Item {
         property string chipText
         property string chipTone: "accent"
 
+        openable: false
+        accessibleName: title + ", " + subtitle
         implicitHeight: cardRow.implicitHeight + 2 * Theme.spacingM
-        color: Theme.surface
-        radius: Theme.radiusCard
-        border.width: 1
-        border.color: Theme.border
 
         RowLayout {
             id: cardRow

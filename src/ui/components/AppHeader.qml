@@ -24,6 +24,7 @@ Rectangle {
         spacing: Theme.spacingS
 
         KilnIconButton {
+            objectName: "backButton"
             visible: root.showBack
             iconName: "arrow_back"
             toolTipText: "Back"

@@ -1,23 +1,226 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Scrubline
 
-// Placeholder until the section's own screen is built.
+// The "Jobs" section: the status filter, one card per job with its assign and status menus, the
+// job page on a tap, and the schedule-job dialog.
 Item {
+    id: screen
+
+    readonly property alias viewModel: vm
+
+    JobsViewModel { id: vm }
+
+    // The add button: with no client only "Add a client first". Null when nothing opened.
+    function openAddDialog() {
+        if (!vm.requestAdd())
+            return null;
+        return AppContext.openDialog(Qt.resolvedUrl("AddJobDialog.qml"));
+    }
+
+    function openJob(jobId) {
+        AppContext.pushPage(Qt.resolvedUrl("JobDetailScreen.qml"), { jobId: jobId });
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
 
         AppHeader {
-            title: "Jobs"
             Layout.fillWidth: true
+            title: "Jobs"
+
+            KilnIconButton {
+                id: filterButton
+                objectName: "filterButton"
+                iconName: "filter_list"
+                iconColor: vm.filterIndex > 0 ? Theme.accent : Theme.text
+                toolTipText: "Filter by status"
+                onClicked: filterMenu.popup(filterButton, 0, filterButton.height)
+            }
         }
 
-        EmptyState {
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            iconName: "work"
-            title: "Jobs — coming soon"
+
+            KilnList {
+                id: list
+                objectName: "jobList"
+                accessibleName: "Jobs"
+                anchors.fill: parent
+                anchors.leftMargin: Theme.spacingL
+                anchors.rightMargin: Theme.spacingL
+                visible: !vm.isEmpty
+                clip: true
+                spacing: Theme.spacingS
+                reuseItems: true
+                model: vm.jobs
+                bottomMargin: 88 // room above the add button
+                ScrollBar.vertical: KilnScrollBar {
+                    // In the margin beside the cards, not over them.
+                    parent: list.parent
+                    anchors.top: list.top
+                    anchors.bottom: list.bottom
+                    anchors.left: list.right
+                    anchors.leftMargin: 3
+                }
+
+                delegate: JobCard {
+                    width: ListView.view.width
+                    onOpened: screen.openJob(jobId)
+                    onAssignRequested: (button) => {
+                        assignMenu.jobId = jobId;
+                        assignMenu.popup(button, 0, button.height);
+                    }
+                    onStatusRequested: (button) => {
+                        statusMenu.jobId = jobId;
+                        statusMenu.checkedIndex = statusIndex;
+                        statusMenu.popup(button, 0, button.height);
+                    }
+                }
+            }
+
+            EmptyState {
+                objectName: "emptyState"
+                anchors.fill: parent
+                visible: vm.isEmpty && vm.errorText.length === 0
+                iconName: "event"
+                title: vm.emptyText
+            }
+
+            ErrorState {
+                anchors.fill: parent
+                visible: vm.errorText.length > 0
+                title: "Jobs could not be loaded"
+                reason: vm.errorText
+            }
+        }
+    }
+
+    Fab {
+        objectName: "addJobButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: Theme.spacingL
+        iconName: "add"
+        toolTipText: "Schedule Job"
+        onClicked: screen.openAddDialog()
+    }
+
+    KilnMenu {
+        id: filterMenu
+        objectName: "filterMenu"
+        model: vm.filterEntries
+        checkedIndex: vm.filterIndex
+        onTriggered: (index) => vm.chooseFilterEntry(index)
+    }
+
+    KilnMenu {
+        id: statusMenu
+        objectName: "statusMenu"
+        property string jobId
+        model: vm.statusEntries
+        onTriggered: (index) => vm.setStatus(jobId, index)
+    }
+
+    KilnMenu {
+        id: assignMenu
+        objectName: "assignMenu"
+        property string jobId
+        model: vm.assignEntries
+        onTriggered: (index) => vm.assignCleaner(jobId, index)
+    }
+
+    // One job: status icon, "client - service", address, date and time; assign and status
+    // buttons at the right. A click (or Enter) opens the job.
+    component JobCard: ListTile {
+        id: card
+
+        required property string jobId
+        required property string iconName
+        required property string iconTone
+        required property string title
+        required property string addressLine
+        required property string dateLine
+        required property bool canAssign
+        required property int statusIndex
+
+        signal assignRequested(Item button)
+        signal statusRequested(Item button)
+
+        objectName: "jobCard"
+        accessibleName: title + ", " + addressLine + ", " + dateLine
+        implicitHeight: row.implicitHeight + 2 * Theme.spacingM
+
+        RowLayout {
+            id: row
+            anchors.fill: parent
+            anchors.leftMargin: Theme.spacingL
+            anchors.rightMargin: Theme.spacingS
+            spacing: Theme.spacingM
+
+            KilnIcon {
+                objectName: "statusIcon"
+                name: card.iconName
+                size: 32 * Theme.uiScale
+                color: Theme[card.iconTone]
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+
+                KilnText {
+                    objectName: "cardTitle"
+                    text: card.title
+                    color: Theme.text
+                    font.pixelSize: Theme.bodyLarge
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+                KilnText {
+                    objectName: "cardAddress"
+                    text: card.addressLine
+                    color: Theme.mutedText
+                    font.pixelSize: Theme.bodySmall
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+                KilnText {
+                    objectName: "cardDate"
+                    text: card.dateLine
+                    color: Theme.mutedText
+                    font.pixelSize: Theme.bodySmall
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+            }
+
+            KilnIconButton {
+                id: assignButton
+                objectName: "assignButton"
+                visible: card.canAssign
+                iconName: "person_add"
+                iconColor: Theme.accent
+                toolTipText: "Assign cleaner"
+                onClicked: card.assignRequested(assignButton)
+            }
+
+            KilnIconButton {
+                id: statusButton
+                objectName: "statusButton"
+                iconName: "more_vert"
+                iconColor: Theme.mutedText
+                toolTipText: "Change status"
+                onClicked: card.statusRequested(statusButton)
+            }
         }
     }
 }

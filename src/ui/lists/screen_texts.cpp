@@ -1,6 +1,7 @@
 #include "screen_texts.h"
 
 #include <charconv>
+#include <string>
 #include <cmath>
 
 #include "core/time/date_format.h"
@@ -118,6 +119,75 @@ QString jobStatusTone(JobStatus status)
         return QStringLiteral("error");
     }
     return QStringLiteral("accent");
+}
+
+QString jobStatusLabel(JobStatus status)
+{
+    switch (status) {
+    case JobStatus::scheduled:
+        return QStringLiteral("Scheduled");
+    case JobStatus::assigned:
+        return QStringLiteral("Assigned");
+    case JobStatus::inProgress:
+        return QStringLiteral("In Progress");
+    case JobStatus::completed:
+        return QStringLiteral("Completed");
+    case JobStatus::cancelled:
+        return QStringLiteral("Cancelled");
+    case JobStatus::noShow:
+        return QStringLiteral("No Show");
+    case JobStatus::requiresFollowup:
+        return QStringLiteral("Follow Up");
+    }
+    return QStringLiteral("Scheduled");
+}
+
+QString jobStatusBannerLabel(JobStatus status)
+{
+    if (status == JobStatus::requiresFollowup)
+        return QStringLiteral("Requires Follow-Up");
+    return jobStatusLabel(status);
+}
+
+QString serviceTypeLabel(ServiceType type)
+{
+    switch (type) {
+    case ServiceType::standardClean:
+        return QStringLiteral("Standard Clean");
+    case ServiceType::deepClean:
+        return QStringLiteral("Deep Clean");
+    case ServiceType::moveInOut:
+        return QStringLiteral("Move In/Out");
+    case ServiceType::postConstruction:
+        return QStringLiteral("Post Construction");
+    case ServiceType::carpetCleaning:
+        return QStringLiteral("Carpet Cleaning");
+    case ServiceType::windowCleaning:
+        return QStringLiteral("Window Cleaning");
+    case ServiceType::turnoverClean:
+        return QStringLiteral("Turnover Clean");
+    case ServiceType::custom:
+        return QStringLiteral("Custom");
+    }
+    return QStringLiteral("Standard Clean");
+}
+
+QString decimalText(double value)
+{
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc())
+        return QString::number(value);
+    std::string text(buffer, end);
+    // "nan", "inf" and exponent forms stay as they are; a whole number gets its ".0".
+    if (text.find_first_of(".eEna") == std::string::npos)
+        text += ".0";
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString hoursText(double hours)
+{
+    return decimalText(hours) + QLatin1Char('h');
 }
 
 QString propertyIcon(PropertyType type)

@@ -1,5 +1,5 @@
-// Texts, colour roles and icons the clients, properties and cleaners screens share, and the
-// number reading of their forms. Colour roles are the names of Theme's role colours
+// Texts, colour roles and icons the screens share (clients, properties, cleaners, jobs, and the
+// booking form, calendar and dashboard that show jobs), and the number reading of their forms. Colour roles are the names of Theme's role colours
 // ("accent", "success", ...), so QML binds Theme[tone] and follows theme blends.
 #pragma once
 
@@ -41,6 +41,16 @@ QString cleanerStatusIcon(CleanerStatus status);
 
 QString jobStatusIcon(JobStatus status);
 QString jobStatusTone(JobStatus status);
+// Menus and chips: "Follow Up"; the job page's banner: "Requires Follow-Up".
+QString jobStatusLabel(JobStatus status);
+QString jobStatusBannerLabel(JobStatus status);
+// "Standard Clean", "Move In/Out", ...
+QString serviceTypeLabel(ServiceType type);
+// The shortest decimal that reads back as the same number, with at least one digit after the
+// point: 2 -> "2.0", 7.5 -> "7.5", 0.1 -> "0.1", 1e21 -> "1e+21" (left as it is).
+QString decimalText(double value);
+// Estimated hours: decimalText + "h" ("2.0h").
+QString hoursText(double hours);
 // Open jobs count on the cleaners list and the cleaner page.
 inline bool isOpenJob(JobStatus status)
 {

@@ -8,6 +8,7 @@
 #include "core/app_version.h"
 #include "services/update_service.h"
 #include "ui/app_context.h"
+#include "ui/section_requests.h"
 
 namespace scrubline {
 
@@ -67,7 +68,12 @@ private:
     QPointer<AppShellViewModel> m_shell;
 };
 
-AppShellViewModel::AppShellViewModel(QObject *parent) : QObject(parent) {}
+AppShellViewModel::AppShellViewModel(QObject *parent) : QObject(parent)
+{
+    // Pages over the shell may send the user to a section ("Back to Dashboard").
+    connect(&SectionRequests::instance(), &SectionRequests::sectionRequested, this,
+            &AppShellViewModel::select);
+}
 
 AppShellViewModel::~AppShellViewModel() = default;
 

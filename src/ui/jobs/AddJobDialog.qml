@@ -1,0 +1,195 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Scrubline
+
+// "Schedule Job": client, one of its properties, service type, date, time slot and estimated
+// hours. "Schedule" writes the job itself; on success saved() tells the opener and the dialog
+// closes, on failure the snack bar says why and the dialog stays as it is.
+KilnDialog {
+    id: dialog
+
+    readonly property alias form: form
+
+    signal saved(string clientId, string propertyId, int serviceType, string scheduledDate,
+                 string timeSlot, real estimatedHours)
+
+    function schedule() {
+        if (form.save())
+            dialog.accept();
+    }
+
+    objectName: "addJobDialog"
+    submitButton: scheduleButton
+    title: "Schedule Job"
+    preferredWidth: 400
+
+    AddJobForm {
+        id: form
+        onSaved: (clientId, propertyId, serviceType, scheduledDate, timeSlot, estimatedHours) =>
+                 dialog.saved(clientId, propertyId, serviceType, scheduledDate, timeSlot,
+                              estimatedHours)
+    }
+
+    Flickable {
+        id: flick
+        implicitWidth: dialog.preferredWidth
+        implicitHeight: Math.min(fields.implicitHeight,
+                                 dialog.parent ? dialog.parent.height - 200 : fields.implicitHeight)
+        contentHeight: fields.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: KilnScrollBar {}
+
+        ColumnLayout {
+            id: fields
+            width: parent.width
+            spacing: Theme.spacingM
+
+            KilnComboBox {
+                id: clientBox
+                objectName: "clientBox"
+                Layout.fillWidth: true
+                label: "Client"
+                model: form.clients
+                textRole: "text"
+                valueRole: "value"
+                currentIndex: form.clientIndex
+                Accessible.name: "Client"
+                onActivated: (index) => form.clientIndex = index
+            }
+            KilnComboBox {
+                objectName: "propertyBox"
+                Layout.fillWidth: true
+                label: "Property"
+                model: form.properties
+                textRole: "text"
+                valueRole: "value"
+                currentIndex: form.propertyIndex
+                Accessible.name: "Property"
+                onActivated: (index) => form.propertyIndex = index
+            }
+            KilnComboBox {
+                objectName: "serviceTypeBox"
+                Layout.fillWidth: true
+                label: "Service Type"
+                model: form.serviceTypeOptions
+                currentIndex: form.serviceType
+                Accessible.name: "Service Type"
+                onActivated: (index) => form.serviceType = index
+            }
+
+            // The date row opens the picker (click, Enter or Space).
+            AbstractButton {
+                id: dateRow
+                objectName: "dateRow"
+                Layout.fillWidth: true
+                // The height and text inset of the fields around it.
+                implicitHeight: 56 * Math.min(1.2, Theme.uiScale)
+                leftPadding: 16
+                rightPadding: 12
+                focusPolicy: Qt.StrongFocus
+                hoverEnabled: true
+                Accessible.role: Accessible.Button
+                Accessible.name: form.dateText
+                onClicked: datePicker.openAt(form.dateIso, form.firstDateIso, form.lastDateIso)
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+
+                background: Rectangle {
+                    radius: Theme.radiusInput
+                    color: dateRow.hovered ? Qt.tint(Theme.surface, Qt.alpha(Theme.text, 0.04))
+                                           : Theme.surface
+                    border.width: dateRow.visualFocus ? 2 : 1
+                    border.color: dateRow.visualFocus ? Theme.accent : Theme.border
+                }
+                contentItem: RowLayout {
+                    spacing: Theme.spacingS
+                    KilnText {
+                        objectName: "dateText"
+                        Layout.fillWidth: true
+                        text: form.dateText
+                        color: Theme.text
+                        font.pixelSize: Theme.bodyLarge
+                        elide: Text.ElideRight
+                    }
+                    KilnIcon {
+                        name: "calendar_today"
+                        size: 22 * Theme.uiScale
+                        color: Theme.accent
+                    }
+                }
+            }
+
+            KilnTextField {
+                id: slotField
+                objectName: "timeSlotField"
+                Layout.fillWidth: true
+                label: "Time Slot (e.g. 09:00-11:00)"
+                text: form.timeSlot
+                onTextChanged: form.timeSlot = text
+                Accessible.name: "Time Slot"
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: Theme.spacingS
+
+                KilnText {
+                    text: "Estimated Hours: "
+                    color: Theme.mutedText
+                    font.pixelSize: Theme.bodyMedium
+                }
+                KilnSlider {
+                    id: hoursSlider
+                    objectName: "hoursSlider"
+                    Layout.fillWidth: true
+                    from: form.minHours
+                    to: form.maxHours
+                    stepSize: form.hoursStep
+                    value: form.hours
+                    valueText: form.hoursText
+                    accessibleName: "Estimated Hours " + form.hoursText
+                    onMoved: form.hours = value
+                }
+                KilnText {
+                    objectName: "hoursText"
+                    text: form.hoursText
+                    color: Theme.text
+                    font.pixelSize: Theme.bodyMedium
+                    font.weight: Font.DemiBold
+                    horizontalAlignment: Text.AlignRight
+                    Layout.preferredWidth: hoursMetrics.advanceWidth
+                }
+                TextMetrics {
+                    id: hoursMetrics
+                    font.pixelSize: Theme.bodyMedium
+                    font.weight: Font.DemiBold
+                    text: "88.8h" // the widest text, so the slider keeps its length
+                }
+            }
+        }
+    }
+
+    KilnDatePicker {
+        id: datePicker
+        objectName: "datePicker"
+        onPicked: (iso) => form.dateIso = iso
+    }
+
+    footer: DialogActions {
+        KilnButton {
+            objectName: "cancelButton"
+            kind: "text"
+            text: "Cancel"
+            onClicked: dialog.reject()
+        }
+        KilnButton {
+            id: scheduleButton
+            objectName: "scheduleButton"
+            text: "Schedule"
+            enabled: form.canSchedule
+            onClicked: dialog.schedule()
+        }
+    }
+}

@@ -1,0 +1,72 @@
+#include "job_actions.h"
+
+#include <exception>
+#include <string>
+
+#include "providers/providers.h"
+#include "ui/app_context.h"
+#include "ui/lists/screen_texts.h"
+
+namespace scrubline::jobActions {
+
+using screens::qs;
+
+namespace {
+
+QString jobNotFound(std::string_view jobId)
+{
+    return QStringLiteral("Job not found: ") + qs(jobId);
+}
+
+template <class Op>
+bool run(const QString &what, Op op)
+{
+    try {
+        op();
+        return true;
+    } catch (const std::exception &e) {
+        reportFailure(what, QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+// Whether the store still holds the job (the holder's list may be older than the store).
+bool stored(AppContainer &container, std::string_view jobId, const QString &what)
+{
+    bool found = false;
+    const bool read = run(what, [&] {
+        found = container.jobService().getById(jobId).has_value();
+    });
+    if (read && !found)
+        reportFailure(what, jobNotFound(jobId));
+    return read && found;
+}
+
+} // namespace
+
+void reportFailure(const QString &what, const QString &reason)
+{
+    AppContext::instance()->snackBar()->show(what + QStringLiteral(": ") + reason);
+}
+
+bool updateStatus(AppContainer &container, std::string_view jobId, JobStatus status)
+{
+    return run(QStringLiteral("Could not change the status"),
+               [&] { container.jobList().updateStatus(jobId, status); });
+}
+
+bool assignCleaner(AppContainer &container, std::string_view jobId, std::string_view cleanerId)
+{
+    const QString what = QStringLiteral("Could not assign the cleaner");
+    return stored(container, jobId, what) &&
+           run(what, [&] { container.jobList().assignCleaner(jobId, cleanerId); });
+}
+
+bool unassignCleaner(AppContainer &container, std::string_view jobId, std::string_view cleanerId)
+{
+    const QString what = QStringLiteral("Could not remove the cleaner");
+    return stored(container, jobId, what) &&
+           run(what, [&] { container.jobList().unassignCleaner(jobId, cleanerId); });
+}
+
+} // namespace scrubline::jobActions

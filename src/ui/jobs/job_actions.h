@@ -1,0 +1,27 @@
+// The job changes the jobs list, the job page and the schedule-job dialog make through the job
+// holder. Each reports a failure as a snack-bar message naming the reason and returns false; the
+// screen then shows what the holder holds, unchanged.
+#pragma once
+
+#include <QString>
+
+#include <string_view>
+
+#include "models/models.h"
+
+namespace scrubline {
+
+class AppContainer;
+
+namespace jobActions {
+
+bool updateStatus(AppContainer &container, std::string_view jobId, JobStatus status);
+// The holder ignores a job that is gone; here that is reported as "Job not found: <id>".
+bool assignCleaner(AppContainer &container, std::string_view jobId, std::string_view cleanerId);
+bool unassignCleaner(AppContainer &container, std::string_view jobId, std::string_view cleanerId);
+
+// "<what>: <reason>" on the snack bar.
+void reportFailure(const QString &what, const QString &reason);
+
+} // namespace jobActions
+} // namespace scrubline

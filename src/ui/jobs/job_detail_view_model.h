@@ -1,0 +1,104 @@
+// One job's page: status banner, details, client, property, assigned cleaners (assign and
+// remove), notes, checklist and record stamps; its status menu. Everything is derived from the
+// holders' lists on each change, so the page shows a write as soon as the holder reloads.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include "models/models.h"
+#include "ui/lists/map_list_model.h"
+
+namespace scrubline {
+
+class AppContainer;
+
+class JobDetailViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(QString jobId READ jobId WRITE setJobId NOTIFY jobIdChanged)
+    Q_PROPERTY(bool found READ found NOTIFY changed)
+    // The job number, or "Job" when there is no such job.
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    // The status menu: the seven short labels.
+    Q_PROPERTY(QStringList statusEntries READ statusEntries CONSTANT)
+    Q_PROPERTY(int statusIndex READ statusIndex NOTIFY changed)
+    Q_PROPERTY(QString bannerLabel READ bannerLabel NOTIFY changed)
+    Q_PROPERTY(QString statusTone READ statusTone NOTIFY changed)
+    Q_PROPERTY(QString statusIcon READ statusIcon NOTIFY changed)
+    // Rows of the "Job Details", "Client" and "Property" cards: label, value.
+    Q_PROPERTY(MapListModel *detailRows READ detailRows CONSTANT)
+    Q_PROPERTY(MapListModel *clientRows READ clientRows CONSTANT)
+    Q_PROPERTY(MapListModel *propertyRows READ propertyRows CONSTANT)
+    // Assigned cleaners and the ones that can be assigned: cleanerId, initial, name.
+    Q_PROPERTY(MapListModel *assignedCleaners READ assignedCleaners CONSTANT)
+    Q_PROPERTY(MapListModel *availableCleaners READ availableCleaners CONSTANT)
+    // "Add cleaners in the Cleaners tab to assign them here." when there is no cleaner at all.
+    Q_PROPERTY(QString assignHint READ assignHint NOTIFY changed)
+    // Note blocks: caption, text. Empty means "No notes".
+    Q_PROPERTY(MapListModel *notes READ notes CONSTANT)
+    // Checklist lines: task, completed.
+    Q_PROPERTY(MapListModel *checklist READ checklist CONSTANT)
+    Q_PROPERTY(QString createdText READ createdText NOTIFY changed)
+    Q_PROPERTY(QString updatedText READ updatedText NOTIFY changed)
+    // "Recurring: <id>", or empty.
+    Q_PROPERTY(QString recurringText READ recurringText NOTIFY changed)
+
+public:
+    explicit JobDetailViewModel(QObject *parent = nullptr);
+    explicit JobDetailViewModel(AppContainer &container, QObject *parent = nullptr);
+    ~JobDetailViewModel() override;
+
+    QString jobId() const { return m_jobId; }
+    void setJobId(const QString &id);
+    bool found() const { return m_job != nullptr; }
+    const Job *job() const { return m_job.get(); }
+    QString title() const;
+    QStringList statusEntries() const;
+    int statusIndex() const { return m_job ? static_cast<int>(m_job->status) : -1; }
+    QString bannerLabel() const;
+    QString statusTone() const;
+    QString statusIcon() const;
+    MapListModel *detailRows() { return m_detailRows; }
+    MapListModel *clientRows() { return m_clientRows; }
+    MapListModel *propertyRows() { return m_propertyRows; }
+    MapListModel *assignedCleaners() { return m_assigned; }
+    MapListModel *availableCleaners() { return m_available; }
+    QString assignHint() const { return m_assignHint; }
+    MapListModel *notes() { return m_notes; }
+    MapListModel *checklist() { return m_checklist; }
+    QString createdText() const { return m_createdText; }
+    QString updatedText() const { return m_updatedText; }
+    QString recurringText() const { return m_recurringText; }
+
+    // Status menu entry i: status i, also when it is the current one.
+    Q_INVOKABLE bool setStatus(int entry);
+    Q_INVOKABLE bool assignCleaner(const QString &cleanerId);
+    // No confirmation: the cleaner can be assigned again at once.
+    Q_INVOKABLE bool removeCleaner(const QString &cleanerId);
+
+signals:
+    void jobIdChanged();
+    void changed();
+
+private:
+    void rebuild();
+
+    AppContainer &m_container;
+    QString m_jobId;
+    Ref<Job> m_job;
+    QString m_assignHint, m_createdText, m_updatedText, m_recurringText;
+    MapListModel *m_detailRows;
+    MapListModel *m_clientRows;
+    MapListModel *m_propertyRows;
+    MapListModel *m_assigned;
+    MapListModel *m_available;
+    MapListModel *m_notes;
+    MapListModel *m_checklist;
+};
+
+} // namespace scrubline
