@@ -319,19 +319,4 @@ QString invoiceStatusTone(InvoiceStatus status)
     return QStringLiteral("mutedText");
 }
 
-// ---- Booking ----
-
-QString hoursText(double hours)
-{
-    // Fixed notation with the fewest digits that round-trip (never an exponent).
-    char buffer[400];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, hours,
-                                         std::chars_format::fixed);
-    QString out = ec == std::errc() ? QString::fromLatin1(buffer, end - buffer)
-                                    : QString::number(hours);
-    if (!out.contains(QLatin1Char('.')) && std::isfinite(hours))
-        out += QStringLiteral(".0");
-    return out + QStringLiteral("h");
-}
-
 } // namespace scrubline::screens

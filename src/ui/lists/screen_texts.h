@@ -79,10 +79,4 @@ std::optional<double> parseDecimal(const QString &input);
 // A trimmed text, or none when nothing is left.
 std::optional<std::string> trimmedOrNone(const QString &input);
 
-// ---- Booking (kept apart so the jobs screens can take it over) ----
-
-// Hours as the shortest decimal that reads back as the same number, with at least one digit
-// after the point, then "h": 2 -> "2.0h", 2.5 -> "2.5h", 0.1 + 0.2 -> "0.30000000000000004h".
-QString hoursText(double hours);
-
 } // namespace scrubline::screens
