@@ -351,6 +351,7 @@ void InputScene::pageSurvivesALayoutSwitch()
     showSection(2);
     QVERIFY(m_scene.click(m_scene.waitItem(QStringLiteral("clientTile"))));
     QTRY_VERIFY(m_scene.item(QStringLiteral("backButton")));
+    QVERIFY(m_scene.waitPagesIdle()); // the stack takes no clicks while it moves a page
     QPointer<QQuickItem> page = m_scene.currentPage();
 
     m_scene.resize(700); // narrow: the shell makes its section screen afresh
@@ -360,6 +361,7 @@ void InputScene::pageSurvivesALayoutSwitch()
     QCOMPARE(m_scene.item(QStringLiteral("pageTitle"))->property("text").toString(),
              QStringLiteral("Ada Lovelace"));
 
+    QVERIFY(m_scene.waitPagesIdle());
     QVERIFY(m_scene.click(m_scene.item(QStringLiteral("backButton"))));
     QTRY_COMPARE(AppContext::instance()->pageDepth(), 1);
     QTRY_VERIFY(m_scene.item(QStringLiteral("clientTile")));
