@@ -25,12 +25,6 @@ protected:
         clearSnacks();
     }
     void TearDown() override { clearSnacks(); }
-    static void clearSnacks()
-    {
-        SnackBarQueue *q = AppContext::instance()->snackBar();
-        while (q->showing())
-            q->dismiss();
-    }
 
     std::unique_ptr<AddJobForm> open() { return std::make_unique<AddJobForm>(*container); }
     static QStringList texts(const QVariantList &choices)

@@ -33,13 +33,6 @@ protected:
         clearSnacks();
     }
     void TearDown() override { clearSnacks(); }
-    static void clearSnacks()
-    {
-        SnackBarQueue *q = AppContext::instance()->snackBar();
-        while (q->showing())
-            q->dismiss();
-    }
-    static QString snack() { return AppContext::instance()->snackBar()->text(); }
 
     std::unique_ptr<JobDetailViewModel> open(const std::string &id)
     {

@@ -32,13 +32,6 @@ protected:
     }
     void TearDown() override { clearSnacks(); }
 
-    static void clearSnacks()
-    {
-        SnackBarQueue *q = AppContext::instance()->snackBar();
-        while (q->showing())
-            q->dismiss();
-    }
-    static QString snack() { return AppContext::instance()->snackBar()->text(); }
 
     std::unique_ptr<JobsViewModel> open() { return std::make_unique<JobsViewModel>(*container); }
     const Job &stored(const std::string &id) const

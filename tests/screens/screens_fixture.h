@@ -21,6 +21,7 @@
 #include "core/time/clock.h"
 #include "providers/providers.h"
 #include "support/temp_dir.h"
+#include "ui/app_context.h"
 
 namespace scrubline::testing {
 
@@ -64,6 +65,15 @@ protected:
         sync = std::make_unique<SyncService>(*storage);
         container = std::make_unique<AppContainer>(*storage, *sync, clock);
     }
+
+    // The snack-bar queue is app-wide: tests that read messages start and end with it empty.
+    static void clearSnacks()
+    {
+        SnackBarQueue *q = AppContext::instance()->snackBar();
+        while (q->showing())
+            q->dismiss();
+    }
+    static QString snack() { return AppContext::instance()->snackBar()->text(); }
 
     std::string nextId() { return "00000000-0000-4000-8000-" + pad(++m_ids); }
 

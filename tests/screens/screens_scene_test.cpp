@@ -14,6 +14,7 @@
 #include "app/startup.h"
 #include "providers/providers.h"
 #include "support/qml_warnings.h"
+#include "support/scene.h"
 #include "support/temp_dir.h"
 #include "ui/app_context.h"
 #include "ui/theme/theme_bridge.h"
@@ -24,29 +25,8 @@ using namespace scrubline;
 
 namespace {
 
-// Depth-first: the first visible item with that object name (optionally passing a test).
-QQuickItem *findItem(QQuickItem *root, const QString &name,
-                     const std::function<bool(QQuickItem *)> &accept = {})
-{
-    if (!root || !root->isVisible())
-        return nullptr;
-    if (root->objectName() == name && (!accept || accept(root)))
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, name, accept))
-            return found;
-    return nullptr;
-}
-
-int countItems(QQuickItem *root, const QString &name)
-{
-    if (!root || !root->isVisible())
-        return 0;
-    int n = root->objectName() == name ? 1 : 0;
-    for (QQuickItem *child : root->childItems())
-        n += countItems(child, name);
-    return n;
-}
+using scrubline::testing::countItems;
+using scrubline::testing::findItem;
 
 } // namespace
 
