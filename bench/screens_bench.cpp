@@ -27,6 +27,8 @@
 #include "ui/cleaners/cleaners_view_model.h"
 #include "ui/clients/client_detail_view_model.h"
 #include "ui/clients/clients_view_model.h"
+#include "ui/dashboard/dashboard_view_model.h"
+#include "ui/invoices/invoices_view_model.h"
 #include "ui/jobs/job_detail_view_model.h"
 #include "ui/jobs/jobs_view_model.h"
 
@@ -109,6 +111,21 @@ void newListVersions(bool every)
     }
 }
 
+// Times open() once per iteration. state.range(0): 0 = opened again with nothing changed,
+// 1 = right after a job list change, 2 = right after every list changed.
+template <class Open>
+void timeOpenings(benchmark::State &state, Open open)
+{
+    for (auto _ : state) {
+        if (state.range(0)) {
+            state.PauseTiming();
+            newListVersions(state.range(0) == 2);
+            state.ResumeTiming();
+        }
+        open();
+    }
+}
+
 // ---- Clients search: one keystroke ----
 
 // Typing the next letter ("sm" after "s"), deleting it again, and the first letter.
@@ -180,24 +197,17 @@ const std::string &busiestCleanerId()
     return id;
 }
 
-// state.range(0): 0 = opened again with nothing changed, 1 = right after a job list change,
-// 2 = right after every list changed.
 void open_client_ours(benchmark::State &state)
 {
     auto &c = *loaded().container;
     const QString id = QString::fromStdString(someClientId());
     std::size_t jobs = 0;
-    for (auto _ : state) {
-        if (state.range(0)) {
-            state.PauseTiming();
-            newListVersions(state.range(0) == 2);
-            state.ResumeTiming();
-        }
+    timeOpenings(state, [&] {
         ClientDetailViewModel vm(c);
         vm.setClientId(id);
         jobs = static_cast<std::size_t>(vm.jobRows().rowCount());
         benchmark::DoNotOptimize(jobs);
-    }
+    });
     state.counters["jobs"] = static_cast<double>(jobs);
 }
 
@@ -235,17 +245,12 @@ void open_cleaner_ours(benchmark::State &state)
     auto &c = *loaded().container;
     const QString id = QString::fromStdString(busiestCleanerId());
     int active = 0;
-    for (auto _ : state) {
-        if (state.range(0)) {
-            state.PauseTiming();
-            newListVersions(state.range(0) == 2);
-            state.ResumeTiming();
-        }
+    timeOpenings(state, [&] {
         CleanerDetailViewModel vm(c);
         vm.setCleanerId(id);
         active = vm.activeJobRows().rowCount();
         benchmark::DoNotOptimize(active);
-    }
+    });
     state.counters["active_jobs"] = active;
 }
 
@@ -268,15 +273,10 @@ void open_cleaner_baseline(benchmark::State &state)
 void open_cleaners_list_ours(benchmark::State &state)
 {
     auto &c = *loaded().container;
-    for (auto _ : state) {
-        if (state.range(0)) {
-            state.PauseTiming();
-            newListVersions(state.range(0) == 2);
-            state.ResumeTiming();
-        }
+    timeOpenings(state, [&] {
         CleanersViewModel vm(c);
         benchmark::DoNotOptimize(vm.model().rowCount());
-    }
+    });
 }
 
 // The plain way: count each cleaner's open jobs by scanning all jobs per cleaner.
@@ -309,16 +309,11 @@ void open_jobs_ours(benchmark::State &state)
 {
     auto &c = *loaded().container;
     int rows = 0;
-    for (auto _ : state) {
-        if (state.range(0)) {
-            state.PauseTiming();
-            newListVersions(state.range(0) == 2);
-            state.ResumeTiming();
-        }
+    timeOpenings(state, [&] {
         JobsViewModel vm(c);
         readVisibleRows(vm.model());
         rows = vm.model().rowCount();
-    }
+    });
     state.counters["rows"] = rows;
 }
 
@@ -376,16 +371,11 @@ void open_job_ours(benchmark::State &state)
 {
     auto &c = *loaded().container;
     const QString id = QString::fromStdString(someJobId());
-    for (auto _ : state) {
-        if (state.range(0)) {
-            state.PauseTiming();
-            newListVersions(state.range(0) == 2);
-            state.ResumeTiming();
-        }
+    timeOpenings(state, [&] {
         JobDetailViewModel vm(c);
         vm.setJobId(id);
         benchmark::DoNotOptimize(vm.detailRows()->rowCount());
-    }
+    });
 }
 
 // The floor: finding the job, its client, property and cleaners by one pass each.
@@ -401,12 +391,12 @@ void open_job_baseline(benchmark::State &state)
     }
 }
 
-// A status change once its write returned: the holder's reload and the list brought up to
-// date (one row changes). The write itself is outside the timing.
-void status_change_ours(benchmark::State &state)
+// A status change once its write returned: the holder's reload, then whatever screen watches.
+// The write itself is outside the timing.
+template <class AfterReload>
+void timeStatusChanges(benchmark::State &state, AfterReload after)
 {
     auto &c = *loaded().container;
-    JobsViewModel vm(c);
     const std::string id = someJobId();
     int flip = 0;
     for (auto _ : state) {
@@ -416,25 +406,91 @@ void status_change_ours(benchmark::State &state)
         loaded().store->put("jobs", copy.id, copy.toJson());
         state.ResumeTiming();
         c.jobList().refresh();
-        readVisibleRows(vm.model());
+        after();
     }
+}
+
+// The jobs list brought up to date (one row changes).
+void status_change_ours(benchmark::State &state)
+{
+    JobsViewModel vm(*loaded().container);
+    timeStatusChanges(state, [&] { readVisibleRows(vm.model()); });
 }
 
 // The holder's reload alone, with no screen watching.
 void status_change_baseline(benchmark::State &state)
 {
-    auto &c = *loaded().container;
-    const std::string id = someJobId();
-    int flip = 0;
+    timeStatusChanges(state, [] {});
+}
+
+// ---- Dashboard and invoices: one frame's work after a list changed ----
+
+// The dashboard's figures and upcoming jobs worked out again, as after any list change.
+void dashboard_recompute_ours(benchmark::State &state)
+{
+    DashboardViewModel vm(*loaded().container);
     for (auto _ : state) {
-        state.PauseTiming();
-        Job copy = *findById(*c.jobList().state(), id);
-        copy.status = (++flip % 2) ? JobStatus::inProgress : JobStatus::scheduled;
-        loaded().store->put("jobs", copy.id, copy.toJson());
-        state.ResumeTiming();
-        c.jobList().refresh();
+        vm.recompute();
+        readVisibleRows(vm.upcomingModel());
+    }
+    state.counters["today"] = vm.todaysJobCount();
+}
+
+// The floor: one plain pass over each list the figures read.
+void dashboard_recompute_baseline(benchmark::State &state)
+{
+    auto &c = *loaded().container;
+    for (auto _ : state) {
+        std::size_t n = 0;
+        for (const auto &j : *c.jobList().state())
+            n += j->status != JobStatus::cancelled;
+        for (const auto &cl : *c.clientList().state())
+            n += cl->status == ClientStatus::active;
+        double due = 0;
+        for (const auto &i : *c.invoiceList().state())
+            due += i->amountDue();
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(due);
     }
 }
+
+// The invoices list rebuilt with every row: from the drafts back to "All" (the most rows it
+// can take in one rebuild), with the client names and overdue look of the rows on screen.
+void invoices_rebuild_ours(benchmark::State &state)
+{
+    InvoicesViewModel vm(*loaded().container);
+    for (auto _ : state) {
+        state.PauseTiming();
+        vm.chooseFilter(1);
+        state.ResumeTiming();
+        vm.chooseFilter(0);
+        readVisibleRows(vm.model());
+    }
+    state.counters["rows"] = vm.model().rowCount();
+}
+
+// The floor: one pass that takes every invoice.
+void invoices_rebuild_baseline(benchmark::State &state)
+{
+    const auto &invoices = *loaded().container->invoiceList().state();
+    for (auto _ : state) {
+        std::vector<Ref<Invoice>> all(invoices.begin(), invoices.end());
+        benchmark::DoNotOptimize(all.data());
+    }
+}
+
+const bool kDashboardRegistered = [] {
+    benchmark::RegisterBenchmark("dashboard_recompute/ours", dashboard_recompute_ours)
+        ->Iterations(10)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("dashboard_recompute/baseline", dashboard_recompute_baseline)
+        ->Iterations(10)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("invoices_rebuild_drafts_to_all/ours", invoices_rebuild_ours)
+        ->Iterations(6)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("invoices_rebuild_drafts_to_all/baseline",
+                                 invoices_rebuild_baseline)
+        ->Iterations(6)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    return true;
+}();
 
 // Each keystroke and each page under its own name, so every one gets its ratio line.
 // One repetition each: their targets are absolute times, and each run loads

@@ -26,6 +26,13 @@ AppContext::AppContext(QObject *parent) : QObject(parent) {}
 
 AppContext::~AppContext() = default;
 
+bool AppContext::requireClient(bool anyClient)
+{
+    if (!anyClient)
+        instance()->snackBar()->show(QStringLiteral("Add a client first"));
+    return anyClient;
+}
+
 AppContext *AppContext::instance()
 {
     if (!installed())

@@ -47,6 +47,9 @@ public:
     void setContainer(AppContainer *container) { m_container = container; }
 
     SnackBarQueue *snackBar() { return &m_snackBar; }
+    // Forms that belong to a client open only when there is one; otherwise the user is told
+    // "Add a client first" and the answer is false.
+    static bool requireClient(bool anyClient);
 
     void setUpdateServiceFactory(UpdateServiceFactory factory) { m_updateFactory = std::move(factory); }
     // Null when no factory is installed (no check is made then).

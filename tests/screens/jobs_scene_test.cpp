@@ -127,7 +127,7 @@ void JobsScene::scheduleAJobFromTheDialog()
     click(waitItem(QStringLiteral("addJobButton")));
     QTRY_COMPARE(AppContext::instance()->snackBar()->text(), QStringLiteral("Add a client first"));
     QTest::qWait(100);
-    QVERIFY(item(QStringLiteral("addJobDialog")) == nullptr);
+    QVERIFY(!m_scene.anyPopupOpen());
     AppContext::instance()->snackBar()->dismiss();
 
     addClientWithProperty();

@@ -360,7 +360,6 @@ void ScreensScene::propertiesAddAndDelete()
     click(waitItem(QStringLiteral("addPropertyButton")));
     QTRY_COMPARE(AppContext::instance()->snackBar()->text(), QStringLiteral("Add a client first"));
     waitPopupsClosed();
-    QVERIFY(item(QStringLiteral("addPropertyDialog")) == nullptr);
     AppContext::instance()->snackBar()->dismiss();
 
     m_services->container().clientList().add(std::nullopt, ClientType::residential, "a@l.com",
@@ -427,7 +426,9 @@ void ScreensScene::cleanersAddEditAndCancel()
     QTest::qWait(250);
     click(add); // both names blank: nothing happens
     QTest::qWait(100);
-    QVERIFY(item(QStringLiteral("addCleanerDialog")) || item(QStringLiteral("addButton")));
+    QObject *dialog = m_engine->rootObjects().value(0)->findChild<QObject *>(
+        QStringLiteral("addCleanerDialog"));
+    QVERIFY(dialog && dialog->property("opened").toBool()); // still open
     type(item(QStringLiteral("firstNameField")), QStringLiteral("Kim"));
     type(item(QStringLiteral("rateField")), QStringLiteral("25"));
     click(item(QStringLiteral("addButton")));

@@ -394,7 +394,7 @@ void ShellScene::unreadableListShowsItsErrorWhileTheAppKeepsWorking()
         seed.putMany("clients", {{"bad", R"({"id":"bad","email":"e","firstName":"f"})"}});
     }
     start();
-    QQuickItem *error = item(QStringLiteral("clientsError"));
+    QQuickItem *error = item(QStringLiteral("dashboardError"));
     QVERIFY(error);
     QTRY_VERIFY(error->isVisible());
     QCOMPARE(error->property("title").toString(), QStringLiteral("Clients could not be loaded"));
@@ -409,7 +409,7 @@ void ShellScene::unreadableListShowsItsErrorWhileTheAppKeepsWorking()
     // Once the record is gone and the list reloads, the dashboard shows its content again.
     m_services->storage().remove("clients", "bad");
     m_services->container().clientList().refresh();
-    QTRY_VERIFY(!item(QStringLiteral("clientsError"))->isVisible());
+    QTRY_VERIFY(!item(QStringLiteral("dashboardError"))->isVisible());
 }
 
 void ShellScene::kitPopupsOpenWithoutWarnings()

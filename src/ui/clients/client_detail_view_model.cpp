@@ -197,7 +197,7 @@ QVariant ClientDetailViewModel::jobData(const Job &j, int role) const
     case 3:
         return qs(j.jobNumber) + QStringLiteral(" - ") + nameOf(j.serviceType);
     case 4: {
-        QString text = shortDate(j.scheduledDate) + QStringLiteral(" at ") + qs(j.scheduledTime);
+        QString text = jobWhenLine(j);
         // Looked up among all properties, not only the client's: the client's own first, so
         // the shared index over every property is built only for a job elsewhere.
         const Property *p = nullptr;

@@ -1,13 +1,37 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Scrubline
 
-// Placeholder until the dashboard is built. It already watches the clients list, so a list that
-// cannot be loaded shows its error here while the rest of the app keeps working.
+// The "Dashboard" section: a greeting, four figures, the next open jobs and the quick actions.
 Item {
-    ListStatus {
-        id: clients
-        collection: "clients"
+    id: screen
+
+    readonly property alias viewModel: vm
+
+    DashboardViewModel { id: vm }
+
+    function addClient() {
+        return AppContext.openDialog(Qt.resolvedUrl("../clients/AddClientDialog.qml"));
+    }
+    function scheduleJob() {
+        if (!vm.requestClientForm())
+            return null;
+        return AppContext.openDialog(Qt.resolvedUrl("../jobs/AddJobDialog.qml"));
+    }
+    function openInvoices() {
+        AppContext.pushPage(Qt.resolvedUrl("../invoices/InvoicesScreen.qml"), { asPage: true });
+    }
+    function addProperty() {
+        if (!vm.requestClientForm())
+            return null;
+        return AppContext.openDialog(Qt.resolvedUrl("../properties/AddPropertyDialog.qml"),
+                                     { clients: vm.clientChoices() });
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.background
     }
 
     ColumnLayout {
@@ -15,25 +39,169 @@ Item {
         spacing: 0
 
         AppHeader {
-            title: "Dashboard"
             Layout.fillWidth: true
+            title: "Dashboard"
+
+            KilnIconButton {
+                objectName: "devLogButton"
+                iconName: "terminal"
+                toolTipText: "Dev Log"
+                onClicked: AppContext.openDialog(Qt.resolvedUrl("DevLogDialog.qml"))
+            }
         }
 
         ErrorState {
-            objectName: "clientsError"
-            visible: clients.hasError
+            objectName: "dashboardError"
+            visible: vm.errorText.length > 0
             Layout.fillWidth: true
             Layout.fillHeight: true
-            title: clients.errorTitle
-            reason: clients.errorText
+            title: vm.errorTitle
+            reason: vm.errorText
         }
 
-        EmptyState {
-            visible: !clients.hasError
+        KilnScrollPage {
+            id: body
+            objectName: "dashboardBody"
+            visible: vm.errorText.length === 0
             Layout.fillWidth: true
             Layout.fillHeight: true
-            iconName: "dashboard"
-            title: "Dashboard — coming soon"
+            contentHeight: column.implicitHeight + 2 * Theme.spacingL
+
+            ColumnLayout {
+                id: column
+                x: Math.max(Theme.spacingL, (body.width - width) / 2)
+                y: Theme.spacingL
+                width: Math.min(body.width - 2 * Theme.spacingL, 1000 * Theme.uiScale)
+                spacing: Theme.spacingL
+
+                ColumnLayout {
+                    spacing: Theme.spacingXs
+                    KilnText {
+                        text: "Welcome back!"
+                        color: Theme.text
+                        font.pixelSize: Theme.headlineSmall
+                        font.weight: Font.DemiBold
+                    }
+                    KilnText {
+                        text: "Here's what's happening today."
+                        color: Theme.mutedText
+                        font.pixelSize: Theme.bodyMedium
+                    }
+                }
+
+                GridLayout {
+                    id: figures
+                    objectName: "figures"
+                    Layout.fillWidth: true
+                    columns: width > 600 ? 4 : 2
+                    columnSpacing: Theme.spacingM
+                    rowSpacing: Theme.spacingM
+
+                    StatCard {
+                        objectName: "todaysJobsCard"
+                        label: "Today's Jobs"
+                        value: vm.todaysJobs
+                        iconName: "today"
+                        tone: "accent"
+                    }
+                    StatCard {
+                        objectName: "activeClientsCard"
+                        label: "Active Clients"
+                        value: vm.activeClients
+                        iconName: "people"
+                        tone: "success"
+                    }
+                    StatCard {
+                        objectName: "outstandingCard"
+                        label: "Outstanding"
+                        value: vm.outstanding
+                        iconName: "attach_money"
+                        tone: "warning"
+                    }
+                    StatCard {
+                        objectName: "overdueCard"
+                        label: "Overdue"
+                        value: vm.overdue
+                        iconName: "warning"
+                        tone: "error"
+                    }
+                }
+
+                SectionCard {
+                    objectName: "upcomingCard"
+                    Layout.fillWidth: true
+                    title: "Upcoming Jobs"
+                    spacing: Theme.spacingM
+
+                    Repeater {
+                        model: vm.upcoming
+                        delegate: UpcomingJobRow {
+                            Layout.fillWidth: true
+                        }
+                    }
+
+                    ColumnLayout {
+                        objectName: "noUpcoming"
+                        visible: !vm.hasUpcoming
+                        Layout.fillWidth: true
+                        Layout.topMargin: Theme.spacingM
+                        Layout.bottomMargin: Theme.spacingM
+                        spacing: Theme.spacingS
+                        KilnIcon {
+                            Layout.alignment: Qt.AlignHCenter
+                            name: "calendar_today"
+                            size: 40 * Theme.uiScale
+                            color: Qt.alpha(Theme.mutedText, 0.5)
+                        }
+                        KilnText {
+                            Layout.alignment: Qt.AlignHCenter
+                            text: "No upcoming jobs"
+                            color: Theme.mutedText
+                            font.pixelSize: Theme.bodyMedium
+                        }
+                    }
+                }
+
+                SectionCard {
+                    objectName: "quickActionsCard"
+                    Layout.fillWidth: true
+                    title: "Quick Actions"
+
+                    Flow {
+                        Layout.fillWidth: true
+                        spacing: Theme.spacingS
+
+                        KilnButton {
+                            objectName: "addClientAction"
+                            kind: "outlined"
+                            iconName: "person_add"
+                            text: "Add Client"
+                            onClicked: screen.addClient()
+                        }
+                        KilnButton {
+                            objectName: "scheduleJobAction"
+                            kind: "outlined"
+                            iconName: "calendar_month"
+                            text: "Schedule Job"
+                            onClicked: screen.scheduleJob()
+                        }
+                        KilnButton {
+                            objectName: "createInvoiceAction"
+                            kind: "outlined"
+                            iconName: "receipt"
+                            text: "Create Invoice"
+                            onClicked: screen.openInvoices()
+                        }
+                        KilnButton {
+                            objectName: "addPropertyAction"
+                            kind: "outlined"
+                            iconName: "home_work"
+                            text: "Add Property"
+                            onClicked: screen.addProperty()
+                        }
+                    }
+                }
+            }
         }
     }
 }

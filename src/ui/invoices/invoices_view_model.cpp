@@ -60,11 +60,7 @@ void InvoicesViewModel::removeInvoice(const QString &id)
 
 bool InvoicesViewModel::requestCreate()
 {
-    if (m_clients->list().empty()) {
-        AppContext::instance()->snackBar()->show(QStringLiteral("Add a client first"));
-        return false;
-    }
-    return true;
+    return AppContext::requireClient(!m_clients->list().empty());
 }
 
 bool InvoicesViewModel::isOverdue(const Invoice &invoice, const Stamp &now)

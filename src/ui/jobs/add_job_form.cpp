@@ -15,15 +15,6 @@ namespace scrubline {
 
 using namespace screens;
 
-namespace {
-
-QVariantMap choice(const std::string &text, const std::string &id)
-{
-    return QVariantMap{{QStringLiteral("text"), qs(text)}, {QStringLiteral("value"), qs(id)}};
-}
-
-} // namespace
-
 AddJobForm::AddJobForm(QObject *parent) : AddJobForm(AppContext::container(), parent) {}
 
 AddJobForm::AddJobForm(AppContainer &container, QObject *parent)
@@ -31,8 +22,7 @@ AddJobForm::AddJobForm(AppContainer &container, QObject *parent)
       m_propertyList(container.propertyList().state()),
       m_propertyChoices(new MapListModel({"text", "value"}, this))
 {
-    for (const auto &c : *m_clientList)
-        m_clientChoices.append(choice(c->fullName(), c->id));
+    m_clientChoices = clientChoices(*m_clientList);
     // Calendar days in local time: "tomorrow" is the next date, whatever a clock change does
     // to the length of the day.
     const CivilTime now = Stamp::nowLocal(container.clock()).fields();

@@ -123,7 +123,7 @@ QVariant JobsViewModel::rowData(const Job &j, int role) const
         return p ? qs(p->fullAddress()) : QStringLiteral("No address");
     }
     case DateLine:
-        return shortDate(j.scheduledDate) + QStringLiteral(" at ") + qs(j.scheduledTime);
+        return jobWhenLine(j);
     case CanAssign:
         return j.assignedCleanerIds.empty() && j.status == JobStatus::scheduled &&
                !m_activeCleanerIds.empty();
@@ -152,11 +152,7 @@ bool JobsViewModel::assignCleaner(const QString &jobId, int entry)
 
 bool JobsViewModel::requestAdd()
 {
-    if (m_container.clientList().list().empty()) {
-        AppContext::instance()->snackBar()->show(QStringLiteral("Add a client first"));
-        return false;
-    }
-    return true;
+    return AppContext::requireClient(!m_container.clientList().list().empty());
 }
 
 } // namespace scrubline

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QtQml/qqmlregistration.h>
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 #include <unordered_set>
@@ -223,6 +224,20 @@ private:
     // The general case: rows matched by record id.
     bool applyByIds(std::vector<Ref<T>> &next)
     {
+        // A filter moving to another status shares no record object with the rows shown: a
+        // reset says it all, found by a pass over pointers without reading the records.
+        {
+            const bool nextShorter = next.size() < m_rows.size();
+            const auto &shortRows = nextShorter ? next : m_rows;
+            const auto &longRows = nextShorter ? m_rows : next;
+            std::unordered_set<const T *> shortObjects;
+            shortObjects.reserve(shortRows.size());
+            for (const auto &r : shortRows)
+                shortObjects.insert(r.get());
+            if (std::none_of(longRows.begin(), longRows.end(),
+                             [&](const Ref<T> &r) { return shortObjects.count(r.get()) > 0; }))
+                return false;
+        }
         std::unordered_set<std::string_view> nextIds, oldIds;
         nextIds.reserve(next.size());
         oldIds.reserve(m_rows.size());

@@ -1,8 +1,10 @@
 #include "screen_texts.h"
 
+#include <QVariantMap>
+
 #include <charconv>
-#include <string>
 #include <cmath>
+#include <string>
 
 #include "core/time/date_format.h"
 
@@ -317,6 +319,21 @@ QString invoiceStatusTone(InvoiceStatus status)
         return QStringLiteral("mutedText");
     }
     return QStringLiteral("mutedText");
+}
+
+QString jobWhenLine(const Job &job)
+{
+    return shortDate(job.scheduledDate) + QStringLiteral(" at ") + qs(job.scheduledTime);
+}
+
+QVariantList clientChoices(const RecordList<Client> &clients)
+{
+    QVariantList out;
+    out.reserve(static_cast<qsizetype>(clients.size()));
+    for (const auto &c : clients)
+        out.append(QVariantMap{{QStringLiteral("text"), qs(c->fullName())},
+                               {QStringLiteral("value"), qs(c->id)}});
+    return out;
 }
 
 } // namespace scrubline::screens

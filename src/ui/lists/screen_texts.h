@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 #include <cstdint>
 #include <optional>
@@ -41,6 +42,8 @@ QString cleanerStatusIcon(CleanerStatus status);
 
 QString jobStatusIcon(JobStatus status);
 QString jobStatusTone(JobStatus status);
+// A job's day and time window: "Mar 16, 2025 at 09:00-11:00".
+QString jobWhenLine(const Job &job);
 // Menus and chips: "Follow Up"; the job page's banner: "Requires Follow-Up".
 QString jobStatusLabel(JobStatus status);
 QString jobStatusBannerLabel(JobStatus status);
@@ -62,6 +65,9 @@ QString propertyIcon(PropertyType type);
 // Invoice status chips: "Draft", "Sent", ... "Partial", ...; their colour roles.
 QString invoiceStatusLabel(InvoiceStatus status);
 QString invoiceStatusTone(InvoiceStatus status);
+
+// The client choices of a form: {text: fullName, value: id} in the list's order.
+QVariantList clientChoices(const RecordList<Client> &clients);
 
 // The first character (code point) of a text, or nothing.
 QString firstLetter(std::string_view text);

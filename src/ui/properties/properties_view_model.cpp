@@ -73,22 +73,12 @@ QVariant PropertiesViewModel::rowData(const Property &p, int role) const
 
 QVariantList PropertiesViewModel::clientChoices() const
 {
-    QVariantList out;
-    const auto &clients = m_clientIndex->list();
-    out.reserve(static_cast<qsizetype>(clients.size()));
-    for (const auto &c : clients)
-        out.append(QVariantMap{{QStringLiteral("text"), qs(c->fullName())},
-                               {QStringLiteral("value"), qs(c->id)}});
-    return out;
+    return screens::clientChoices(m_clientIndex->list());
 }
 
 bool PropertiesViewModel::requestAdd()
 {
-    if (m_clientIndex->list().empty()) {
-        AppContext::instance()->snackBar()->show(QStringLiteral("Add a client first"));
-        return false;
-    }
-    return true;
+    return AppContext::requireClient(!m_clientIndex->list().empty());
 }
 
 
