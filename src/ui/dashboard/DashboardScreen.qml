@@ -140,21 +140,21 @@ Item {
                         }
                     }
 
-                    ColumnLayout {
+                    Column {
                         objectName: "noUpcoming"
                         visible: !vm.hasUpcoming
-                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignHCenter
                         Layout.topMargin: Theme.spacingM
                         Layout.bottomMargin: Theme.spacingM
                         spacing: Theme.spacingS
                         KilnIcon {
-                            Layout.alignment: Qt.AlignHCenter
+                            anchors.horizontalCenter: parent.horizontalCenter
                             name: "calendar_today"
                             size: 40 * Theme.uiScale
                             color: Qt.alpha(Theme.mutedText, 0.5)
                         }
                         KilnText {
-                            Layout.alignment: Qt.AlignHCenter
+                            anchors.horizontalCenter: parent.horizontalCenter
                             text: "No upcoming jobs"
                             color: Theme.mutedText
                             font.pixelSize: Theme.bodyMedium

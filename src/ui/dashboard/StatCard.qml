@@ -50,6 +50,9 @@ Rectangle {
             color: Theme.text
             font.pixelSize: Theme.headlineMedium
             font.weight: Font.Bold
+            // Large sums shrink to fit a narrow card rather than lose digits.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Theme.titleSmall
             elide: Text.ElideRight
         }
     }
