@@ -21,6 +21,14 @@ Slider {
     rightPadding: 10
     Accessible.role: Accessible.Slider
     Accessible.name: accessibleName
+    // Home and End reach the ends, as in every desktop slider.
+    Keys.onPressed: (event) => {
+        if (event.key !== Qt.Key_Home && event.key !== Qt.Key_End)
+            return;
+        value = event.key === Qt.Key_Home ? from : to;
+        moved();
+        event.accepted = true;
+    }
 
     background: Item {
         x: root.leftPadding

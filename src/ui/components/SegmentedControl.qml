@@ -35,11 +35,13 @@ Rectangle {
                 readonly property bool selected: index === root.currentIndex
 
                 objectName: "segment" + index
-                width: Math.max(implicitWidth, root.width / Math.max(1, root.model.length))
+                // Equal shares of the control: a narrow one drops the check mark, then elides.
+                width: root.width > 0 ? root.width / Math.max(1, root.model.length) : implicitWidth
                 implicitWidth: content.implicitWidth + 32
                 height: row.height
                 hoverEnabled: true
-                focusPolicy: Qt.TabFocus
+                // A clicked segment takes the arrows next, as a radio group does.
+                focusPolicy: Qt.StrongFocus
                 Accessible.name: modelData
                 Accessible.role: Accessible.RadioButton
                 checked: selected
@@ -104,13 +106,19 @@ Rectangle {
                         anchors.centerIn: parent
                         spacing: 6
                         KilnIcon {
+                            id: check
                             visible: segment.selected
+                                     && label.implicitWidth + width + 6 + 16 <= segment.width
                             name: "check"
                             size: 18 * Theme.uiScale
                             color: Theme.accent
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         KilnText {
+                            id: label
+                            width: Math.min(implicitWidth, segment.width - 16
+                                            - (check.visible ? check.width + 6 : 0))
+                            elide: Text.ElideRight
                             text: segment.modelData
                             color: segment.selected ? Theme.accent : Theme.text
                             font.pixelSize: Theme.labelLarge
