@@ -190,8 +190,9 @@ void CalendarScene::chooseADayAndOpenItsJob()
              QStringLiteral("Lake House"));
     QVERIFY(!item("dayEmptyState"));
 
+    QCOMPARE(AppContext::instance()->pageDepth(), 1); // the shell alone
     click(card);
-    QTRY_COMPARE(AppContext::instance()->pageDepth(), 1);
+    QTRY_COMPARE(AppContext::instance()->pageDepth(), 2);
     QVERIFY(m_scene.waitPagesIdle());
     QQuickItem *page = m_scene.currentPage();
     QVERIFY(page);
@@ -200,14 +201,14 @@ void CalendarScene::chooseADayAndOpenItsJob()
 
     // Back, then the same job by keyboard: Tab from the grid to the list, Enter.
     key(Qt::Key_Left, Qt::AltModifier);
-    QTRY_COMPARE(AppContext::instance()->pageDepth(), 0);
+    QTRY_COMPARE(AppContext::instance()->pageDepth(), 1);
     QVERIFY(m_scene.waitPagesIdle());
     click(dayCell(day));
     QTRY_VERIFY(item("calendarGrid")->hasActiveFocus());
     key(Qt::Key_Tab);
     QTRY_VERIFY(item("dayJobList")->hasActiveFocus());
     key(Qt::Key_Return);
-    QTRY_COMPARE(AppContext::instance()->pageDepth(), 1);
+    QTRY_COMPARE(AppContext::instance()->pageDepth(), 2);
 }
 
 QTEST_MAIN(CalendarScene)
