@@ -75,6 +75,10 @@ Item {
                         font.pixelSize: Theme.titleMedium
                         font.weight: Font.DemiBold
                         horizontalAlignment: Text.AlignHCenter
+                        // Narrow and large type: a smaller title before a cut one.
+                        verticalAlignment: Text.AlignVCenter
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 10
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                     }
@@ -144,7 +148,7 @@ Item {
                     objectName: "calendarGrid"
 
                     readonly property real cellWidth: width / 7
-                    readonly property real cellHeight: Math.round(46 * Theme.uiScale)
+                    readonly property real cellHeight: Math.round((screen.wide ? 58 : 46) * Theme.uiScale)
                     // The ring marks the keyboard's day once keys are in use, not after a click.
                     property bool keysInUse: false
 
@@ -204,7 +208,7 @@ Item {
                                     grid.forceActiveFocus(Qt.MouseFocusReason);
                                 }
 
-                                readonly property real circleSize: Math.min(width - 4, height - 12, 36 * Theme.uiScale)
+                                readonly property real circleSize: Math.min(width - 4, height - 12, (screen.wide ? 40 : 36) * Theme.uiScale)
 
                                 background: Item {
                                     Rectangle {
