@@ -91,7 +91,7 @@ Item {
                         rightPadding: Theme.spacingM
                         topPadding: Theme.spacingXs
                         bottomPadding: Theme.spacingXs
-                        Accessible.name: "Show " + vm.nextFormatLabel
+                        Accessible.name: vm.nextFormatLabel
                         Keys.onReturnPressed: clicked()
                         Keys.onEnterPressed: clicked()
                         onClicked: vm.nextFormat()
