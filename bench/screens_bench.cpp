@@ -31,6 +31,8 @@
 #include "ui/invoices/invoices_view_model.h"
 #include "ui/jobs/job_detail_view_model.h"
 #include "ui/jobs/jobs_view_model.h"
+#include "ui/calendar/calendar_view_model.h"
+#include "core/time/stamp.h"
 
 namespace fs = std::filesystem;
 using namespace scrubline;
@@ -542,6 +544,105 @@ const bool kRegistered = [] {
         ->Iterations(6)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("job_status_change_after_write/baseline", status_change_baseline)
         ->Iterations(6)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    return true;
+}();
+
+} // namespace
+
+// ---- Calendar ----
+// Kept in its own block (other sections add theirs above).
+
+namespace {
+
+// What the grid asks for: every role of every shown day.
+void readCells(const MapListModel &cells)
+{
+    for (int row = 0; row < cells.rowCount(); ++row)
+        for (int role = Qt::UserRole + 1; role <= Qt::UserRole + 10; ++role)
+            benchmark::DoNotOptimize(cells.data(cells.index(row), role));
+}
+
+// The month arrow: the next month's grid with its dots, from the day index the screen keeps per
+// job-list version. At the range's end it starts again from today (outside the timing).
+void calendar_month_move_ours(benchmark::State &state)
+{
+    CalendarViewModel vm(*loaded().container);
+    int dots = 0;
+    for (auto _ : state) {
+        if (!vm.canMoveNext()) {
+            state.PauseTiming();
+            vm.goToToday();
+            state.ResumeTiming();
+        }
+        vm.moveMonth(1);
+        readCells(vm.cellModel());
+    }
+    for (int row = 0; row < vm.cellModel().rowCount(); ++row)
+        dots += static_cast<int>(vm.cellModel().value(row, "dots").toStringList().size());
+    state.counters["dots"] = dots;
+}
+
+// The plain way: one pass over every job, picking those whose local day lies in the shown weeks
+// (the same pages the screen shows, worked out beforehand).
+void calendar_month_move_baseline(benchmark::State &state)
+{
+    auto &c = *loaded().container;
+    std::vector<std::pair<std::int64_t, std::int64_t>> pages;
+    {
+        CalendarViewModel vm(c);
+        while (vm.moveMonth(1))
+            pages.emplace_back(vm.pageFirst(), vm.pageLast());
+    }
+    std::size_t next = 0;
+    std::size_t picked = 0;
+    for (auto _ : state) {
+        const auto [first, last] = pages[next++ % pages.size()];
+        std::vector<Ref<Job>> shown;
+        for (const auto &j : *c.jobList().state()) {
+            const std::int64_t day = localDayOf(j->scheduledDate);
+            if (day >= first && day <= last)
+                shown.push_back(j);
+        }
+        picked = shown.size();
+        benchmark::DoNotOptimize(shown.data());
+    }
+    state.counters["jobs_shown"] = static_cast<double>(picked);
+}
+
+// Opening the section: the day index built over the whole job list (once per list version).
+void calendar_open_ours(benchmark::State &state)
+{
+    auto &c = *loaded().container;
+    for (auto _ : state) {
+        state.PauseTiming();
+        newListVersions(false);
+        state.ResumeTiming();
+        CalendarViewModel vm(c);
+        readCells(vm.cellModel());
+    }
+}
+
+// The floor: one pass that works out every job's local day.
+void calendar_open_baseline(benchmark::State &state)
+{
+    auto &c = *loaded().container;
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (const auto &j : *c.jobList().state())
+            sum += localDayOf(j->scheduledDate);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
+const bool kCalendarRegistered = [] {
+    benchmark::RegisterBenchmark("calendar_month_move/ours", calendar_month_move_ours)
+        ->Iterations(50)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("calendar_month_move/baseline", calendar_month_move_baseline)
+        ->Iterations(20)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("calendar_open_after_job_change/ours", calendar_open_ours)
+        ->Iterations(5)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("calendar_open_after_job_change/baseline", calendar_open_baseline)
+        ->Iterations(5)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     return true;
 }();
 

@@ -661,6 +661,13 @@ CivilTime Stamp::fields() const
     return f;
 }
 
+std::int64_t localDayOf(const Stamp &stamp)
+{
+    std::int64_t seconds = floorDiv(stamp.micros(), kMicrosPerSecond);
+    seconds += timezone::localOffsetAt(seconds);
+    return floorDiv(seconds, kSecondsPerDay);
+}
+
 std::string Stamp::toIso() const
 {
     const CivilTime f = fields();

@@ -98,4 +98,8 @@ void resetCache();
 std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day);
 void civilFromDays(std::int64_t days, int &year, int &month, int &day);
 
+// Days since 1970-01-01 of the local date on which the stamp's instant falls, whichever zone the
+// stamp is written in (a UTC stamp from another device lands on this machine's day).
+std::int64_t localDayOf(const Stamp &stamp);
+
 } // namespace scrubline

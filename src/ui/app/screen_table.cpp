@@ -22,6 +22,10 @@ struct Row
 constexpr const char *kBookNoProperty = "selectClient(0)";
 constexpr const char *kBookFilled = "selectClient(0);selectProperty(0);selectService(1)";
 
+constexpr const char *kCalendarYearOn = "moveMonth(1);moveMonth(1);moveMonth(1);moveMonth(1);"
+                                         "moveMonth(1);moveMonth(1);moveMonth(1);moveMonth(1);"
+                                         "moveMonth(1);moveMonth(1);moveMonth(1);moveMonth(1)";
+
 constexpr std::array kRows = {
     Row{"dashboard", 0, nullptr},
     Row{"book", 1, nullptr},
@@ -55,6 +59,10 @@ constexpr std::array kRows = {
     Row{"booking-confirmation", -1, "booking/BookingConfirmationScreen.qml", "jobJson", "jobs",
         nullptr, -1, R"({"serviceName": "Deep Clean", "price": 200})"},
     Row{"job-detail", -1, "jobs/JobDetailScreen.qml", "jobId", "jobs"},
+    Row{"calendar-2weeks", 4, nullptr, nullptr, nullptr, "nextFormat"},
+    Row{"calendar-week", 4, nullptr, nullptr, nullptr, "nextFormat;nextFormat"},
+    // A year on: the last days of the range are greyed.
+    Row{"calendar-range-end", 4, nullptr, nullptr, nullptr, kCalendarYearOn},
 };
 
 } // namespace
