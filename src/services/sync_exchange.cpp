@@ -402,6 +402,23 @@ MergeCounts applyMerge(StorageService &store, MergePlan plan)
     return counts;
 }
 
+bool exportTo(const StorageService &store, const std::filesystem::path &folder,
+              const ExportIdentity &identity, std::chrono::milliseconds manifestRetryWait)
+{
+    const std::optional<Json> manifest = readManifest(folder, manifestRetryWait);
+    if (manifest && !isMember(*manifest, identity.deviceId))
+        return false;
+    std::filesystem::create_directories(folder);
+    std::string text;
+    {
+        auto lock = store.readLock();
+        text = buildExportText(store, identity.deviceId, identity.exportName, identity.nowUtc);
+    }
+    writeFileAtomically(folder / exportFileName(identity.deviceId), text);
+    ensureManifest(folder, identity.deviceId, identity.manifestName, identity.nowUtc, manifestRetryWait);
+    return true;
+}
+
 ImportOutcome runImport(const StorageService &store, const std::filesystem::path &folder,
                         std::string_view ownDeviceId, std::chrono::milliseconds manifestRetryWait,
                         const std::function<MergeCounts(MergePlan &&)> &apply,

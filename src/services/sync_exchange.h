@@ -85,6 +85,22 @@ MergePlan planMerge(const StorageService &store, simdjson::dom::element exportOb
 // whose local copy changed since planning is compared again first.
 MergeCounts applyMerge(StorageService &store, MergePlan plan);
 
+// Who exports and when: this device's id and names, and now as a UTC stamp.
+struct ExportIdentity
+{
+    std::string deviceId;
+    std::string exportName;   // "sync_device_name", or "Unknown"
+    std::string manifestName; // "sync_device_name", or "Unnamed Device"
+    std::string nowUtc;
+};
+
+// Writes this device's export file into `folder` when the device is an
+// approved member (or there is no manifest), then refreshes its manifest
+// entry. False, with nothing written, for a device that is not approved.
+// Reads the store under its read lock, so it may run on another thread.
+bool exportTo(const StorageService &store, const std::filesystem::path &folder,
+              const ExportIdentity &identity, std::chrono::milliseconds manifestRetryWait);
+
 struct ImportOutcome
 {
     std::size_t written = 0;

@@ -188,6 +188,20 @@ void mergeManifest(Json &into, const Json &other)
     }
 }
 
+Json ensureManifest(const std::filesystem::path &folder, std::string_view id, std::string_view name,
+                    std::string_view nowUtc, std::chrono::milliseconds retryWait)
+{
+    std::optional<Json> manifest = readManifest(folder, retryWait);
+    if (!manifest) {
+        Json fresh = newManifest(id, name, nowUtc);
+        writeManifest(folder, fresh);
+        return fresh;
+    }
+    if (registerDevice(*manifest, id, name, nowUtc))
+        writeManifest(folder, *manifest);
+    return *manifest;
+}
+
 Json newManifest(std::string_view id, std::string_view name, std::string_view nowUtc)
 {
     Json m = Json::object();

@@ -38,6 +38,12 @@ void checkManifest(const Json &manifest);
 // that is a member no longer waits.
 void mergeManifest(Json &into, const Json &other);
 
+// Registers a device in the manifest of `folder` (read afresh): a new group
+// with it as the only admin when there is no manifest, else as
+// registerDevice. Returns the manifest after the call; writes only on change.
+Json ensureManifest(const std::filesystem::path &folder, std::string_view id, std::string_view name,
+                    std::string_view nowUtc, std::chrono::milliseconds retryWait);
+
 // A new group with this device as creator and only admin.
 Json newManifest(std::string_view id, std::string_view name, std::string_view nowUtc);
 

@@ -169,17 +169,10 @@ void SyncService::writeManifest(const Json &manifest)
 Json SyncService::ensureManifest()
 {
     const std::string id = deviceId();
-    const std::string name = nameForManifest();
-    const std::string now = nowUtc();
-    std::optional<Json> manifest = readManifest();
-    if (!manifest) {
-        Json fresh = sync::newManifest(id, name, now);
-        writeManifest(fresh);
-        return fresh;
-    }
-    if (sync::registerDevice(*manifest, id, name, now))
-        writeManifest(*manifest);
-    return *manifest;
+    const auto dir = folder();
+    if (!dir)
+        return sync::newManifest(id, nameForManifest(), nowUtc());
+    return sync::ensureManifest(*dir, id, nameForManifest(), nowUtc(), m_retryWait);
 }
 
 bool SyncService::isApproved()
@@ -236,18 +229,17 @@ void SyncService::promoteToAdmin(std::string_view id)
 
 // ---- the exchange ----
 
+sync::ExportIdentity SyncService::exportIdentity()
+{
+    const auto name = nonEmpty(deviceName());
+    return {deviceId(), name ? *name : "Unknown", nameForManifest(), nowUtc()};
+}
+
 bool SyncService::exportData()
 {
     const auto dir = folder();
-    if (!dir || !isApproved())
+    if (!dir || !sync::exportTo(m_storage, *dir, exportIdentity(), m_retryWait))
         return false;
-    std::filesystem::create_directories(*dir);
-    const std::string id = deviceId();
-    const auto name = nonEmpty(deviceName());
-    const std::string text =
-        sync::buildExportText(m_storage, id, name ? *name : "Unknown", nowUtc());
-    sync::writeFileAtomically(*dir / sync::exportFileName(id), text);
-    ensureManifest();
     m_storage.setSetting(kLastSynced, nowLocal());
     return true;
 }
@@ -321,40 +313,61 @@ SyncReport SyncService::syncNow()
 
 void SyncService::syncNowAsync(std::function<void(const SyncReport &)> done)
 {
-    SyncReport report;
-    try {
-        report.exported = exportData();
-        report.awaitingApproval = !report.exported && folder().has_value();
-    } catch (const std::exception &e) {
-        report.error = e.what();
+    const auto dir = folder();
+    if (!dir) {
         if (done)
-            done(report);
+            done({});
         return;
     }
-    const bool started = startImport([report, done](const SyncReport &imported) {
-        SyncReport all = report;
-        all.merged = imported.merged;
-        all.unreadable = imported.unreadable;
-        all.error = imported.error;
-        if (done)
-            done(all);
-    });
-    if (!started && done)
-        done(report); // another import runs: it merges the same files
+    const sync::ExportIdentity identity = exportIdentity();
+    const auto retryWait = m_retryWait;
+    auto work = [this, dir = *dir, identity, retryWait](const auto &apply) {
+        SyncReport report;
+        report.exported = sync::exportTo(m_storage, dir, identity, retryWait);
+        report.awaitingApproval = !report.exported;
+        const sync::ImportOutcome outcome =
+            sync::runImport(m_storage, dir, identity.deviceId, retryWait, apply, &m_shuttingDown);
+        report.merged = outcome.written;
+        report.unreadable = outcome.unreadable;
+        return report;
+    };
+    if (!runOnWorker(work, done) && done) {
+        SyncReport busy;
+        busy.error = "Another sync is still running.";
+        done(busy);
+    }
 }
 
 bool SyncService::startImport(std::function<void(const SyncReport &)> done)
 {
     const auto dir = folder();
-    if (!dir || m_importing.exchange(true))
+    if (!dir)
         return false;
-    joinWorker();
     const std::string id = deviceId();
     const auto retryWait = m_retryWait;
+    return runOnWorker(
+        [this, dir = *dir, id, retryWait](const auto &apply) {
+            SyncReport report;
+            const sync::ImportOutcome outcome =
+                sync::runImport(m_storage, dir, id, retryWait, apply, &m_shuttingDown);
+            report.merged = outcome.written;
+            report.unreadable = outcome.unreadable;
+            return report;
+        },
+        std::move(done));
+}
+
+bool SyncService::runOnWorker(
+    std::function<SyncReport(const std::function<sync::MergeCounts(sync::MergePlan &&)> &)> work,
+    std::function<void(const SyncReport &)> done)
+{
+    if (m_importing.exchange(true))
+        return false;
+    joinWorker();
     emit importStarted();
 
     // Writes go back to this thread: the store has one writer.
-    auto applyHere = [this](sync::MergePlan &&plan) {
+    std::function<sync::MergeCounts(sync::MergePlan &&)> applyHere = [this](sync::MergePlan &&plan) {
         auto promise = std::make_shared<std::promise<sync::MergeCounts>>();
         auto future = promise->get_future();
         auto shared = std::make_shared<sync::MergePlan>(std::move(plan));
@@ -375,13 +388,10 @@ bool SyncService::startImport(std::function<void(const SyncReport &)> done)
         return future.get();
     };
 
-    m_worker = std::thread([this, folder = *dir, id, retryWait, applyHere, done] {
+    m_worker = std::thread([this, work = std::move(work), applyHere, done = std::move(done)] {
         SyncReport report;
         try {
-            const sync::ImportOutcome outcome =
-                sync::runImport(m_storage, folder, id, retryWait, applyHere, &m_shuttingDown);
-            report.merged = outcome.written;
-            report.unreadable = outcome.unreadable;
+            report = work(applyHere);
         } catch (const std::exception &e) {
             report.error = e.what();
         }
@@ -401,15 +411,15 @@ void SyncService::finishImport(const SyncReport &report)
 {
     joinWorker();
     m_importing = false;
-    if (report.merged > 0) {
+    if (report.merged > 0 || report.exported) {
         try {
             m_storage.setSetting(kLastSynced, nowLocal());
         } catch (const std::exception &) {
             // The records are in; only the stamp is missing.
         }
-        if (m_onDataChanged)
-            m_onDataChanged();
     }
+    if (report.merged > 0 && m_onDataChanged)
+        m_onDataChanged();
     emit importFinished(static_cast<int>(report.merged));
     if (m_changedDuringImport && isWatching()) {
         m_changedDuringImport = false;

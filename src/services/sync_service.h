@@ -125,8 +125,9 @@ public:
 
     // Export, then import, both on this thread.
     SyncReport syncNow();
-    // Export on this thread, then the import on a worker thread; done is
-    // called on this thread with the outcome (errors included).
+    // The export, then the import, on a worker thread; done is called on
+    // this thread with the outcome (errors included). Nothing runs (and done
+    // says so at once) while an import runs.
     void syncNowAsync(std::function<void(const SyncReport &)> done);
     // The import on a worker thread. False when no folder is set or an import
     // runs already (done is then not called).
@@ -162,6 +163,11 @@ private:
 
     std::optional<std::filesystem::path> folder() const;
     std::string nameForManifest() const;
+    sync::ExportIdentity exportIdentity();
+    // Runs work on a worker thread (which may apply merges back here), then
+    // finishes on this thread. False when an import already runs.
+    bool runOnWorker(std::function<SyncReport(const std::function<sync::MergeCounts(sync::MergePlan &&)> &)> work,
+                     std::function<void(const SyncReport &)> done);
     std::string nowUtc() const;
     std::string nowLocal() const;
     // Reads the manifest, applies change (false: nothing to write) and writes.
