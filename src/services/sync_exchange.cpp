@@ -124,6 +124,18 @@ struct IdHash
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
+const storage::BoxEntry *findFrom(const storage::Box::Index &index,
+                                  storage::Box::Index::const_iterator &next, std::string_view id)
+{
+    if (next != index.end() && next->first == id)
+        return &(next++)->second;
+    const auto it = index.find(id);
+    if (it == index.end())
+        return nullptr;
+    next = std::next(it);
+    return &it->second;
+}
+
 template <class T>
 bool reads(simdjson::dom::element record)
 {
@@ -330,7 +342,10 @@ MergePlan planMerge(const StorageService &store, simdjson::dom::element exportOb
         simdjson::dom::array records;
         if (root.at_key(collection).get(records) != simdjson::SUCCESS)
             continue;
-        const storage::Box &box = store.boxFor(collection);
+        const storage::Box::Index &index = store.boxFor(collection).entries();
+        // Files list records in key order, as the store yields them: the
+        // next local entry is usually the one sought.
+        auto next = index.begin();
         std::vector<PlannedWrite> &writes = plan.writes[c];
         // A record listed twice in one file compares against its first write.
         std::unordered_map<std::string, std::size_t, IdHash, std::equal_to<>> planned;
@@ -354,7 +369,7 @@ MergePlan planMerge(const StorageService &store, simdjson::dom::element exportOb
                 if (!incoming || !local || *incoming <= *local)
                     continue;
                 revision = writes[earlier->second].seenRevision;
-            } else if (const storage::BoxEntry *entry = box.find(id)) {
+            } else if (const storage::BoxEntry *entry = findFrom(index, next, id)) {
                 if (!incoming)
                     continue;
                 const auto local = storedRecordStamp(entry->value());

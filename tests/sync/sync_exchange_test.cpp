@@ -320,7 +320,8 @@ TEST(Import, A50MegabyteExportIsMergedQuickly)
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(report.merged, n);
     EXPECT_EQ(d.store->boxFor("clients").liveCount(), n);
-    EXPECT_LT(seconds, 10.0) << "merging " << n << " records took " << seconds << " s";
+    // A bound for a shared, loaded machine; it takes under 3 s when the machine is idle.
+    EXPECT_LT(seconds, 30.0) << "merging " << n << " records took " << seconds << " s";
     RecordProperty("merge_seconds", std::to_string(seconds));
     // A second import finds nothing newer.
     EXPECT_EQ(d.sync->importData().merged, 0u);

@@ -102,6 +102,31 @@ TEST(Startup, WatcherStartsOnlyWithSyncOnAndAFolderSet)
     EXPECT_FALSE(shouldStartWatching(true, std::nullopt));
 }
 
+// An import started by the watcher, before any settings screen was opened, still reloads the
+// lists: an edit made afterwards starts from the peer's version.
+TEST(Startup, AnImportRefreshesTheListsWithoutAnyScreen)
+{
+    TempDir dir;
+    const fs::path share = dir.path() / "share";
+    fs::create_directories(share);
+    {
+        StorageService seed(dir.path());
+        seed.init();
+        seed.setSetting("sync_enabled", "true");
+        seed.setSetting("sync_directory", share.string());
+    }
+    auto services = AppServices::open(dir.path());
+    ASSERT_TRUE(services->sync().isWatching());
+    EXPECT_EQ(services->container().clientList().size(), 0u);
+    const std::string peer = R"({"deviceId":"peer","clients":[{"id":"c1","userId":null,"email":"a@b.c",)"
+                             R"("firstName":"Ann","lastName":"Lee","phone":"1","businessName":null,)"
+                             R"("clientType":"residential","status":"lead","leadSource":null,"tags":[],)"
+                             R"("createdAt":"2025-01-01T00:00:00.000","updatedAt":"2025-01-01T00:00:00.000"}]})";
+    std::ofstream(share / "scrubline_peer.json") << peer;
+    EXPECT_EQ(services->sync().importData().merged, 1u);
+    EXPECT_EQ(services->container().clientList().size(), 1u);
+}
+
 TEST(Startup, AStoreHeldByAnotherCopyStopsStartupAndWritesNothing)
 {
     TempDir dir;
