@@ -86,6 +86,10 @@ void sync_merge_ours(benchmark::State &state)
     if (merged != 0)
         state.SkipWithError("the peers' files hold nothing newer: nothing may be written");
     state.counters["files_MB"] = shareMegabytes();
+    double perFile = 0;
+    for (std::string_view name : sync::kCollections)
+        perFile += static_cast<double>(store.boxFor(name).liveCount());
+    state.counters["records_per_file"] = perFile;
 }
 
 void sync_merge_baseline(benchmark::State &state)

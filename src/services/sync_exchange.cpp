@@ -118,12 +118,6 @@ void writeCompact(std::string &out, simdjson::dom::element e)
     }
 }
 
-struct IdHash
-{
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
 const storage::BoxEntry *findFrom(const storage::Box::Index &index,
                                   storage::Box::Index::const_iterator &next, std::string_view id)
 {
@@ -331,24 +325,41 @@ bool readableRecord(std::string_view collection, simdjson::dom::element record, 
     }
 }
 
-MergePlan planMerge(const StorageService &store, simdjson::dom::element exportObject)
+namespace {
+
+// A record of a parsed file that is newer than (or missing from) the store.
+struct MergeCandidate
 {
-    MergePlan plan;
+    simdjson::dom::element record;
+    std::string_view id;
+    std::optional<std::int64_t> stamp;
+    std::uint64_t seenRevision = 0;
+};
+
+struct MergeCandidates
+{
+    std::array<std::vector<MergeCandidate>, kCollections.size()> records;
+    std::size_t unreadable = 0; // "id" not a string
+};
+
+// The only step that reads the store; the candidates view the parsed document.
+MergeCandidates compareRecords(const StorageService &store, simdjson::dom::element exportObject)
+{
+    MergeCandidates out;
     simdjson::dom::object root;
     if (exportObject.get(root) != simdjson::SUCCESS)
-        return plan;
+        return out;
     for (std::size_t c = 0; c < kCollections.size(); ++c) {
-        const std::string_view collection = kCollections[c];
         simdjson::dom::array records;
-        if (root.at_key(collection).get(records) != simdjson::SUCCESS)
+        if (root.at_key(kCollections[c]).get(records) != simdjson::SUCCESS)
             continue;
-        const storage::Box::Index &index = store.boxFor(collection).entries();
+        const storage::Box::Index &index = store.boxFor(kCollections[c]).entries();
         // Files list records in key order, as the store yields them: the
         // next local entry is usually the one sought.
         auto next = index.begin();
-        std::vector<PlannedWrite> &writes = plan.writes[c];
-        // A record listed twice in one file compares against its first write.
-        std::unordered_map<std::string, std::size_t, IdHash, std::equal_to<>> planned;
+        std::vector<MergeCandidate> &candidates = out.records[c];
+        // A record listed twice in one file compares against the first.
+        std::unordered_map<std::string_view, std::size_t> earlier;
         for (simdjson::dom::element record : records) {
             simdjson::dom::object object;
             if (record.get(object) != simdjson::SUCCESS)
@@ -358,17 +369,17 @@ MergePlan planMerge(const StorageService &store, simdjson::dom::element exportOb
                 continue;
             std::string_view id;
             if (idValue.get(id) != simdjson::SUCCESS) {
-                ++plan.unreadable;
+                ++out.unreadable;
                 continue;
             }
             const std::optional<std::int64_t> incoming = recordStamp(record);
             std::uint64_t revision = 0;
-            const auto earlier = planned.empty() ? planned.end() : planned.find(id);
-            if (earlier != planned.end()) {
-                const auto &local = writes[earlier->second].stamp;
+            const auto seen = earlier.empty() ? earlier.end() : earlier.find(id);
+            if (seen != earlier.end()) {
+                const auto &local = candidates[seen->second].stamp;
                 if (!incoming || !local || *incoming <= *local)
                     continue;
-                revision = writes[earlier->second].seenRevision;
+                revision = candidates[seen->second].seenRevision;
             } else if (const storage::BoxEntry *entry = findFrom(index, next, id)) {
                 if (!incoming)
                     continue;
@@ -377,15 +388,35 @@ MergePlan planMerge(const StorageService &store, simdjson::dom::element exportOb
                     continue;
                 revision = entry->revision;
             }
-            if (!readableRecord(collection, record, id)) {
+            candidates.push_back({record, id, incoming, revision});
+            earlier[id] = candidates.size() - 1; // views the parsed document
+        }
+    }
+    return out;
+}
+
+// The writes of the candidates their type can read; no store access.
+MergePlan finishPlan(const MergeCandidates &candidates)
+{
+    MergePlan plan;
+    plan.unreadable = candidates.unreadable;
+    for (std::size_t c = 0; c < kCollections.size(); ++c) {
+        for (const MergeCandidate &m : candidates.records[c]) {
+            if (!readableRecord(kCollections[c], m.record, m.id)) {
                 ++plan.unreadable;
                 continue;
             }
-            writes.push_back({std::string(id), compactJson(record), incoming, revision});
-            planned[std::string(id)] = writes.size() - 1;
+            plan.writes[c].push_back({std::string(m.id), compactJson(m.record), m.stamp, m.seenRevision});
         }
     }
     return plan;
+}
+
+} // namespace
+
+MergePlan planMerge(const StorageService &store, simdjson::dom::element exportObject)
+{
+    return finishPlan(compareRecords(store, exportObject));
 }
 
 MergeCounts applyMerge(StorageService &store, MergePlan plan)
@@ -470,8 +501,12 @@ ImportOutcome runImport(const StorageService &store, const std::filesystem::path
                 continue; // a "deviceId" that is not a text
             if (manifest && (!hasId || !isMember(*manifest, deviceId)))
                 continue;
-            auto lock = store.readLock();
-            plan = planMerge(store, root);
+            MergeCandidates candidates;
+            {
+                auto lock = store.readLock();
+                candidates = compareRecords(store, root);
+            }
+            plan = finishPlan(candidates);
         } catch (const std::exception &) {
             continue; // unreadable now; merged by a later import
         }
