@@ -50,6 +50,9 @@ std::unique_ptr<AppServices> AppServices::open(const std::filesystem::path &docu
         app->m_watcherStarted = true;
     }
     app->m_container = std::make_unique<AppContainer>(*app->m_storage, *app->m_sync);
+    // Imports started by the watcher reload the lists too, whatever screen is open: an edit
+    // made afterwards must start from the peer's version.
+    app->m_sync->setOnDataChanged([container = app->m_container.get()] { container->refreshAll(); });
     return app;
 }
 

@@ -14,6 +14,9 @@ std::int64_t bySortOrder(const CatalogService &s) { return s.sortOrder; }
 
 struct DefaultEntry
 {
+    // Fixed, so that devices that seed the catalog on their own share these
+    // seven records through sync instead of listing each service once per device.
+    const char *id;
     const char *name;
     double basePrice;
     double estimatedHours;
@@ -22,23 +25,23 @@ struct DefaultEntry
 
 // Shown to the user as they stand; the dashes are em dashes (U+2014) with a blank on each side.
 constexpr DefaultEntry kDefaults[] = {
-    {"Regular Clean", 120.0, 2.0,
+    {"6f1c2a3e-8b4d-4c5e-9a1f-2b3c4d5e6f01", "Regular Clean", 120.0, 2.0,
      "Standard recurring cleaning service \u2014 dusting, vacuuming, mopping, kitchen and "
      "bathroom sanitization."},
-    {"Deep Clean", 200.0, 4.0,
+    {"6f1c2a3e-8b4d-4c5e-9a1f-2b3c4d5e6f02", "Deep Clean", 200.0, 4.0,
      "Thorough top-to-bottom cleaning including baseboards, inside appliances, detailed "
      "scrubbing of all surfaces."},
-    {"Move-In/Out Clean", 250.0, 5.0,
+    {"6f1c2a3e-8b4d-4c5e-9a1f-2b3c4d5e6f03", "Move-In/Out Clean", 250.0, 5.0,
      "Comprehensive cleaning for empty properties \u2014 inside cabinets, closets, appliances, "
      "windows, and all surfaces."},
-    {"Window Cleaning", 80.0, 1.5,
+    {"6f1c2a3e-8b4d-4c5e-9a1f-2b3c4d5e6f04", "Window Cleaning", 80.0, 1.5,
      "Interior and exterior window cleaning, screens, sills, and tracks."},
-    {"Post Construction", 300.0, 6.0,
+    {"6f1c2a3e-8b4d-4c5e-9a1f-2b3c4d5e6f05", "Post Construction", 300.0, 6.0,
      "Heavy-duty cleaning after renovation or construction \u2014 debris removal, dust "
      "elimination, surface polishing."},
-    {"Carpet Cleaning", 150.0, 3.0,
+    {"6f1c2a3e-8b4d-4c5e-9a1f-2b3c4d5e6f06", "Carpet Cleaning", 150.0, 3.0,
      "Professional carpet shampooing and stain treatment for all rooms."},
-    {"Turnover Clean", 100.0, 1.5,
+    {"6f1c2a3e-8b4d-4c5e-9a1f-2b3c4d5e6f07", "Turnover Clean", 100.0, 1.5,
      "Quick turnaround cleaning for short-term rental properties between guests."},
 };
 
@@ -90,7 +93,8 @@ void ServiceCatalogService::seedDefaults()
     std::vector<std::pair<std::string, std::string>> records;
     std::int64_t order = 0;
     for (const DefaultEntry &d : kDefaults) {
-        const CatalogService s = build(d.name, d.description, d.basePrice, d.estimatedHours, order++);
+        CatalogService s = build(d.name, d.description, d.basePrice, d.estimatedHours, order++);
+        s.id = d.id;
         records.emplace_back(s.id, s.toJson().dump());
     }
     m_storage.putMany(kCollection, records);

@@ -27,7 +27,7 @@ public:
                           double estimatedHours, std::int64_t sortOrder);
 
     // On an empty catalog, writes the seven default entries (each with its
-    // own id and stamps) in ONE batch: all or none reach the disk. Does
+    // fixed id, the same on every device, and stamps of now) in ONE batch: all or none reach the disk. Does
     // nothing when the catalog holds any entry.
     void seedDefaults();
 

@@ -1,25 +1,547 @@
 #include "services/sync_service.h"
 
+#include <algorithm>
+#include <future>
+#include <system_error>
+
+#include <QFileSystemWatcher>
+
+#include <simdjson.h>
+
+#include "core/time/ids.h"
+#include "core/time/stamp.h"
+#include "services/sync_manifest.h"
+
 namespace scrubline {
 
-SyncService::SyncService(StorageService &storage) : m_storage(storage) {}
+using Json = nlohmann::ordered_json;
 
-bool SyncService::syncEnabled() const
-{
-    const std::optional<std::string> value = m_storage.getSetting("sync_enabled");
-    return value && *value == "true";
-}
+namespace {
 
-std::optional<std::string> SyncService::syncDirectory() const
+constexpr std::string_view kDeviceId = "sync_device_id";
+constexpr std::string_view kDeviceName = "sync_device_name";
+constexpr std::string_view kDirectory = "sync_directory";
+constexpr std::string_view kEnabled = "sync_enabled";
+constexpr std::string_view kLastSynced = "sync_last_synced";
+constexpr std::string_view kCalendarId = "calendar_id";
+constexpr std::string_view kCalendarEnabled = "calendar_sync_enabled";
+
+std::optional<std::string> nonEmpty(std::optional<std::string> value)
 {
-    std::optional<std::string> value = m_storage.getSetting("sync_directory");
     if (!value || value->empty())
         return std::nullopt;
     return value;
 }
 
-void SyncService::startWatching() { m_watching = true; }
+} // namespace
 
-void SyncService::stopWatching() { m_watching = false; }
+std::string SyncReport::message() const
+{
+    if (error)
+        return "Sync failed: " + *error;
+    std::string out;
+    if (awaitingApproval) {
+        out = "Waiting for approval \u2014 this device shares its data once an admin approves it";
+        if (merged > 0)
+            out += "; " + std::to_string(merged) + " record(s) updated from other devices";
+    } else if (merged < 1) {
+        out = "Synced \u2014 everything is up to date";
+    } else {
+        out = "Synced \u2014 " + std::to_string(merged) + " record(s) updated from other devices";
+    }
+    if (unreadable > 0)
+        out += ". " + std::to_string(unreadable) +
+               " record(s) from other devices could not be read and were skipped";
+    return out;
+}
+
+SyncService::SyncService(StorageService &storage, const Clock &clock, QObject *parent)
+    : QObject(parent), m_storage(storage), m_clock(clock)
+{
+    m_debounce.setSingleShot(true);
+    m_debounce.setInterval(2000);
+    connect(&m_debounce, &QTimer::timeout, this, &SyncService::debounceFired);
+}
+
+SyncService::~SyncService()
+{
+    stopWatching();
+    m_shuttingDown = true;
+    joinWorker();
+}
+
+// ---- settings and identity ----
+
+std::string SyncService::deviceId()
+{
+    if (auto id = nonEmpty(m_storage.getSetting(kDeviceId)))
+        return *id;
+    std::string id = newRecordId();
+    m_storage.setSetting(kDeviceId, id);
+    return id;
+}
+
+std::optional<std::string> SyncService::deviceName() const { return m_storage.getSetting(kDeviceName); }
+
+bool SyncService::hasDeviceName() const { return nonEmpty(deviceName()).has_value(); }
+
+std::optional<std::string> SyncService::syncDirectory() const
+{
+    return nonEmpty(m_storage.getSetting(kDirectory));
+}
+
+bool SyncService::syncEnabled() const
+{
+    const std::optional<std::string> value = m_storage.getSetting(kEnabled);
+    return value && *value == "true";
+}
+
+std::optional<std::string> SyncService::lastSynced() const { return m_storage.getSetting(kLastSynced); }
+
+std::optional<std::string> SyncService::calendarId() const { return m_storage.getSetting(kCalendarId); }
+
+bool SyncService::calendarSyncEnabled() const
+{
+    const std::optional<std::string> value = m_storage.getSetting(kCalendarEnabled);
+    return value && *value == "true";
+}
+
+void SyncService::setDeviceName(std::string_view name) { m_storage.setSetting(kDeviceName, name); }
+
+void SyncService::setSyncDirectory(std::string_view directory)
+{
+    m_storage.setSetting(kDirectory, directory);
+    // Watching the old folder would miss every change of the new one.
+    if (isWatching())
+        startWatching();
+}
+
+void SyncService::setSyncEnabled(bool on)
+{
+    m_storage.setSetting(kEnabled, on ? "true" : "false");
+    if (on)
+        startWatching();
+    else
+        stopWatching();
+}
+
+void SyncService::setCalendarId(std::string_view id) { m_storage.setSetting(kCalendarId, id); }
+
+void SyncService::setCalendarSyncEnabled(bool on)
+{
+    m_storage.setSetting(kCalendarEnabled, on ? "true" : "false");
+}
+
+std::optional<std::filesystem::path> SyncService::folder() const
+{
+    const auto dir = syncDirectory();
+    if (!dir)
+        return std::nullopt;
+    return std::filesystem::path(*dir);
+}
+
+std::string SyncService::nameForManifest() const
+{
+    const auto name = nonEmpty(deviceName());
+    return name ? *name : "Unnamed Device";
+}
+
+std::string SyncService::nowUtc() const { return Stamp::nowUtc(m_clock).toIso(); }
+
+std::string SyncService::nowLocal() const { return Stamp::nowLocal(m_clock).toIso(); }
+
+// ---- the manifest ----
+
+std::optional<Json> SyncService::readManifest()
+{
+    const auto dir = folder();
+    if (!dir)
+        return std::nullopt;
+    return sync::readManifest(*dir, m_retryWait);
+}
+
+void SyncService::writeManifest(const Json &manifest)
+{
+    if (const auto dir = folder())
+        sync::writeManifest(*dir, manifest);
+}
+
+Json SyncService::ensureManifest()
+{
+    const std::string id = deviceId();
+    const auto dir = folder();
+    if (!dir)
+        return sync::newManifest(id, nameForManifest(), nowUtc());
+    return sync::ensureManifest(*dir, id, nameForManifest(), nowUtc(), m_retryWait);
+}
+
+bool SyncService::isApproved()
+{
+    const auto manifest = readManifest();
+    return !manifest || sync::isMember(*manifest, deviceId());
+}
+
+bool SyncService::isAdmin()
+{
+    const auto manifest = readManifest();
+    return !manifest || sync::isAdminIn(*manifest, deviceId());
+}
+
+void SyncService::changeManifest(const std::function<bool(Json &)> &change)
+{
+    // Read right before the write: a change never goes back to an older copy.
+    std::optional<Json> manifest = readManifest();
+    if (!manifest)
+        return;
+    if (change(*manifest))
+        writeManifest(*manifest);
+}
+
+void SyncService::approveDevice(std::string_view id)
+{
+    const std::string now = nowUtc();
+    changeManifest([&](Json &m) { return sync::approveDevice(m, id, now); });
+}
+
+void SyncService::rejectDevice(std::string_view id)
+{
+    changeManifest([&](Json &m) {
+        sync::rejectDevice(m, id);
+        return true;
+    });
+}
+
+void SyncService::removeDevice(std::string_view id)
+{
+    changeManifest([&](Json &m) {
+        sync::removeDevice(m, id);
+        return true;
+    });
+}
+
+void SyncService::promoteToAdmin(std::string_view id)
+{
+    changeManifest([&](Json &m) {
+        sync::promoteToAdmin(m, id);
+        return true;
+    });
+}
+
+// ---- the exchange ----
+
+sync::ExportIdentity SyncService::exportIdentity()
+{
+    const auto name = nonEmpty(deviceName());
+    return {deviceId(), name ? *name : "Unknown", nameForManifest(), nowUtc()};
+}
+
+bool SyncService::exportData()
+{
+    const auto dir = folder();
+    if (!dir || !sync::exportTo(m_storage, *dir, exportIdentity(), m_retryWait))
+        return false;
+    m_storage.setSetting(kLastSynced, nowLocal());
+    return true;
+}
+
+SyncReport SyncService::importData()
+{
+    SyncReport report;
+    const auto dir = folder();
+    if (!dir || m_importing.exchange(true))
+        return report;
+    struct Clear
+    {
+        std::atomic<bool> &flag;
+        ~Clear() { flag = false; }
+    } clear{m_importing};
+    const sync::ImportOutcome outcome =
+        sync::runImport(m_storage, *dir, deviceId(), m_retryWait,
+                        [this](sync::MergePlan &&plan) { return sync::applyMerge(m_storage, std::move(plan)); });
+    report.merged = outcome.written;
+    report.unreadable = outcome.unreadable;
+    if (report.merged > 0) {
+        m_storage.setSetting(kLastSynced, nowLocal());
+        if (m_onDataChanged)
+            m_onDataChanged();
+    }
+    return report;
+}
+
+sync::MergeCounts SyncService::_mergeData(simdjson::dom::element exportObject)
+{
+    return sync::applyMerge(m_storage, sync::planMerge(m_storage, exportObject));
+}
+
+std::vector<Json> SyncService::readChangelog() const
+{
+    const auto dir = folder();
+    if (!dir)
+        return {};
+    const std::filesystem::path path = *dir / sync::kChangelogName;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return {};
+    Json parsed;
+    try {
+        parsed = Json::parse(sync::readWholeFile(path));
+    } catch (const std::exception &) {
+        return {};
+    }
+    if (!parsed.is_array())
+        return {};
+    std::vector<Json> entries;
+    entries.reserve(parsed.size());
+    for (auto it = parsed.rbegin(); it != parsed.rend(); ++it) {
+        if (!it->is_object())
+            return {};
+        entries.push_back(*it);
+    }
+    return entries;
+}
+
+SyncReport SyncService::syncNow()
+{
+    SyncReport report;
+    report.exported = exportData();
+    report.awaitingApproval = !report.exported && folder().has_value();
+    const SyncReport imported = importData();
+    report.merged = imported.merged;
+    report.unreadable = imported.unreadable;
+    return report;
+}
+
+void SyncService::syncNowAsync(std::function<void(const SyncReport &)> done)
+{
+    const auto dir = folder();
+    if (!dir) {
+        if (done)
+            done({});
+        return;
+    }
+    const sync::ExportIdentity identity = exportIdentity();
+    const auto retryWait = m_retryWait;
+    auto work = [this, dir = *dir, identity, retryWait](const auto &apply) {
+        SyncReport report;
+        report.exported = sync::exportTo(m_storage, dir, identity, retryWait);
+        report.awaitingApproval = !report.exported;
+        const sync::ImportOutcome outcome =
+            sync::runImport(m_storage, dir, identity.deviceId, retryWait, apply, &m_shuttingDown);
+        report.merged = outcome.written;
+        report.unreadable = outcome.unreadable;
+        return report;
+    };
+    if (!runOnWorker(work, done) && done) {
+        SyncReport busy;
+        busy.error = "Another sync is still running.";
+        done(busy);
+    }
+}
+
+bool SyncService::startImport(std::function<void(const SyncReport &)> done)
+{
+    const auto dir = folder();
+    if (!dir)
+        return false;
+    const std::string id = deviceId();
+    const auto retryWait = m_retryWait;
+    return runOnWorker(
+        [this, dir = *dir, id, retryWait](const auto &apply) {
+            SyncReport report;
+            const sync::ImportOutcome outcome =
+                sync::runImport(m_storage, dir, id, retryWait, apply, &m_shuttingDown);
+            report.merged = outcome.written;
+            report.unreadable = outcome.unreadable;
+            return report;
+        },
+        std::move(done));
+}
+
+bool SyncService::runOnWorker(
+    std::function<SyncReport(const std::function<sync::MergeCounts(sync::MergePlan &&)> &)> work,
+    std::function<void(const SyncReport &)> done)
+{
+    if (m_importing.exchange(true))
+        return false;
+    joinWorker();
+    emit importStarted();
+
+    // Writes go back to this thread: the store has one writer.
+    std::function<sync::MergeCounts(sync::MergePlan &&)> applyHere = [this](sync::MergePlan &&plan) {
+        auto promise = std::make_shared<std::promise<sync::MergeCounts>>();
+        auto future = promise->get_future();
+        auto shared = std::make_shared<sync::MergePlan>(std::move(plan));
+        QMetaObject::invokeMethod(
+            this,
+            [this, promise, shared] {
+                try {
+                    promise->set_value(sync::applyMerge(m_storage, std::move(*shared)));
+                } catch (...) {
+                    promise->set_exception(std::current_exception());
+                }
+            },
+            Qt::QueuedConnection);
+        while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+            if (m_shuttingDown)
+                throw SyncError("The import was stopped.");
+        }
+        return future.get();
+    };
+
+    m_worker = std::thread([this, work = std::move(work), applyHere, done = std::move(done)] {
+        SyncReport report;
+        try {
+            report = work(applyHere);
+        } catch (const std::exception &e) {
+            report.error = e.what();
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, report, done] {
+                finishImport(report);
+                if (done)
+                    done(report);
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void SyncService::finishImport(const SyncReport &report)
+{
+    joinWorker();
+    m_importing = false;
+    if (report.merged > 0 || report.exported) {
+        try {
+            m_storage.setSetting(kLastSynced, nowLocal());
+        } catch (const std::exception &) {
+            // The records are in; only the stamp is missing.
+        }
+    }
+    if (report.merged > 0 && m_onDataChanged)
+        m_onDataChanged();
+    emit importFinished(static_cast<int>(report.merged));
+    if (m_changedDuringImport && isWatching()) {
+        m_changedDuringImport = false;
+        scheduleImport();
+    }
+}
+
+void SyncService::joinWorker()
+{
+    if (m_worker.joinable() && m_worker.get_id() != std::this_thread::get_id())
+        m_worker.join();
+}
+
+// ---- watching ----
+
+namespace {
+
+QString toQString(const std::filesystem::path &p) { return QString::fromStdString(p.string()); }
+
+} // namespace
+
+std::optional<std::filesystem::path> SyncService::watchedFolder() const
+{
+    if (!m_watcher)
+        return std::nullopt;
+    return m_watched;
+}
+
+void SyncService::setDebounceInterval(std::chrono::milliseconds interval)
+{
+    m_debounce.setInterval(static_cast<int>(interval.count()));
+}
+
+void SyncService::startWatching()
+{
+    stopWatching();
+    const auto dir = folder();
+    std::error_code ec;
+    if (!dir || !syncEnabled() || !std::filesystem::is_directory(*dir, ec))
+        return;
+    auto watcher = std::make_unique<QFileSystemWatcher>();
+    if (!watcher->addPath(toQString(*dir)))
+        return;
+    m_watcher = std::move(watcher);
+    m_watched = *dir;
+    m_watchedOwnId = deviceId();
+    connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] { folderChanged(); });
+    connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, this,
+            [this](const QString &path) { fileChanged(path); });
+    // Know what is there now; only later changes count.
+    m_known.clear();
+    for (const auto &entry : std::filesystem::directory_iterator(m_watched, ec)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code e;
+        if (!sync::isPeerExportName(name, m_watchedOwnId) || !entry.is_regular_file(e))
+            continue;
+        m_known[name] = {entry.file_size(e), entry.last_write_time(e)};
+        m_watcher->addPath(toQString(entry.path()));
+    }
+}
+
+void SyncService::stopWatching()
+{
+    m_debounce.stop();
+    m_watcher.reset();
+    m_known.clear();
+    m_changedDuringImport = false;
+}
+
+void SyncService::folderChanged()
+{
+    std::error_code ec;
+    if (!std::filesystem::is_directory(m_watched, ec)) {
+        stopWatching(); // the folder is gone: like a watcher error
+        return;
+    }
+    std::map<std::string, FileState> now;
+    const QStringList watchedFiles = m_watcher->files();
+    bool changed = false;
+    for (const auto &entry : std::filesystem::directory_iterator(m_watched, ec)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code e;
+        if (!sync::isPeerExportName(name, m_watchedOwnId) || !entry.is_regular_file(e))
+            continue;
+        const FileState state{entry.file_size(e), entry.last_write_time(e)};
+        now[name] = state;
+        const auto before = m_known.find(name);
+        // New here (created, renamed or moved in), or replaced.
+        if (before == m_known.end() || !(before->second == state))
+            changed = true;
+        if (!watchedFiles.contains(toQString(entry.path())))
+            m_watcher->addPath(toQString(entry.path()));
+    }
+    m_known = std::move(now);
+    if (changed)
+        scheduleImport();
+}
+
+void SyncService::fileChanged(const QString &path)
+{
+    const std::filesystem::path p(path.toStdString());
+    const std::string name = p.filename().string();
+    if (!m_watcher || !sync::isPeerExportName(name, m_watchedOwnId))
+        return;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(p, ec)) {
+        m_known.erase(name); // deleted: nothing to merge
+        return;
+    }
+    // A file replaced by a rename drops its watch: take the new one.
+    if (!m_watcher->files().contains(path))
+        m_watcher->addPath(path);
+    m_known[name] = {std::filesystem::file_size(p, ec), std::filesystem::last_write_time(p, ec)};
+    scheduleImport();
+}
+
+void SyncService::scheduleImport() { m_debounce.start(); }
+
+void SyncService::debounceFired()
+{
+    if (!startImport() && m_importing)
+        m_changedDuringImport = true;
+}
 
 } // namespace scrubline

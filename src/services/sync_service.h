@@ -1,35 +1,199 @@
-// The application's one sync service, minimal for now: the two
-// settings start-up reads and the watcher state. A later issue adds the
-// folder watcher, the manifest, export and import.
+// The application's one sync service: this device's identity and sync
+// settings (all read from the store on every access), the sync group's
+// manifest, the exchange of export files, and the folder watcher.
+//
+// Threads: everything runs on the thread that made the service, except the
+// reading, parsing and comparing of an import started with startImport(),
+// which runs on a worker thread; its writes are done back on this thread,
+// one batch per file and collection, and onDataChanged is called here once
+// at the end.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <QObject>
+#include <QTimer>
+
+#include <nlohmann/json.hpp>
 
 #include "core/storage/storage_service.h"
+#include "core/time/clock.h"
+#include "services/sync_exchange.h"
+#include "services/sync_files.h"
+
+class QFileSystemWatcher;
+
+namespace simdjson::dom {
+class element;
+}
 
 namespace scrubline {
 
-class SyncService
+// What a sync (or an import alone) did, for the Settings screen's message.
+struct SyncReport
 {
+    // This device's export file was written.
+    bool exported = false;
+    // The device is not an approved member yet: it shared nothing.
+    bool awaitingApproval = false;
+    // Records written into the store from other devices' files.
+    std::size_t merged = 0;
+    // Records of other devices that this program cannot read, skipped.
+    std::size_t unreadable = 0;
+    // Why the sync failed; the other members then say what was done before.
+    std::optional<std::string> error;
+
+    // "Synced — everything is up to date", "Synced — 3 record(s) updated from
+    // other devices", the waiting-for-approval text, or "Sync failed: …".
+    std::string message() const;
+};
+
+class SyncService : public QObject
+{
+    Q_OBJECT
 public:
-    explicit SyncService(StorageService &storage);
+    explicit SyncService(StorageService &storage, const Clock &clock = systemClock(),
+                         QObject *parent = nullptr);
+    ~SyncService() override;
 
     StorageService &storage() const { return m_storage; }
 
-    // The setting "sync_enabled" is exactly "true".
-    bool syncEnabled() const;
+    // ---- settings and identity ----
+    // The stored "sync_device_id"; made and stored on first use.
+    std::string deviceId();
+    std::optional<std::string> deviceName() const;
+    bool hasDeviceName() const;
     // The setting "sync_directory" when present and not empty.
     std::optional<std::string> syncDirectory() const;
+    // The setting "sync_enabled" is exactly "true".
+    bool syncEnabled() const;
+    std::optional<std::string> lastSynced() const;
+    std::optional<std::string> calendarId() const;
+    bool calendarSyncEnabled() const;
 
-    // Only record the state for now; the folder watcher comes later.
+    void setDeviceName(std::string_view name);
+    // A running watcher moves to the new folder.
+    void setSyncDirectory(std::string_view directory);
+    // On: stores the flag and starts watching; off: stops watching (and a
+    // pending import with it).
+    void setSyncEnabled(bool on);
+    void setCalendarId(std::string_view id);
+    void setCalendarSyncEnabled(bool on);
+
+    // ---- the manifest ----
+    // None without a folder or a manifest file. Throws SyncError when the file
+    // exists but cannot be read (after one retry) or has a member of the
+    // wrong type.
+    std::optional<nlohmann::ordered_json> readManifest();
+    void writeManifest(const nlohmann::ordered_json &manifest);
+    // Registers this device (a new group with it as admin; its entry
+    // refreshed; or a request to join) and returns the manifest.
+    nlohmann::ordered_json ensureManifest();
+    bool isApproved();
+    bool isAdmin();
+    // Each re-reads the manifest, changes what it read and writes it; none
+    // does anything without a manifest.
+    void approveDevice(std::string_view id);
+    void rejectDevice(std::string_view id);
+    void removeDevice(std::string_view id);
+    void promoteToAdmin(std::string_view id);
+
+    // ---- the exchange ----
+    // Writes this device's export file when it is an approved member; false
+    // (and nothing written) when it is not or no folder is set.
+    bool exportData();
+    // Merges the other members' export files on this thread; 0 when no folder
+    // is set or an import is already running.
+    SyncReport importData();
+    // Merges one parsed export object; returns the records written.
+    sync::MergeCounts _mergeData(simdjson::dom::element exportObject);
+    // The changelog's entries, the file's last first; empty for a missing or
+    // malformed file.
+    std::vector<nlohmann::ordered_json> readChangelog() const;
+    bool isImporting() const { return m_importing.load(); }
+
+    // Export, then import, both on this thread.
+    SyncReport syncNow();
+    // The export, then the import, on a worker thread; done is called on
+    // this thread with the outcome (errors included). Nothing runs (and done
+    // says so at once) while an import runs.
+    void syncNowAsync(std::function<void(const SyncReport &)> done);
+    // The import on a worker thread. False when no folder is set or an import
+    // runs already (done is then not called).
+    bool startImport(std::function<void(const SyncReport &)> done = {});
+
+    // Called on this thread after an import that wrote records.
+    void setOnDataChanged(std::function<void()> callback) { m_onDataChanged = std::move(callback); }
+
+    // ---- watching ----
     void startWatching();
     void stopWatching();
-    bool isWatching() const { return m_watching; }
+    bool isWatching() const { return m_watcher != nullptr; }
+    bool importPending() const { return m_debounce.isActive(); }
+    std::optional<std::filesystem::path> watchedFolder() const;
+
+    // For tests: the quiet time after the last change (2 s) and the wait
+    // before a manifest that could not be read is read again.
+    void setDebounceInterval(std::chrono::milliseconds interval);
+    void setManifestRetryWait(std::chrono::milliseconds wait) { m_retryWait = wait; }
+
+signals:
+    // An import started by the watcher's timer or startImport() began / ended.
+    void importStarted();
+    void importFinished(int written);
 
 private:
+    struct FileState
+    {
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type modified{};
+        bool operator==(const FileState &) const = default;
+    };
+
+    std::optional<std::filesystem::path> folder() const;
+    std::string nameForManifest() const;
+    sync::ExportIdentity exportIdentity();
+    // Runs work on a worker thread (which may apply merges back here), then
+    // finishes on this thread. False when an import already runs.
+    bool runOnWorker(std::function<SyncReport(const std::function<sync::MergeCounts(sync::MergePlan &&)> &)> work,
+                     std::function<void(const SyncReport &)> done);
+    std::string nowUtc() const;
+    std::string nowLocal() const;
+    // Reads the manifest, applies change (false: nothing to write) and writes.
+    void changeManifest(const std::function<bool(nlohmann::ordered_json &)> &change);
+    void finishImport(const SyncReport &report);
+    void folderChanged();
+    void fileChanged(const QString &path);
+    void scheduleImport();
+    void debounceFired();
+    void joinWorker();
+
     StorageService &m_storage;
-    bool m_watching = false;
+    const Clock &m_clock;
+    std::function<void()> m_onDataChanged;
+    std::atomic<bool> m_importing{false};
+    std::atomic<bool> m_shuttingDown{false};
+    std::thread m_worker;
+    std::chrono::milliseconds m_retryWait{300};
+
+    std::unique_ptr<QFileSystemWatcher> m_watcher;
+    std::filesystem::path m_watched;
+    std::string m_watchedOwnId;
+    std::map<std::string, FileState> m_known;
+    QTimer m_debounce;
+    // A change came in while an import ran: look again when it ends.
+    bool m_changedDuringImport = false;
 };
 
 } // namespace scrubline

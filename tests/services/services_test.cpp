@@ -533,10 +533,9 @@ TEST_F(Services, SyncSettings)
         EXPECT_EQ(service.syncEnabled(), c.expectEnabled);
         EXPECT_EQ(service.syncDirectory(), c.expectDirectory);
     }
+    // Without a folder there is nothing to watch.
     EXPECT_FALSE(sync.isWatching());
     sync.startWatching();
-    EXPECT_TRUE(sync.isWatching());
-    sync.stopWatching();
     EXPECT_FALSE(sync.isWatching());
 }
 

@@ -65,33 +65,66 @@ TEST(Startup, WatcherStartsOnlyWithSyncOnAndAFolderSet)
         std::optional<std::string> directory;
         bool watching;
     };
+    // Stands for a sync folder that exists.
+    const std::string kShare = "<share>";
     const Case cases[] = {
-        {"true", "/shared/scrubline", true},
+        {"true", kShare, true},
         {"true", std::nullopt, false},
         {"true", "", false}, // an empty folder setting counts as not set
-        {std::nullopt, "/shared/scrubline", false},
-        {"false", "/shared/scrubline", false},
-        {"TRUE", "/shared/scrubline", false},
-        {"yes", "/shared/scrubline", false},
+        {"true", "/no/such/scrubline/share", true}, // started, but a missing folder is not watched
+        {std::nullopt, kShare, false},
+        {"false", kShare, false},
+        {"TRUE", kShare, false},
+        {"yes", kShare, false},
     };
     for (const Case &c : cases) {
         TempDir dir;
+        std::optional<std::string> directory = c.directory;
+        if (directory == kShare) {
+            directory = (dir.path() / "share").string();
+            std::filesystem::create_directories(*directory);
+        }
         {
             StorageService seed(dir.path());
             seed.init();
             if (c.enabled)
                 seed.setSetting("sync_enabled", *c.enabled);
-            if (c.directory)
-                seed.setSetting("sync_directory", *c.directory);
+            if (directory)
+                seed.setSetting("sync_directory", *directory);
         }
         auto services = AppServices::open(dir.path());
         EXPECT_EQ(services->watcherStarted(), c.watching)
-            << c.enabled.value_or("<absent>") << " / " << c.directory.value_or("<absent>");
-        EXPECT_EQ(services->sync().isWatching(), c.watching);
+            << c.enabled.value_or("<absent>") << " / " << directory.value_or("<absent>");
+        EXPECT_EQ(services->sync().isWatching(), c.watching && directory != "/no/such/scrubline/share");
     }
     EXPECT_TRUE(shouldStartWatching(true, std::string("/x")));
     EXPECT_FALSE(shouldStartWatching(false, std::string("/x")));
     EXPECT_FALSE(shouldStartWatching(true, std::nullopt));
+}
+
+// An import started by the watcher, before any settings screen was opened, still reloads the
+// lists: an edit made afterwards starts from the peer's version.
+TEST(Startup, AnImportRefreshesTheListsWithoutAnyScreen)
+{
+    TempDir dir;
+    const fs::path share = dir.path() / "share";
+    fs::create_directories(share);
+    {
+        StorageService seed(dir.path());
+        seed.init();
+        seed.setSetting("sync_enabled", "true");
+        seed.setSetting("sync_directory", share.string());
+    }
+    auto services = AppServices::open(dir.path());
+    ASSERT_TRUE(services->sync().isWatching());
+    EXPECT_EQ(services->container().clientList().size(), 0u);
+    const std::string peer = R"({"deviceId":"peer","clients":[{"id":"c1","userId":null,"email":"a@b.c",)"
+                             R"("firstName":"Ann","lastName":"Lee","phone":"1","businessName":null,)"
+                             R"("clientType":"residential","status":"lead","leadSource":null,"tags":[],)"
+                             R"("createdAt":"2025-01-01T00:00:00.000","updatedAt":"2025-01-01T00:00:00.000"}]})";
+    std::ofstream(share / "scrubline_peer.json") << peer;
+    EXPECT_EQ(services->sync().importData().merged, 1u);
+    EXPECT_EQ(services->container().clientList().size(), 1u);
 }
 
 TEST(Startup, AStoreHeldByAnotherCopyStopsStartupAndWritesNothing)

@@ -81,15 +81,24 @@ std::optional<Json> StorageService::get(std::string_view collection, std::string
 void StorageService::put(std::string_view collection, std::string_view id, const Json &data)
 {
     storage::Box &box = boxFor(collection);
-    box.put(id, data.dump());
+    const std::string text = data.dump();
+    std::unique_lock lock(m_recordsLock);
+    box.put(id, text);
 }
 
 void StorageService::remove(std::string_view collection, std::string_view id)
 {
-    boxFor(collection).remove(id);
+    storage::Box &box = boxFor(collection);
+    std::unique_lock lock(m_recordsLock);
+    box.remove(id);
 }
 
-void StorageService::clear(std::string_view collection) { boxFor(collection).clear(); }
+void StorageService::clear(std::string_view collection)
+{
+    storage::Box &box = boxFor(collection);
+    std::unique_lock lock(m_recordsLock);
+    box.clear();
+}
 
 void StorageService::putMany(std::string_view collection,
                              std::vector<std::pair<std::string, std::string>> records)
@@ -99,6 +108,7 @@ void StorageService::putMany(std::string_view collection,
     writes.reserve(records.size());
     for (auto &[id, text] : records)
         writes.push_back({std::move(id), std::move(text)});
+    std::unique_lock lock(m_recordsLock);
     box.writeBatch(std::move(writes));
 }
 

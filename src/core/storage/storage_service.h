@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,6 +57,11 @@ public:
     void setSetting(std::string_view key, std::string_view value);
     std::map<std::string, std::string> getAllSettings() const;
 
+    // Another thread (the sync import) may read the record boxes while it
+    // holds this lock; the writes of this class take it exclusively. Reads on
+    // the thread that writes need no lock.
+    std::shared_lock<std::shared_mutex> readLock() const { return std::shared_lock(m_recordsLock); }
+
     // The box of a record collection ("Unknown collection: " + name otherwise).
     // Record services read the raw texts and cache their decoded records here.
     storage::Box &boxFor(std::string_view collection) const;
@@ -67,6 +74,7 @@ private:
     std::unique_ptr<storage::Box> m_settings;
     std::array<std::unique_ptr<storage::Box>, 7> m_records;
     bool m_initialised = false;
+    mutable std::shared_mutex m_recordsLock;
 };
 
 // Parses a stored value that must be a JSON object.

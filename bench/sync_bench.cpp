@@ -1,0 +1,113 @@
+// Sync import on the 20,000-client business: merging three peers' export
+// files (about 250,000 records each) into a store that already holds the
+// same records - the steady state of a group that has converged, where every
+// import still reads and compares every record - against parsing the same
+// three files with simdjson's DOM.
+#include <benchmark/benchmark.h>
+
+#include <simdjson.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/storage/storage_service.h"
+#include "data_generator.h"
+#include "services/sync_exchange.h"
+#include "services/sync_files.h"
+#include "services/sync_manifest.h"
+#include "services/sync_service.h"
+
+namespace fs = std::filesystem;
+using namespace scrubline;
+
+namespace {
+
+std::size_t businessSize()
+{
+    const char *env = std::getenv("SCRUBLINE_BENCH_N");
+    return env ? std::strtoull(env, nullptr, 10) : 20000;
+}
+
+const char *const kPeers[] = {"peer-1", "peer-2", "peer-3"};
+
+// <tmp>/scrubline-sync-bench-N-seed1/{store,share}, made once and reused.
+const fs::path &benchDir()
+{
+    static const fs::path dir = [] {
+        const std::size_t n = businessSize();
+        fs::path p = fs::temp_directory_path() / ("scrubline-sync-bench-" + std::to_string(n) + "-seed1");
+        if (!fs::exists(p / "complete")) {
+            fs::remove_all(p);
+            StorageService store(p / "store", [](std::string_view) {});
+            store.init();
+            generateBusiness(store, n, 1);
+            SyncService sync(store);
+            sync.setSyncDirectory((p / "share").string());
+            fs::create_directories(p / "share");
+            sync::Json manifest = sync::newManifest(sync.deviceId(), "Office", "2025-03-05T19:07:09.123Z");
+            for (const char *peer : kPeers) {
+                manifest["devices"][peer] = sync::Json{{"name", peer}, {"role", "member"}, {"lastSeen", "2025-03-05T19:07:09.123Z"}};
+                sync::writeFileAtomically(p / "share" / sync::exportFileName(peer),
+                                          sync::buildExportText(store, peer, peer, "2025-03-05T19:07:09.123Z"));
+            }
+            sync::writeManifest(p / "share", manifest);
+            std::FILE *f = std::fopen((p / "complete").c_str(), "w");
+            if (f)
+                std::fclose(f);
+        }
+        return p;
+    }();
+    return dir;
+}
+
+double shareMegabytes()
+{
+    double total = 0;
+    for (const char *peer : kPeers)
+        total += static_cast<double>(fs::file_size(benchDir() / "share" / sync::exportFileName(peer)));
+    return total / 1e6;
+}
+
+void sync_merge_ours(benchmark::State &state)
+{
+    const fs::path &dir = benchDir();
+    StorageService store(dir / "store", [](std::string_view) {});
+    store.init();
+    SyncService sync(store);
+    std::size_t merged = 0;
+    for (auto _ : state) {
+        const SyncReport report = sync.importData();
+        merged += report.merged;
+        benchmark::DoNotOptimize(report.merged);
+    }
+    if (merged != 0)
+        state.SkipWithError("the peers' files hold nothing newer: nothing may be written");
+    state.counters["files_MB"] = shareMegabytes();
+    double perFile = 0;
+    for (std::string_view name : sync::kCollections)
+        perFile += static_cast<double>(store.boxFor(name).liveCount());
+    state.counters["records_per_file"] = perFile;
+}
+
+void sync_merge_baseline(benchmark::State &state)
+{
+    const fs::path share = benchDir() / "share";
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        std::size_t objects = 0;
+        for (const char *peer : kPeers) {
+            const simdjson::padded_string text = simdjson::padded_string::load((share / sync::exportFileName(peer)).string());
+            simdjson::dom::element root = parser.parse(text);
+            objects += root.is_object();
+        }
+        benchmark::DoNotOptimize(objects);
+    }
+}
+
+} // namespace
+
+BENCHMARK(sync_merge_ours)->Name("sync_merge/ours")->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(sync_merge_baseline)->Name("sync_merge/baseline")->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,521 @@
+#include "services/sync_exchange.h"
+
+#include <charconv>
+#include <cstring>
+#include <system_error>
+#include <unordered_map>
+
+#include <simdjson.h>
+
+#include "core/app_version.h"
+#include "core/storage/box_format.h"
+#include "core/time/stamp.h"
+#include "models/models.h"
+#include "services/sync_files.h"
+#include "services/sync_manifest.h"
+
+namespace scrubline::sync {
+
+namespace {
+
+void newline(std::string &out, int depth)
+{
+    out += '\n';
+    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+void appendEscaped(std::string &out, std::string_view s)
+{
+    out += '"';
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(s.data() + run, i - run);
+        run = i + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+        }
+    }
+    out.append(s.data() + run, s.size() - run);
+    out += '"';
+}
+
+void writeCompact(std::string &out, simdjson::dom::element e)
+{
+    using simdjson::dom::element_type;
+    char buffer[40];
+    switch (e.type()) {
+    case element_type::ARRAY: {
+        out += '[';
+        bool first = true;
+        for (simdjson::dom::element child : simdjson::dom::array(e)) {
+            if (!first)
+                out += ',';
+            first = false;
+            writeCompact(out, child);
+        }
+        out += ']';
+        break;
+    }
+    case element_type::OBJECT: {
+        out += '{';
+        bool first = true;
+        for (simdjson::dom::key_value_pair field : simdjson::dom::object(e)) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendEscaped(out, field.key);
+            out += ':';
+            writeCompact(out, field.value);
+        }
+        out += '}';
+        break;
+    }
+    case element_type::STRING:
+        appendEscaped(out, std::string_view(e));
+        break;
+    case element_type::INT64: {
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, std::int64_t(e));
+        out.append(buffer, r.ptr);
+        break;
+    }
+    case element_type::UINT64: {
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, std::uint64_t(e));
+        out.append(buffer, r.ptr);
+        break;
+    }
+    case element_type::DOUBLE: {
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, double(e));
+        out.append(buffer, r.ptr);
+        // A decimal stays a decimal: 2.0, never 2.
+        if (std::memchr(buffer, '.', r.ptr - buffer) == nullptr &&
+            std::memchr(buffer, 'e', r.ptr - buffer) == nullptr)
+            out += ".0";
+        break;
+    }
+    case element_type::BOOL:
+        out += bool(e) ? "true" : "false";
+        break;
+    case element_type::NULL_VALUE:
+        out += "null";
+        break;
+    }
+}
+
+const storage::BoxEntry *findFrom(const storage::Box::Index &index,
+                                  storage::Box::Index::const_iterator &next, std::string_view id)
+{
+    if (next != index.end() && next->first == id)
+        return &(next++)->second;
+    const auto it = index.find(id);
+    if (it == index.end())
+        return nullptr;
+    next = std::next(it);
+    return &it->second;
+}
+
+template <class T>
+bool reads(simdjson::dom::element record)
+{
+    T::fromJson(record);
+    return true;
+}
+
+} // namespace
+
+void appendIndented(std::string &out, std::string_view json, int depth)
+{
+    const char *p = json.data();
+    const char *end = p + json.size();
+    while (p < end) {
+        const char c = *p;
+        if (c == '"') {
+            const char *start = p++;
+            while (p < end) {
+                const char *q = static_cast<const char *>(std::memchr(p, '"', end - p));
+                if (!q) {
+                    p = end;
+                    break;
+                }
+                // A quote after an odd number of backslashes is escaped.
+                std::size_t slashes = 0;
+                while (q - slashes > start && q[-1 - static_cast<std::ptrdiff_t>(slashes)] == '\\')
+                    ++slashes;
+                p = q + 1;
+                if (slashes % 2 == 0)
+                    break;
+            }
+            out.append(start, p);
+            continue;
+        }
+        ++p;
+        if (isSpace(c))
+            continue;
+        switch (c) {
+        case '{':
+        case '[': {
+            const char *q = p;
+            while (q < end && isSpace(*q))
+                ++q;
+            if (q < end && *q == (c == '{' ? '}' : ']')) {
+                out += c;
+                out += *q;
+                p = q + 1;
+                break;
+            }
+            out += c;
+            newline(out, ++depth);
+            break;
+        }
+        case '}':
+        case ']':
+            newline(out, --depth);
+            out += c;
+            break;
+        case ',':
+            out += ',';
+            newline(out, depth);
+            break;
+        case ':':
+            out += ": ";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+std::string buildExportText(const StorageService &store, std::string_view deviceId,
+                            std::string_view deviceName, std::string_view exportedAtUtc)
+{
+    std::size_t size = 256;
+    for (std::string_view name : kCollections) {
+        const storage::Box &box = store.boxFor(name);
+        for (const auto &[key, entry] : box.entries())
+            size += entry.value().size() * 5 / 4 + 16;
+        for (const auto &[key, entry] : box.uintEntries())
+            size += entry.value().size() * 5 / 4 + 16;
+    }
+    std::string out;
+    out.reserve(size);
+    out += "{\n  \"deviceId\": ";
+    appendEscaped(out, deviceId);
+    out += ",\n  \"deviceName\": ";
+    appendEscaped(out, deviceName);
+    out += ",\n  \"exportedAt\": ";
+    appendEscaped(out, exportedAtUtc);
+    out += ",\n  \"version\": ";
+    appendEscaped(out, kAppVersion);
+    for (std::string_view name : kCollections) {
+        out += ",\n  ";
+        appendEscaped(out, name);
+        out += ": [";
+        const storage::Box &box = store.boxFor(name);
+        bool first = true;
+        // The order StorageService::getAll yields: uint keys first.
+        auto add = [&](const storage::BoxEntry &entry) {
+            out += first ? "\n    " : ",\n    ";
+            first = false;
+            appendIndented(out, entry.value(), 2);
+        };
+        for (const auto &[key, entry] : box.uintEntries())
+            add(entry);
+        for (const auto &[key, entry] : box.entries())
+            add(entry);
+        out += first ? "]" : "\n  ]";
+    }
+    out += "\n}";
+    return out;
+}
+
+std::string compactJson(simdjson::dom::element value)
+{
+    std::string out;
+    writeCompact(out, value);
+    return out;
+}
+
+std::optional<std::int64_t> parseTime(simdjson::dom::element value)
+{
+    std::string_view text;
+    if (value.get(text) != simdjson::SUCCESS)
+        return std::nullopt;
+    Stamp s;
+    if (Stamp::tryParseWritten(text, s) || Stamp::tryParse(text, s))
+        return s.micros();
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> recordStamp(simdjson::dom::element record)
+{
+    simdjson::dom::object object;
+    if (record.get(object) != simdjson::SUCCESS)
+        return std::nullopt;
+    simdjson::dom::element updated;
+    if (object.at_key("updatedAt").get(updated) == simdjson::SUCCESS && !updated.is_null())
+        return parseTime(updated);
+    simdjson::dom::element created;
+    if (object.at_key("createdAt").get(created) == simdjson::SUCCESS)
+        return parseTime(created);
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> storedRecordStamp(std::string_view text)
+{
+    // Records as this program writes them end with their "updatedAt" stamp:
+    // read it straight from the tail. Past a ',' or '{' that key can only be a
+    // member of the object the final '}' closes, the top level.
+    static constexpr std::string_view kKey = "\"updatedAt\":";
+    const std::size_t n = text.size();
+    if (n > 40 && text[n - 1] == '}' && text[n - 2] == '"') {
+        for (std::size_t len : {23u, 24u, 26u, 27u}) {
+            const std::size_t open = n - 3 - len;
+            if (text[open] != '"' || text.substr(open - kKey.size(), kKey.size()) != kKey)
+                continue;
+            const char before = text[open - kKey.size() - 1];
+            Stamp s;
+            if ((before == ',' || before == '{') &&
+                Stamp::tryParseWritten(text.substr(open + 1, len), s))
+                return s.micros();
+        }
+    }
+    thread_local simdjson::dom::parser parser;
+    simdjson::dom::element record;
+    if (parser.parse(text.data(), text.size(), true).get(record) != simdjson::SUCCESS)
+        return std::nullopt;
+    return recordStamp(record);
+}
+
+bool readableRecord(std::string_view collection, simdjson::dom::element record, std::string_view id)
+{
+    if (id.size() > storage::format::kMaxKeyLength)
+        return false;
+    try {
+        if (collection == "clients")
+            return reads<Client>(record);
+        if (collection == "properties")
+            return reads<Property>(record);
+        if (collection == "jobs")
+            return reads<Job>(record);
+        if (collection == "invoices")
+            return reads<Invoice>(record);
+        if (collection == "cleaners")
+            return reads<Cleaner>(record);
+        if (collection == "service_catalog")
+            return reads<CatalogService>(record);
+        return true; // "notes": any object with a string id
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+namespace {
+
+// A record of a parsed file that is newer than (or missing from) the store.
+struct MergeCandidate
+{
+    simdjson::dom::element record;
+    std::string_view id;
+    std::optional<std::int64_t> stamp;
+    std::uint64_t seenRevision = 0;
+};
+
+struct MergeCandidates
+{
+    std::array<std::vector<MergeCandidate>, kCollections.size()> records;
+    std::size_t unreadable = 0; // "id" not a string
+};
+
+// The only step that reads the store; the candidates view the parsed document.
+MergeCandidates compareRecords(const StorageService &store, simdjson::dom::element exportObject)
+{
+    MergeCandidates out;
+    simdjson::dom::object root;
+    if (exportObject.get(root) != simdjson::SUCCESS)
+        return out;
+    for (std::size_t c = 0; c < kCollections.size(); ++c) {
+        simdjson::dom::array records;
+        if (root.at_key(kCollections[c]).get(records) != simdjson::SUCCESS)
+            continue;
+        const storage::Box::Index &index = store.boxFor(kCollections[c]).entries();
+        // Files list records in key order, as the store yields them: the
+        // next local entry is usually the one sought.
+        auto next = index.begin();
+        std::vector<MergeCandidate> &candidates = out.records[c];
+        // A record listed twice in one file compares against the first.
+        std::unordered_map<std::string_view, std::size_t> earlier;
+        for (simdjson::dom::element record : records) {
+            simdjson::dom::object object;
+            if (record.get(object) != simdjson::SUCCESS)
+                continue;
+            simdjson::dom::element idValue;
+            if (object.at_key("id").get(idValue) != simdjson::SUCCESS)
+                continue;
+            std::string_view id;
+            if (idValue.get(id) != simdjson::SUCCESS) {
+                ++out.unreadable;
+                continue;
+            }
+            const std::optional<std::int64_t> incoming = recordStamp(record);
+            std::uint64_t revision = 0;
+            const auto seen = earlier.empty() ? earlier.end() : earlier.find(id);
+            if (seen != earlier.end()) {
+                const auto &local = candidates[seen->second].stamp;
+                if (!incoming || !local || *incoming <= *local)
+                    continue;
+                revision = candidates[seen->second].seenRevision;
+            } else if (const storage::BoxEntry *entry = findFrom(index, next, id)) {
+                if (!incoming)
+                    continue;
+                const auto local = storedRecordStamp(entry->value());
+                if (!local || *incoming <= *local)
+                    continue;
+                revision = entry->revision;
+            }
+            candidates.push_back({record, id, incoming, revision});
+            earlier[id] = candidates.size() - 1; // views the parsed document
+        }
+    }
+    return out;
+}
+
+// The writes of the candidates their type can read; no store access.
+MergePlan finishPlan(const MergeCandidates &candidates)
+{
+    MergePlan plan;
+    plan.unreadable = candidates.unreadable;
+    for (std::size_t c = 0; c < kCollections.size(); ++c) {
+        for (const MergeCandidate &m : candidates.records[c]) {
+            if (!readableRecord(kCollections[c], m.record, m.id)) {
+                ++plan.unreadable;
+                continue;
+            }
+            plan.writes[c].push_back({std::string(m.id), compactJson(m.record), m.stamp, m.seenRevision});
+        }
+    }
+    return plan;
+}
+
+} // namespace
+
+MergePlan planMerge(const StorageService &store, simdjson::dom::element exportObject)
+{
+    return finishPlan(compareRecords(store, exportObject));
+}
+
+MergeCounts applyMerge(StorageService &store, MergePlan plan)
+{
+    MergeCounts counts;
+    counts.unreadable = plan.unreadable;
+    for (std::size_t c = 0; c < kCollections.size(); ++c) {
+        std::vector<PlannedWrite> &writes = plan.writes[c];
+        if (writes.empty())
+            continue;
+        const storage::Box &box = store.boxFor(kCollections[c]);
+        std::vector<std::pair<std::string, std::string>> batch;
+        batch.reserve(writes.size());
+        for (PlannedWrite &w : writes) {
+            const storage::BoxEntry *entry = box.find(w.id);
+            const std::uint64_t now = entry ? entry->revision : 0;
+            // Changed here since planning (a user's edit): compare again.
+            if (now != w.seenRevision && entry) {
+                const auto local = storedRecordStamp(entry->value());
+                if (!w.stamp || !local || *w.stamp <= *local)
+                    continue;
+            }
+            batch.emplace_back(std::move(w.id), std::move(w.text));
+        }
+        counts.written += batch.size();
+        if (!batch.empty())
+            store.putMany(kCollections[c], std::move(batch));
+    }
+    return counts;
+}
+
+bool exportTo(const StorageService &store, const std::filesystem::path &folder,
+              const ExportIdentity &identity, std::chrono::milliseconds manifestRetryWait)
+{
+    const std::optional<Json> manifest = readManifest(folder, manifestRetryWait);
+    if (manifest && !isMember(*manifest, identity.deviceId))
+        return false;
+    std::filesystem::create_directories(folder);
+    std::string text;
+    {
+        auto lock = store.readLock();
+        text = buildExportText(store, identity.deviceId, identity.exportName, identity.nowUtc);
+    }
+    writeFileAtomically(folder / exportFileName(identity.deviceId), text);
+    ensureManifest(folder, identity.deviceId, identity.manifestName, identity.nowUtc, manifestRetryWait);
+    return true;
+}
+
+ImportOutcome runImport(const StorageService &store, const std::filesystem::path &folder,
+                        std::string_view ownDeviceId, std::chrono::milliseconds manifestRetryWait,
+                        const std::function<MergeCounts(MergePlan &&)> &apply,
+                        const std::atomic<bool> *cancel)
+{
+    ImportOutcome outcome;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec))
+        return outcome;
+    const std::optional<Json> manifest = readManifest(folder, manifestRetryWait);
+
+    std::vector<std::filesystem::path> files;
+    for (const auto &entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code typeError;
+        if (isPeerExportName(name, ownDeviceId) && entry.is_regular_file(typeError))
+            files.push_back(entry.path());
+    }
+
+    simdjson::dom::parser parser;
+    for (const auto &path : files) {
+        if (cancel && cancel->load())
+            break;
+        MergePlan plan;
+        try {
+            const simdjson::padded_string text = simdjson::padded_string::load(path.string());
+            simdjson::dom::element root;
+            if (parser.parse(text).get(root) != simdjson::SUCCESS || !root.is_object())
+                continue;
+            simdjson::dom::element idValue;
+            std::string_view deviceId;
+            const bool hasId = root.at_key("deviceId").get(idValue) == simdjson::SUCCESS;
+            if (hasId && idValue.get(deviceId) != simdjson::SUCCESS)
+                continue; // a "deviceId" that is not a text
+            if (manifest && (!hasId || !isMember(*manifest, deviceId)))
+                continue;
+            MergeCandidates candidates;
+            {
+                auto lock = store.readLock();
+                candidates = compareRecords(store, root);
+            }
+            plan = finishPlan(candidates);
+        } catch (const std::exception &) {
+            continue; // unreadable now; merged by a later import
+        }
+        const MergeCounts counts = apply(std::move(plan));
+        outcome.written += counts.written;
+        outcome.unreadable += counts.unreadable;
+        ++outcome.filesMerged;
+    }
+    return outcome;
+}
+
+} // namespace scrubline::sync

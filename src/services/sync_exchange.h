@@ -1,0 +1,123 @@
+// The exchange of records through export files: writing this device's file,
+// and merging another device's file into the store, record by record, the
+// strictly newer record winning.
+//
+// A merge is planned, then applied. Planning only reads the store (another
+// thread may plan while it holds StorageService::readLock()); applying writes
+// one batch per collection on the store's own thread and compares again any
+// record that changed in between.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/storage/storage_service.h"
+
+namespace simdjson::dom {
+class element;
+}
+
+namespace scrubline::sync {
+
+// The collections exchanged, in file order.
+inline constexpr std::array<std::string_view, 7> kCollections = StorageService::kRecordCollections;
+
+// The export file's text: "deviceId", "deviceName", "exportedAt", "version",
+// then every record of each collection as the store yields them, indented by
+// two spaces per level.
+std::string buildExportText(const StorageService &store, std::string_view deviceId,
+                            std::string_view deviceName, std::string_view exportedAtUtc);
+
+// Appends a JSON text re-indented by two spaces per level, starting at depth.
+void appendIndented(std::string &out, std::string_view json, int depth);
+
+// A JSON value as compact text; decimals keep a fraction ("2.0").
+std::string compactJson(simdjson::dom::element value);
+
+// The merge stamp of a record, in microseconds: "updatedAt", or "createdAt"
+// when "updatedAt" is absent or null, read as ISO 8601. None when that member
+// is missing, not a string, or not a date-time.
+std::optional<std::int64_t> recordStamp(simdjson::dom::element record);
+// The same for a stored record text.
+std::optional<std::int64_t> storedRecordStamp(std::string_view text);
+// A JSON string that parses as an ISO 8601 date-time; none otherwise.
+std::optional<std::int64_t> parseTime(simdjson::dom::element value);
+
+// Whether the record type of `collection` reads the record ("notes" takes any
+// object); ids longer than a store key are not readable.
+bool readableRecord(std::string_view collection, simdjson::dom::element record, std::string_view id);
+
+struct PlannedWrite
+{
+    std::string id;
+    std::string text;
+    std::optional<std::int64_t> stamp;
+    // The local entry's revision when planned; 0 when there was none.
+    std::uint64_t seenRevision = 0;
+};
+
+struct MergePlan
+{
+    std::array<std::vector<PlannedWrite>, kCollections.size()> writes;
+    std::size_t unreadable = 0;
+};
+
+struct MergeCounts
+{
+    std::size_t written = 0;
+    std::size_t unreadable = 0;
+};
+
+// Compares the records of one parsed export object with the store. Records
+// that would be written but that their type cannot read (or whose "id" is not
+// a string) are counted as unreadable instead.
+MergePlan planMerge(const StorageService &store, simdjson::dom::element exportObject);
+
+// Writes the plan: one batch (one write, one flush) per collection. A record
+// whose local copy changed since planning is compared again first.
+MergeCounts applyMerge(StorageService &store, MergePlan plan);
+
+// Who exports and when: this device's id and names, and now as a UTC stamp.
+struct ExportIdentity
+{
+    std::string deviceId;
+    std::string exportName;   // "sync_device_name", or "Unknown"
+    std::string manifestName; // "sync_device_name", or "Unnamed Device"
+    std::string nowUtc;
+};
+
+// Writes this device's export file into `folder` when the device is an
+// approved member (or there is no manifest), then refreshes its manifest
+// entry. False, with nothing written, for a device that is not approved.
+// Reads the store under its read lock, so it may run on another thread.
+bool exportTo(const StorageService &store, const std::filesystem::path &folder,
+              const ExportIdentity &identity, std::chrono::milliseconds manifestRetryWait);
+
+struct ImportOutcome
+{
+    std::size_t written = 0;
+    std::size_t unreadable = 0;
+    std::size_t filesMerged = 0;
+};
+
+// One import: lists `folder`, takes each other device's export file whose
+// device is a member (every file when there is no manifest), parses it and
+// merges it. Planning runs on the calling thread under the store's read lock;
+// `apply` performs applyMerge on the store's thread (it may be a direct call).
+// A file that cannot be read or parsed is skipped. Throws SyncError when the
+// manifest cannot be read, and the file system's error when the folder cannot
+// be listed. Stops between files when `cancel` is set.
+ImportOutcome runImport(const StorageService &store, const std::filesystem::path &folder,
+                        std::string_view ownDeviceId, std::chrono::milliseconds manifestRetryWait,
+                        const std::function<MergeCounts(MergePlan &&)> &apply,
+                        const std::atomic<bool> *cancel = nullptr);
+
+} // namespace scrubline::sync

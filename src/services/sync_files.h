@@ -1,0 +1,48 @@
+// The sync folder's files: names, the file filter, and whole-file writes that
+// another device never sees half done.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace scrubline {
+
+// A sync operation that cannot go on (an unreadable manifest, a manifest
+// member of the wrong type); the text is for the user.
+class SyncError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace sync {
+
+inline constexpr std::string_view kManifestName = "sync-manifest.json";
+inline constexpr std::string_view kChangelogName = "sync-changelog.json";
+
+// "scrubline_" + id + ".json"
+std::string exportFileName(std::string_view deviceId);
+
+// Whether a folder entry named `name` is another device's export file: it ends
+// in ".json" (case counts), starts with "scrubline_", and is neither this
+// device's own export nor one of the two reserved names.
+bool isPeerExportName(std::string_view name, std::string_view ownDeviceId);
+
+// Copies of the manifest that a folder-sync tool left beside it after two
+// devices changed it at once, such as "sync-manifest.sync-conflict-20250305-
+// 140709-ABC.json" or "sync-manifest (Laptop's conflicted copy).json".
+bool isManifestConflictName(std::string_view name);
+
+// Replaces path's content with bytes: written to a hidden temporary file in
+// the same folder (a name starting with "." and ending in ".tmp", so no
+// filter takes it), flushed, then renamed over path. Throws on failure and
+// leaves path as it was.
+void writeFileAtomically(const std::filesystem::path &path, std::string_view bytes);
+
+// The whole file; throws storage::IoError when it cannot be read.
+std::string readWholeFile(const std::filesystem::path &path);
+
+} // namespace sync
+} // namespace scrubline
