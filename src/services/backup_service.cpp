@@ -8,6 +8,7 @@
 #include "core/storage/errors.h"
 #include "core/storage/file_io.h"
 #include "models/models.h"
+#include "services/record_cache.h"
 
 namespace scrubline {
 
@@ -147,23 +148,40 @@ BackupService::BackupService(StorageService &storage, const Clock &clock,
 {
 }
 
-Json BackupService::exportAll() const
+BackupService::Snapshot BackupService::snapshot() const
+{
+    Snapshot out;
+    for (std::size_t i = 0; i < kCollections.size(); ++i) {
+        const storage::Box &box = m_storage.boxFor(kCollections[i]);
+        out.records[i].reserve(box.liveCount());
+        detail::forEachEntry(box, [&](const storage::BoxEntry &entry) {
+            out.records[i].emplace_back(entry.value());
+        });
+    }
+    out.settings = m_storage.getAllSettings();
+    out.exportedAt = Stamp::nowLocal(m_clock).toIso();
+    return out;
+}
+
+Json BackupService::encode(const Snapshot &snapshot)
 {
     Json out = Json::object();
-    for (std::string_view name : kCollections) {
+    for (std::size_t i = 0; i < kCollections.size(); ++i) {
         Json list = Json::array();
-        for (Json &record : m_storage.getAll(name))
-            list.push_back(std::move(record));
-        out[std::string(name)] = std::move(list);
+        for (const std::string &text : snapshot.records[i])
+            list.push_back(decodeObject(text));
+        out[std::string(kCollections[i])] = std::move(list);
     }
     Json settings = Json::object();
-    for (const auto &[key, value] : m_storage.getAllSettings())
+    for (const auto &[key, value] : snapshot.settings)
         settings[key] = value;
     out["settings"] = std::move(settings);
-    out["exportedAt"] = Stamp::nowLocal(m_clock).toIso();
+    out["exportedAt"] = snapshot.exportedAt;
     out["appVersion"] = kAppVersion;
     return out;
 }
+
+Json BackupService::exportAll() const { return encode(snapshot()); }
 
 std::string BackupService::exportToJson() const { return exportAll().dump(2); }
 

@@ -10,15 +10,17 @@
 //
 // After an import the caller reloads the lists (AppContainer::refreshAll()).
 //
-// Threads: no QObject, no Qt state. check(), writeFile() and readFile() touch
-// neither the store nor the service and may run on a worker thread; every
-// other operation reads or writes the store and belongs on the store's
-// thread (the UI thread).
+// Threads: no QObject, no Qt state. The store belongs to one thread (the UI
+// thread): snapshot() and apply() run there. The slow parts touch no store
+// and may run on a worker thread: encode() and writeFile() for an export,
+// readFile() and check() for an import. exportBackup() and importBackup()
+// do all of it on the calling thread.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -87,8 +89,21 @@ public:
 
     const std::filesystem::path &folder() const { return m_folder; }
 
-    // The backup object: the six collections in key order, each record as stored, then
-    // "settings", "exportedAt" (local stamp) and "appVersion".
+    // The stored texts of an export, copied out of the store (cheap).
+    struct Snapshot
+    {
+        // Per backup collection, the stored record texts in key order.
+        std::array<std::vector<std::string>, kCollections.size()> records;
+        std::map<std::string, std::string> settings;
+        std::string exportedAt; // local stamp
+    };
+    Snapshot snapshot() const;
+    // The backup object of a snapshot: the six collections, each record as stored, then
+    // "settings", "exportedAt" and "appVersion". Throws FormatError when a stored text is not
+    // a JSON object.
+    static Json encode(const Snapshot &snapshot);
+
+    // encode(snapshot()).
     Json exportAll() const;
     // exportAll() indented by two blanks.
     std::string exportToJson() const;

@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 #include "core/storage/storage_service.h"
 #include "services/backup_service.h"
@@ -259,6 +261,26 @@ TEST_F(Backup, ImportReplacesCollectionsOfTheSameStoreAndServicesSeeIt)
     EXPECT_FALSE(jobs.getById(added.id).has_value());
     for (const auto &job : jobs.getAll())
         EXPECT_NE(job->status, JobStatus::cancelled);
+}
+
+// The slow parts of both directions run on a worker thread; only snapshot() and apply() touch
+// the store.
+TEST_F(Backup, EncodingWritingReadingAndCheckingRunOnAWorkerThread)
+{
+    fillSource();
+    BackupService source(*a.storage, clock);
+    const BackupService::Snapshot snapshot = source.snapshot();
+    std::filesystem::path path;
+    std::optional<CheckedBackup> checked;
+    std::thread worker([&] {
+        path = BackupService::writeFile(a.dir.path(), BackupService::encode(snapshot));
+        checked = BackupService::check(BackupService::readFile(path));
+    });
+    worker.join();
+    ASSERT_TRUE(checked.has_value());
+    EXPECT_EQ(BackupService(*b.storage, clock).apply(std::move(*checked)), 52u);
+    EXPECT_EQ(contentsOf(*b.storage).at("jobs"), contentsOf(*a.storage).at("jobs"));
+    EXPECT_EQ(readText(path), source.exportToJson());
 }
 
 // ---- partial backups and settings ----
