@@ -209,6 +209,11 @@ ServiceCatalogService &AppContainer::serviceCatalogService()
 JobService &AppContainer::jobService() { return lazy(m_jobService, m_storage, m_clock); }
 InvoiceService &AppContainer::invoiceService() { return lazy(m_invoiceService, m_storage, m_clock); }
 CleanerService &AppContainer::cleanerService() { return lazy(m_cleanerService, m_storage, m_clock); }
+BackupService &AppContainer::backupService() { return lazy(m_backupService, m_storage, m_clock); }
+DemoDataService &AppContainer::demoDataService()
+{
+    return lazy(m_demoDataService, m_storage, m_clock);
+}
 
 ClientListNotifier &AppContainer::clientList() { return lazy(m_clientList, clientService()); }
 PropertyListNotifier &AppContainer::propertyList()

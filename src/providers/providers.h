@@ -26,7 +26,9 @@
 #include "core/storage/storage_service.h"
 #include "core/time/clock.h"
 #include "models/models.h"
+#include "services/backup_service.h"
 #include "services/cleaner_service.h"
+#include "services/demo_data_service.h"
 #include "services/client_service.h"
 #include "services/invoice_service.h"
 #include "services/job_service.h"
@@ -207,6 +209,9 @@ public:
     JobService &jobService();
     InvoiceService &invoiceService();
     CleanerService &cleanerService();
+    // Backups and demo data; after their writes call refreshAll().
+    BackupService &backupService();
+    DemoDataService &demoDataService();
 
     // List holders, created on first use (they read their list at once).
     ClientListNotifier &clientList();
@@ -229,6 +234,8 @@ private:
     std::unique_ptr<JobService> m_jobService;
     std::unique_ptr<InvoiceService> m_invoiceService;
     std::unique_ptr<CleanerService> m_cleanerService;
+    std::unique_ptr<BackupService> m_backupService;
+    std::unique_ptr<DemoDataService> m_demoDataService;
     std::unique_ptr<ClientListNotifier> m_clientList;
     std::unique_ptr<PropertyListNotifier> m_propertyList;
     std::unique_ptr<JobListNotifier> m_jobList;

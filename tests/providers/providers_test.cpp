@@ -264,3 +264,41 @@ TEST_F(Holders, RefreshAllReloadsCreatedHolders)
 }
 
 } // namespace
+
+namespace {
+
+// Whole-store writes from the backup and demo services reach every holder with one refreshAll.
+TEST_F(Holders, RefreshAllShowsDemoDataImportsAndClearing)
+{
+    ClientListNotifier &clients = container->clientList();
+    JobListNotifier &jobs = container->jobList();
+    ServiceCatalogNotifier &catalog = container->serviceCatalog();
+    container->demoDataService().load();
+    container->refreshAll();
+    ASSERT_EQ(clients.size(), 15u);
+    ASSERT_EQ(jobs.size(), 15u);
+    EXPECT_EQ(catalog.size(), 7u);
+    const std::string backup = container->backupService().exportToJson();
+    const std::string keptClient = clients.list().back()->id;
+
+    // Changes after the backup, seen by the holders, then undone by the import.
+    clients.remove(clients.list().front()->id);
+    jobs.updateStatus(jobs.list().front()->id, JobStatus::cancelled);
+    EXPECT_EQ(container->backupService().importFromJson(backup), 50u);
+    container->refreshAll();
+    EXPECT_EQ(clients.size(), 15u);
+    EXPECT_EQ(jobs.list().front()->status, JobStatus::completed);
+    EXPECT_FALSE(clients.error());
+
+    container->demoDataService().clearAll();
+    container->refreshAll();
+    EXPECT_EQ(clients.size(), 0u);
+    EXPECT_EQ(jobs.size(), 0u);
+    EXPECT_EQ(catalog.size(), 7u);
+    EXPECT_EQ(container->backupService().importFromJson(backup), 50u);
+    container->refreshAll();
+    EXPECT_EQ(clients.size(), 15u);
+    EXPECT_EQ(clients.list().back()->id, keptClient);
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include "core/storage/storage_service.h"
 
+#include <set>
 #include <stdexcept>
 
 namespace scrubline {
@@ -112,6 +113,31 @@ void StorageService::putMany(std::string_view collection,
     box.writeBatch(std::move(writes));
 }
 
+void StorageService::replaceAll(std::string_view collection,
+                                std::vector<std::pair<std::string, std::string>> records)
+{
+    storage::Box &box = boxFor(collection);
+    // uint32 keys cannot be named in a text-keyed batch; this program never
+    // writes them, so a box holding some is emptied first instead.
+    if (!box.uintEntries().empty())
+        box.clear();
+    std::set<std::string_view> kept;
+    for (const auto &[id, text] : records)
+        kept.insert(id);
+    std::vector<storage::BoxWrite> writes;
+    writes.reserve(records.size());
+    for (const auto &[key, entry] : box.entries())
+        if (!kept.count(key))
+            writes.push_back({key, std::nullopt});
+    for (auto &[id, text] : records) {
+        const storage::BoxEntry *old = box.find(id);
+        if (old && old->value() == text)
+            continue;
+        writes.push_back({std::move(id), std::move(text)});
+    }
+    box.writeBatch(std::move(writes));
+}
+
 std::optional<std::string> StorageService::getSetting(std::string_view key) const
 {
     const storage::BoxEntry *entry = settingsBox().find(key);
@@ -123,6 +149,15 @@ std::optional<std::string> StorageService::getSetting(std::string_view key) cons
 void StorageService::setSetting(std::string_view key, std::string_view value)
 {
     settingsBox().put(key, value);
+}
+
+void StorageService::setSettings(std::vector<std::pair<std::string, std::string>> settings)
+{
+    std::vector<storage::BoxWrite> writes;
+    writes.reserve(settings.size());
+    for (auto &[key, value] : settings)
+        writes.push_back({std::move(key), std::move(value)});
+    settingsBox().writeBatch(std::move(writes));
 }
 
 std::map<std::string, std::string> StorageService::getAllSettings() const

@@ -52,9 +52,17 @@ public:
     // compact JSON text of an object.
     void putMany(std::string_view collection,
                  std::vector<std::pair<std::string, std::string>> records);
+    // Makes the collection hold exactly these records (id, compact JSON text)
+    // with one write and one flush: keys not given are deleted in the same
+    // batch, values stored already are not written again. A failed write
+    // leaves the collection as it was.
+    void replaceAll(std::string_view collection,
+                    std::vector<std::pair<std::string, std::string>> records);
 
     std::optional<std::string> getSetting(std::string_view key) const;
     void setSetting(std::string_view key, std::string_view value);
+    // Several settings (key, text) with one write and one flush, in order.
+    void setSettings(std::vector<std::pair<std::string, std::string>> settings);
     std::map<std::string, std::string> getAllSettings() const;
 
     // Another thread (the sync import) may read the record boxes while it

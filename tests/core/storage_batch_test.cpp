@@ -1,0 +1,109 @@
+// StorageService's whole-collection batches and the file replacement that backups use.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <vector>
+#include <algorithm>
+
+#include "core/storage/box_format.h"
+#include "core/storage/file_io.h"
+#include "core/storage/storage_service.h"
+#include "support/temp_dir.h"
+
+using namespace scrubline;
+
+namespace {
+
+std::map<std::string, std::string> stored(const StorageService &s, std::string_view collection)
+{
+    std::map<std::string, std::string> out;
+    for (const auto &[key, entry] : s.boxFor(collection).entries())
+        out[key] = std::string(entry.value());
+    return out;
+}
+
+std::unique_ptr<StorageService> openStore(const TempDir &dir)
+{
+    auto s = std::make_unique<StorageService>(dir.path(), [](std::string_view) {});
+    s->init();
+    return s;
+}
+
+TEST(StorageBatch, ReplaceAllLeavesExactlyTheGivenRecordsAndRewritesOnlyChanges)
+{
+    TempDir dir;
+    auto store = openStore(dir);
+    store->putMany("jobs", {{"a", R"({"id":"a"})"}, {"b", R"({"id":"b"})"}, {"c", R"({"id":"c"})"}});
+    const std::uint64_t unchangedAt = store->boxFor("jobs").find("b")->offset;
+
+    store->replaceAll("jobs", {{"d", R"({"id":"d"})"}, {"b", R"({"id":"b"})"},
+                               {"c", R"({"id":"c","v":2})"}});
+
+    const std::map<std::string, std::string> expected = {
+        {"b", R"({"id":"b"})"}, {"c", R"({"id":"c","v":2})"}, {"d", R"({"id":"d"})"}};
+    EXPECT_EQ(stored(*store, "jobs"), expected);
+    EXPECT_EQ(store->boxFor("jobs").find("b")->offset, unchangedAt);
+    store.reset();
+    EXPECT_EQ(stored(*openStore(dir), "jobs"), expected);
+}
+
+TEST(StorageBatch, ReplaceAllRemovesUintKeysToo)
+{
+    TempDir dir;
+    // A frame under the uint32 key 7, which this program never writes but reads.
+    std::string frame;
+    storage::format::putUint32(frame, 20);
+    frame += '\x00';
+    storage::format::putUint32(frame, 7);
+    frame += '\x04';
+    storage::format::putUint32(frame, 2);
+    frame += "hi";
+    storage::format::putUint32(frame, storage::format::crc32(frame.data(), frame.size()));
+    std::ofstream(dir / "notes.box", std::ios::binary) << frame;
+    auto store = openStore(dir);
+    ASSERT_EQ(store->boxFor("notes").uintEntries().size(), 1u);
+
+    store->replaceAll("notes", {{"x", R"({"id":"x"})"}});
+
+    EXPECT_TRUE(store->boxFor("notes").uintEntries().empty());
+    EXPECT_EQ(store->getAll("notes").size(), 1u);
+    store.reset();
+    EXPECT_EQ(openStore(dir)->getAll("notes").size(), 1u);
+}
+
+TEST(StorageBatch, SetSettingsWritesEachKeyInOrder)
+{
+    TempDir dir;
+    auto store = openStore(dir);
+    store->setSetting("keep", "1");
+    store->setSettings({{"a", "x"}, {"b", "y"}, {"a", "z"}});
+    store.reset();
+    const auto settings = openStore(dir)->getAllSettings();
+    EXPECT_EQ(settings, (std::map<std::string, std::string>{{"a", "z"}, {"b", "y"}, {"keep", "1"}}));
+}
+
+TEST(ReplaceFile, WritesThroughATemporaryFileAndLeavesNoneOnFailure)
+{
+    TempDir dir;
+    const auto target = dir / "out.json";
+    std::ofstream(target) << "old";
+    storage::replaceFile(target, "new text");
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new text");
+
+    EXPECT_THROW(storage::replaceFile(dir / "missing" / "out.json", "x"), storage::IoError);
+    // The target is a folder: the rename fails, and the temporary file goes again.
+    std::filesystem::create_directory(dir / "taken");
+    std::ofstream(dir / "taken" / "inner") << "x";
+    EXPECT_THROW(storage::replaceFile(dir / "taken", "x"), storage::IoError);
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"out.json", "taken"}));
+}
+
+} // namespace
