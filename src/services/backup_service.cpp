@@ -46,25 +46,14 @@ std::string shortened(std::string_view text)
 
 std::string parseProblem(std::string_view text, const nlohmann::json::parse_error &e)
 {
-    // A cut-off file is the common case; say so plainly.
-    if (e.byte >= text.size())
+    // The reader stopped past the last byte: a cut-off file, the common case; say so plainly.
+    if (e.byte > text.size())
         return "the file ends before its JSON does (it may be cut off)";
-    std::size_t line = 1;
-    std::size_t column = 1;
-    for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    std::string what = e.what();
-    // nlohmann's text: "[json.exception.parse_error.101] parse error at line …: <reason>".
-    const std::size_t reason = what.find(": ", what.find("parse error"));
-    return "the file is not valid JSON at line " + std::to_string(line) + ", column " +
-           std::to_string(column) +
-           (reason == std::string::npos ? std::string() : what.substr(reason));
+    // nlohmann's text: "[json.exception.parse_error.101] parse error at line 2, column 15: …".
+    const std::string what = e.what();
+    const std::size_t at = what.find("at line");
+    return "the file is not valid JSON" +
+           (at == std::string::npos ? std::string() : " " + what.substr(at));
 }
 
 // Reads a record text through its record type; throws FormatError.

@@ -387,6 +387,8 @@ const BadBackup kBadBackups[] = {
      "the file ends before its JSON does"},
     {"NotJson", [](Json) { return std::string("{\n  \"clients\": [}\n"); },
      "not valid JSON at line 2, column 15"},
+    {"TextAfterTheObject", [](Json b) { return b.dump() + "\n}"; },
+     "the file is not valid JSON at line 2, column 1"},
     {"NotAnObject", [](Json b) { return Json::array({b}).dump(); },
      "the file holds a list, not a backup object"},
     {"CollectionNotAnArray",
