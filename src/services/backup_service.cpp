@@ -6,9 +6,9 @@
 
 #include "core/app_version.h"
 #include "core/storage/errors.h"
-#include "core/storage/file_io.h"
 #include "models/models.h"
 #include "services/record_cache.h"
+#include "services/sync_files.h"
 
 namespace scrubline {
 
@@ -194,7 +194,7 @@ std::filesystem::path BackupService::writeFile(const std::filesystem::path &fold
         throw std::invalid_argument("The backup has no \"exportedAt\" text");
     const std::filesystem::path path =
         folder / fileNameFor(stamp->get_ref<const std::string &>());
-    storage::replaceFile(path, backup.dump(2));
+    sync::writeFileAtomically(path, backup.dump(2));
     return path;
 }
 

@@ -1,15 +1,11 @@
-// StorageService's whole-collection batches and the file replacement that backups use.
+// StorageService's whole-collection batches, which backups and demo data use.
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
-#include <vector>
-#include <algorithm>
 
 #include "core/storage/box_format.h"
-#include "core/storage/file_io.h"
 #include "core/storage/storage_service.h"
 #include "support/temp_dir.h"
 
@@ -83,27 +79,6 @@ TEST(StorageBatch, SetSettingsWritesEachKeyInOrder)
     store.reset();
     const auto settings = openStore(dir)->getAllSettings();
     EXPECT_EQ(settings, (std::map<std::string, std::string>{{"a", "z"}, {"b", "y"}, {"keep", "1"}}));
-}
-
-TEST(ReplaceFile, WritesThroughATemporaryFileAndLeavesNoneOnFailure)
-{
-    TempDir dir;
-    const auto target = dir / "out.json";
-    std::ofstream(target) << "old";
-    storage::replaceFile(target, "new text");
-    std::ifstream in(target, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new text");
-
-    EXPECT_THROW(storage::replaceFile(dir / "missing" / "out.json", "x"), storage::IoError);
-    // The target is a folder: the rename fails, and the temporary file goes again.
-    std::filesystem::create_directory(dir / "taken");
-    std::ofstream(dir / "taken" / "inner") << "x";
-    EXPECT_THROW(storage::replaceFile(dir / "taken", "x"), storage::IoError);
-    std::vector<std::string> names;
-    for (const auto &e : std::filesystem::directory_iterator(dir.path()))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"out.json", "taken"}));
 }
 
 } // namespace

@@ -72,10 +72,4 @@ private:
 // Makes a rename or file creation inside dir durable.
 void syncDirectory(const std::filesystem::path &dir);
 
-// Replaces the file at target with data: written to "." + name + ".tmp" in
-// the same folder (a name the sync file filter never takes), flushed, renamed
-// over target, and the folder flushed. On failure target is as it was and
-// the temporary file is gone.
-void replaceFile(const std::filesystem::path &target, std::string_view data);
-
 } // namespace scrubline::storage
