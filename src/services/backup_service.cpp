@@ -269,9 +269,15 @@ std::string BackupService::readFile(const std::filesystem::path &file)
 
 BackupExportResult BackupService::exportBackup() const
 {
+    return writeExport(m_folder, snapshot());
+}
+
+BackupExportResult BackupService::writeExport(const std::filesystem::path &folder,
+                                              const Snapshot &snapshot)
+{
     BackupExportResult result;
     try {
-        result.path = exportToFile();
+        result.path = writeFile(folder, encode(snapshot));
         result.ok = true;
         result.message = "Exported to " + result.path.string();
     } catch (const std::exception &e) {
@@ -282,17 +288,35 @@ BackupExportResult BackupService::exportBackup() const
 
 BackupImportResult BackupService::importBackup(const std::filesystem::path &file)
 {
+    PreparedImport prepared = prepareImport(file);
+    if (!prepared.backup)
+        return prepared.failure;
+    return applyImport(std::move(*prepared.backup));
+}
+
+BackupService::PreparedImport BackupService::prepareImport(const std::filesystem::path &file)
+{
+    PreparedImport prepared;
+    try {
+        prepared.backup = check(readFile(file));
+    } catch (const BackupError &e) {
+        prepared.failure.message = std::string("Import failed: ") + e.what() + ". Nothing was changed.";
+    } catch (const std::exception &e) {
+        prepared.failure.message = std::string("Import failed: ") + e.what();
+    }
+    return prepared;
+}
+
+BackupImportResult BackupService::applyImport(CheckedBackup backup)
+{
     BackupImportResult result;
     try {
-        CheckedBackup backup = check(readFile(file));
         const bool keptDevice = !backup.keptDeviceKeys.empty();
         result.count = apply(std::move(backup));
         result.ok = true;
         result.message = "Imported " + std::to_string(result.count) + " records";
         if (keptDevice)
             result.message += ". This device's sync and calendar settings were kept.";
-    } catch (const BackupError &e) {
-        result.message = std::string("Import failed: ") + e.what() + ". Nothing was changed.";
     } catch (const std::exception &e) {
         result.message = std::string("Import failed: ") + e.what();
     }

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -132,6 +133,20 @@ public:
     // For the Settings screen: never throws; the message is ready to show.
     BackupExportResult exportBackup() const;
     BackupImportResult importBackup(const std::filesystem::path &file);
+
+    // exportBackup() in two halves, so the slow one can leave the store's thread: the snapshot
+    // (store thread), then the encoding and the file (any thread).
+    static BackupExportResult writeExport(const std::filesystem::path &folder,
+                                          const Snapshot &snapshot);
+    // importBackup() in two halves: reading and checking the file (any thread; a failure comes
+    // back in the result, nothing else), then the writes (store thread).
+    struct PreparedImport
+    {
+        std::optional<CheckedBackup> backup;
+        BackupImportResult failure;
+    };
+    static PreparedImport prepareImport(const std::filesystem::path &file);
+    BackupImportResult applyImport(CheckedBackup backup);
 
 private:
     StorageService &m_storage;

@@ -538,6 +538,17 @@ void SyncService::fileChanged(const QString &path)
 
 void SyncService::scheduleImport() { m_debounce.start(); }
 
+bool SyncService::holdImports() { return !m_importing.exchange(true); }
+
+void SyncService::releaseImports()
+{
+    m_importing = false;
+    if (m_changedDuringImport && isWatching()) {
+        m_changedDuringImport = false;
+        scheduleImport();
+    }
+}
+
 void SyncService::debounceFired()
 {
     if (!startImport() && m_importing)

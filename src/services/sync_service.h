@@ -133,6 +133,12 @@ public:
     // runs already (done is then not called).
     bool startImport(std::function<void(const SyncReport &)> done = {});
 
+    // Clear, Load Demo and a backup import replace whole collections: no import from the folder
+    // may run meanwhile. False while an import runs (ask again once it ends).
+    bool holdImports();
+    // Ends the hold; a folder change seen meanwhile is imported now.
+    void releaseImports();
+
     // Called on this thread after an import that wrote records.
     void setOnDataChanged(std::function<void()> callback) { m_onDataChanged = std::move(callback); }
 

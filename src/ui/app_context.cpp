@@ -130,4 +130,18 @@ void AppContext::setPageDepth(int depth)
     emit pageDepthChanged();
 }
 
+void AppContext::setDialogAnswer(const QString &kind, std::optional<QString> path)
+{
+    if (path)
+        m_dialogAnswers.insert(kind, *path);
+    else
+        m_dialogAnswers.remove(kind);
+}
+
+QVariant AppContext::dialogAnswer(const QString &kind) const
+{
+    const auto it = m_dialogAnswers.constFind(kind);
+    return it == m_dialogAnswers.constEnd() ? QVariant() : QVariant(*it);
+}
+
 } // namespace scrubline

@@ -2,12 +2,15 @@
 // snack-bar queue of the window, the page stack over the shell and the update-service factory.
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 #include <QQuickItem>
 #include <QVariant>
 #include <QVariantMap>
+
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 
 #include "ui/components/snack_bar_queue.h"
@@ -68,6 +71,12 @@ public:
     // ScrublineApp names the window (for the QML context) and its overlay (the dialogs' parent).
     Q_INVOKABLE void setDialogHost(QObject *window, QQuickItem *overlay);
     int pageDepth() const { return m_pageDepth; }
+
+    // Tests stand in for the system's file and folder dialogs ("file", "folder"): the path the
+    // dialog answers, "" for a cancelled one; nullopt shows the real dialog again.
+    void setDialogAnswer(const QString &kind, std::optional<QString> path);
+    // The stand-in answer, or undefined when the real dialog is to be shown.
+    Q_INVOKABLE QVariant dialogAnswer(const QString &kind) const;
     // Called by the stack whenever its depth changes (the shell counts as depth 1).
     Q_INVOKABLE void setPageDepth(int depth);
 
@@ -84,6 +93,7 @@ private:
     QPointer<QObject> m_dialogWindow;
     QPointer<QQuickItem> m_dialogOverlay;
     int m_pageDepth = 0;
+    QHash<QString, QString> m_dialogAnswers;
 };
 
 } // namespace scrubline

@@ -1,9 +1,17 @@
 // The Settings section in the app's window offscreen, driven by clicks and keys: theme family,
-// variant, UI scale and the dyslexia font.
+// variant, UI scale and the dyslexia font; the data actions; naming the device, choosing the sync
+// folder (the folder dialog answered by a fixed path), switching sync on and Sync Now.
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+#include "providers/providers.h"
+#include "services/sync_service.h"
 #include "support/scene.h"
+#include "support/temp_dir.h"
 #include "ui/theme/theme_bridge.h"
 
 Q_IMPORT_QML_PLUGIN(ScrublinePlugin)
@@ -21,14 +29,43 @@ private slots:
     void cleanup();
 
     void appearanceByMouseAndKeys();
+    void dataActionsRoundTrip();
+    void bulkChangesWarnAboutPeers();
+    void nameFolderEnableAndSyncNow();
 
 private:
     QQuickItem *item(const QString &name) const { return m_scene.item(name); }
     void click(QQuickItem *target)
     {
         QVERIFY(target);
-        QVERIFY(m_scene.scrollIntoView(target));
+        if (!m_scene.scrollIntoView(target)) {
+            QQuickItem *body = item(QStringLiteral("settingsBody"));
+            const QRectF r = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+            qWarning() << target << r << body->property("contentY") << body->property("contentHeight") << body->height();
+            QFAIL("not scrolled into view");
+        }
         QVERIFY(m_scene.click(target));
+    }
+
+    SyncService &sync() { return m_scene.container().syncService(); }
+    QString snackText() const { return AppContext::instance()->snackBar()->text(); }
+    void clearSnacks()
+    {
+        SnackBarQueue *queue = AppContext::instance()->snackBar();
+        while (queue->showing())
+            queue->dismiss();
+    }
+    // Clicks an entry, answers its question with the named button, waits for the snack bar.
+    void confirmEntry(const QString &entry, const QString &button)
+    {
+        click(item(entry));
+        QTRY_VERIFY(m_scene.openPopup(QStringLiteral("dataActionDialog")));
+        click(item(button));
+        QTRY_VERIFY(!m_scene.anyPopupOpen());
+    }
+    QString subtitleOf(const QString &entry) const
+    {
+        return findItem(item(entry), QStringLiteral("subtitle"))->property("text").toString();
     }
 
     SceneWindow m_scene;
@@ -92,6 +129,175 @@ void SettingsScene::appearanceByMouseAndKeys()
     QTRY_VERIFY(item(QStringLiteral("dyslexiaSwitch"))->property("checked").toBool());
     click(item(QStringLiteral("dyslexiaSwitch")));
     QTRY_VERIFY(!theme->dyslexiaFont());
+}
+
+// Load demo, export, clear, import the export again: the lists follow each step, the catalog
+// included; a cancelled question changes nothing.
+void SettingsScene::dataActionsRoundTrip()
+{
+    AppContainer &app = m_scene.container();
+    clearSnacks();
+    confirmEntry(QStringLiteral("demoEntry"), QStringLiteral("confirmButton"));
+    QTRY_COMPARE(snackText(), QStringLiteral("Demo data loaded"));
+    QCOMPARE(app.clientList().size(), std::size_t(15));
+    QVERIFY(!app.jobList().size() == 0);
+
+    clearSnacks();
+    click(item(QStringLiteral("exportEntry")));
+    QTRY_VERIFY(snackText().startsWith(QStringLiteral("Exported to ")));
+    const QString exported = snackText().mid(int(std::strlen("Exported to ")));
+    QVERIFY2(QFileInfo::exists(exported), qPrintable(exported));
+
+    // Escape answers no.
+    click(item(QStringLiteral("clearEntry")));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("dataActionDialog")));
+    m_scene.key(Qt::Key_Escape);
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
+    QCOMPARE(app.clientList().size(), std::size_t(15));
+
+    clearSnacks();
+    const std::size_t services = app.serviceCatalog().size();
+    sync().storage().remove("service_catalog", app.serviceCatalog().list().front()->id);
+    app.serviceCatalog().refresh();
+    QCOMPARE(app.serviceCatalog().size(), services - 1);
+    confirmEntry(QStringLiteral("clearEntry"), QStringLiteral("confirmButton"));
+    QTRY_COMPARE(snackText(), QStringLiteral("All data cleared"));
+    QVERIFY(app.clientList().size() == 0);
+    QVERIFY(app.jobList().size() == 0);
+    QVERIFY(app.invoiceList().size() == 0);
+    QCOMPARE(app.serviceCatalog().size(), services); // the defaults again, list reloaded
+
+    // Import: the file dialog answers the export; the question names the file.
+    clearSnacks();
+    AppContext::instance()->setDialogAnswer(QStringLiteral("file"), exported);
+    click(item(QStringLiteral("importEntry")));
+    QObject *question = nullptr;
+    QTRY_VERIFY((question = m_scene.openPopup(QStringLiteral("dataActionDialog"))));
+    QCOMPARE(question->property("title").toString(), QStringLiteral("Import Data?"));
+    QVERIFY(question->property("text").toString().contains(QFileInfo(exported).fileName()));
+    click(item(QStringLiteral("confirmButton")));
+    QTRY_VERIFY(snackText().startsWith(QStringLiteral("Imported ")));
+    QCOMPARE(app.clientList().size(), std::size_t(15));
+
+    // A file that is no backup changes nothing and says why.
+    clearSnacks();
+    TempDir dir;
+    const auto bad = dir / "bad.json";
+    std::ofstream(bad) << R"({"clients": [{"id": 7}]})";
+    AppContext::instance()->setDialogAnswer(QStringLiteral("file"), QString::fromStdString(bad.string()));
+    confirmEntry(QStringLiteral("importEntry"), QStringLiteral("confirmButton"));
+    QTRY_VERIFY(snackText().startsWith(QStringLiteral("Import failed: ")));
+    QCOMPARE(app.clientList().size(), std::size_t(15));
+    AppContext::instance()->setDialogAnswer(QStringLiteral("file"), std::nullopt);
+}
+
+// While a sync folder is set, the questions before Clear and Load Demo say what the other
+// devices will do.
+void SettingsScene::bulkChangesWarnAboutPeers()
+{
+    TempDir share;
+    click(item(QStringLiteral("demoEntry")));
+    QObject *question = nullptr;
+    QTRY_VERIFY((question = m_scene.openPopup(QStringLiteral("dataActionDialog"))));
+    QVERIFY(!question->property("text").toString().contains(QStringLiteral("sync folder")));
+    m_scene.key(Qt::Key_Escape);
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
+
+    m_scene.container().syncService().setSyncDirectory(share.path().string());
+    click(item(QStringLiteral("demoEntry")));
+    QTRY_VERIFY((question = m_scene.openPopup(QStringLiteral("dataActionDialog"))));
+    QVERIFY(question->property("text").toString().contains(
+        QStringLiteral("the demo records will be shared with every device")));
+    m_scene.key(Qt::Key_Escape);
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
+    click(item(QStringLiteral("clearEntry")));
+    QTRY_VERIFY((question = m_scene.openPopup(QStringLiteral("dataActionDialog"))));
+    QVERIFY(question->property("text").toString().contains(
+        QStringLiteral("will send their records back")));
+    m_scene.key(Qt::Key_Escape);
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
+}
+
+void SettingsScene::nameFolderEnableAndSyncNow()
+{
+    AppContainer &app = m_scene.container();
+    SyncService &sync = app.syncService();
+    const QStringList needFolder = {"enableSyncEntry", "syncNowEntry", "syncLogEntry",
+                                    "manageDevicesEntry"};
+    for (const QString &name : needFolder)
+        QVERIFY2(!item(name)->isEnabled(), qPrintable(name));
+    QCOMPARE(subtitleOf(QStringLiteral("syncDirectoryEntry")),
+             QStringLiteral("Not configured — tap to choose a shared folder"));
+
+    // A peer already shares the folder and has approved this device.
+    TempDir share;
+    const std::string me = sync.deviceId();
+    nlohmann::ordered_json manifest = {
+        {"createdBy", "peer-1"},
+        {"adminDevices", {"peer-1"}},
+        {"devices",
+         {{"peer-1", {{"name", "Front Desk"}, {"role", "admin"}, {"lastSeen", "2025-03-05T19:00:00.000Z"}}},
+          {me, {{"name", "Unnamed Device"}, {"role", "member"}, {"lastSeen", "2025-03-05T19:00:00.000Z"}}}}},
+        {"pendingDevices", nlohmann::ordered_json::object()}};
+    std::ofstream(share / "sync-manifest.json") << manifest.dump(2);
+    nlohmann::ordered_json client = {
+        {"id", "c-peer"}, {"userId", nullptr}, {"email", "ada@example.com"},
+        {"firstName", "Ada"}, {"lastName", "Lovelace"}, {"phone", "555-0100"},
+        {"businessName", nullptr}, {"clientType", "residential"}, {"status", "lead"},
+        {"leadSource", nullptr}, {"tags", nlohmann::ordered_json::array()},
+        {"createdAt", "2025-01-01T08:00:00.000"}, {"updatedAt", "2025-01-02T08:00:00.000"}};
+    nlohmann::ordered_json peerExport = {{"deviceId", "peer-1"}, {"deviceName", "Front Desk"},
+                                         {"exportedAt", "2025-03-05T19:07:09.123Z"},
+                                         {"version", "1.0.8"}, {"clients", {client}}};
+    std::ofstream(share / "scrubline_peer-1.json") << peerExport.dump(2);
+    AppContext::instance()->setDialogAnswer(QStringLiteral("folder"),
+                                            QString::fromStdString(share.path().string()));
+
+    // No name yet: the name dialog comes first; a blank name stores nothing and no folder is set.
+    click(item(QStringLiteral("syncDirectoryEntry")));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("deviceNameDialog")));
+    QTRY_VERIFY(item(QStringLiteral("deviceNameField"))->findChild<QObject *>() != nullptr);
+    m_scene.type(QStringLiteral("   "));
+    m_scene.key(Qt::Key_Return);
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
+    QVERIFY(!sync.hasDeviceName());
+    QVERIFY(!sync.syncDirectory());
+    QCOMPARE(subtitleOf(QStringLiteral("deviceNameEntry")),
+             QStringLiteral("Not set — tap to name this device"));
+
+    // Named (Enter saves, trimmed), then the folder dialog's answer is taken.
+    clearSnacks();
+    click(item(QStringLiteral("syncDirectoryEntry")));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("deviceNameDialog")));
+    m_scene.type(QStringLiteral(" Office Mac "));
+    m_scene.key(Qt::Key_Return);
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
+    QCOMPARE(sync.deviceName().value_or(""), std::string("Office Mac"));
+    QTRY_COMPARE(sync.syncDirectory().value_or(""), share.path().string());
+    QTRY_COMPARE(snackText(), QStringLiteral("Sync directory set to ") +
+                                  QString::fromStdString(share.path().string()));
+    QCOMPARE(subtitleOf(QStringLiteral("deviceNameEntry")), QStringLiteral("Office Mac"));
+    for (const QString &name : needFolder)
+        QTRY_VERIFY2(item(name)->isEnabled(), qPrintable(name));
+    QCOMPARE(subtitleOf(QStringLiteral("lastSyncedEntry")), QStringLiteral("Never"));
+
+    // The switch starts the watcher.
+    click(item(QStringLiteral("enableSyncSwitch")));
+    QTRY_VERIFY(sync.syncEnabled());
+    QVERIFY(sync.isWatching());
+
+    // Sync Now merges the peer's client; the clients section lists it.
+    clearSnacks();
+    click(item(QStringLiteral("syncNowEntry")));
+    QTRY_COMPARE(snackText(), QStringLiteral("Synced — 1 record(s) updated from other devices"));
+    QTRY_COMPARE(subtitleOf(QStringLiteral("lastSyncedEntry")), QStringLiteral("Just now"));
+    QVERIFY(std::filesystem::exists(share / ("scrubline_" + me + ".json")));
+    QVERIFY(m_scene.click(item(QStringLiteral("railItem2"))));
+    QQuickItem *tile = m_scene.waitItem(QStringLiteral("clientTile"));
+    QVERIFY(tile);
+    QCOMPARE(app.clientList().size(), std::size_t(1));
+    AppContext::instance()->setDialogAnswer(QStringLiteral("folder"), std::nullopt);
+    sync.setSyncEnabled(false);
 }
 
 QTEST_MAIN(SettingsScene)

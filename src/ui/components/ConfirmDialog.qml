@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Scrubline
 
-// A question with "Cancel" and a destructive confirm button in the error colour.
+// A question with "Cancel" and a confirm button: in the error colour (destructive), the warning
+// colour (confirmKind "warning") or the accent.
 KilnDialog {
     id: root
 
@@ -10,6 +11,7 @@ KilnDialog {
     property string confirmText: "Delete"
     property string cancelText: "Cancel"
     property bool destructive: true
+    property string confirmKind: destructive ? "destructive" : "filled"
 
     signal confirmed()
 
@@ -29,7 +31,7 @@ KilnDialog {
         }
         KilnButton {
             objectName: "confirmButton"
-            kind: root.destructive ? "destructive" : "filled"
+            kind: root.confirmKind
             text: root.confirmText
             onClicked: {
                 root.confirmed();

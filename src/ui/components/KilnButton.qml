@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Scrubline
 
 // The kit's push button. kind: "filled" (accent background), "outlined" (accent text, border
-// colour outline), "text" (accent text only) or "destructive" (error background).
+// colour outline), "text" (accent text only), "destructive" (error background) or "warning"
+// (warning background, for a replacing action that is not a deletion).
 Button {
     id: root
 
@@ -11,14 +12,17 @@ Button {
     property string iconName
     property bool busy: false
 
-    readonly property bool filledLook: kind === "filled" || kind === "destructive"
-    readonly property color fillColor: kind === "destructive" ? Theme.error : Theme.accent
+    readonly property bool filledLook: kind === "filled" || kind === "destructive" || kind === "warning"
+    readonly property color fillColor: kind === "destructive" ? Theme.error
+                                     : kind === "warning" ? Theme.warning : Theme.accent
     readonly property color foreground: {
         if (!enabled)
             return Qt.alpha(Theme.text, 0.38);
         // Black or white by contrast with the fill, from the theme.
         if (kind === "destructive")
             return Theme.onError;
+        if (kind === "warning")
+            return Theme.contentColorFor(Theme.warning);
         return filledLook ? Theme.onAccent : Theme.accent;
     }
 

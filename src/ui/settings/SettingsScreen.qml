@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Scrubline
 
-// The "Settings" section: the look of the app and what the product is, on one scrolling page.
+// The "Settings" section on one scrolling page: the look of the app, the data actions, sync,
+// the calendar link, updates and what the product is.
 Item {
     id: screen
 
@@ -170,6 +171,14 @@ Item {
                         }
                     }
                 }
+
+                SectionLabel { text: "DATA" }
+
+                DataCard { Layout.fillWidth: true }
+
+                SectionLabel { text: "DATA SHARING" }
+
+                SyncCards { Layout.fillWidth: true }
 
                 SectionLabel { text: "ABOUT" }
 
