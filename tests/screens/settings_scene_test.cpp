@@ -38,12 +38,16 @@ private:
     void click(QQuickItem *target)
     {
         QVERIFY(target);
-        if (!m_scene.scrollIntoView(target)) {
-            QQuickItem *body = item(QStringLiteral("settingsBody"));
+        // Tab moves through the page, which brings the focused entry into view.
+        const auto inView = [&] {
             const QRectF r = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
-            qWarning() << target << r << body->property("contentY") << body->property("contentHeight") << body->height();
-            QFAIL("not scrolled into view");
+            return r.top() >= 0 && r.bottom() <= m_scene.window()->height();
+        };
+        for (int i = 0; i < 80 && !inView(); ++i) {
+            m_scene.key(Qt::Key_Tab);
+            QTest::qWait(20);
         }
+        QVERIFY(inView());
         QVERIFY(m_scene.click(target));
     }
 
@@ -54,6 +58,7 @@ private:
         SnackBarQueue *queue = AppContext::instance()->snackBar();
         while (queue->showing())
             queue->dismiss();
+        QTest::qWait(400); // the bar fades out, taking clicks meanwhile
     }
     // Clicks an entry, answers its question with the named button, waits for the snack bar.
     void confirmEntry(const QString &entry, const QString &button)
