@@ -100,4 +100,29 @@ std::string readWholeFile(const std::filesystem::path &path)
     return out;
 }
 
+std::vector<nlohmann::ordered_json> readChangelog(const std::filesystem::path &folder)
+{
+    using Json = nlohmann::ordered_json;
+    const std::filesystem::path path = folder / kChangelogName;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return {};
+    Json parsed;
+    try {
+        parsed = Json::parse(readWholeFile(path));
+    } catch (const std::exception &) {
+        return {};
+    }
+    if (!parsed.is_array())
+        return {};
+    std::vector<Json> entries;
+    entries.reserve(parsed.size());
+    for (auto it = parsed.rbegin(); it != parsed.rend(); ++it) {
+        if (!it->is_object())
+            return {};
+        entries.push_back(*it);
+    }
+    return entries;
+}
+
 } // namespace scrubline::sync

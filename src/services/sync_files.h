@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace scrubline {
 
@@ -43,6 +46,10 @@ void writeFileAtomically(const std::filesystem::path &path, std::string_view byt
 
 // The whole file; throws storage::IoError when it cannot be read.
 std::string readWholeFile(const std::filesystem::path &path);
+
+// The entries of the changelog in `folder`, the file's last first; empty for a
+// missing or malformed file (not an array of objects).
+std::vector<nlohmann::ordered_json> readChangelog(const std::filesystem::path &folder);
 
 } // namespace sync
 } // namespace scrubline

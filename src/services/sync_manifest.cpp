@@ -144,6 +144,15 @@ std::optional<Json> readManifest(const std::filesystem::path &folder,
     return manifest;
 }
 
+void changeManifest(const std::filesystem::path &folder, std::chrono::milliseconds retryWait,
+                    const std::function<bool(Json &)> &change)
+{
+    // Read right before the write: a change never goes back to an older copy.
+    std::optional<Json> manifest = readManifest(folder, retryWait);
+    if (manifest && change(*manifest))
+        writeManifest(folder, *manifest);
+}
+
 void writeManifest(const std::filesystem::path &folder, const Json &manifest)
 {
     std::filesystem::create_directories(folder);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,11 @@ std::optional<Json> readManifest(const std::filesystem::path &folder,
 
 // Writes the manifest with two-space indentation (creates the folder).
 void writeManifest(const std::filesystem::path &folder, const Json &manifest);
+
+// Reads the manifest of `folder` afresh, applies change (false: nothing to
+// write) and writes it back. Does nothing without a manifest.
+void changeManifest(const std::filesystem::path &folder, std::chrono::milliseconds retryWait,
+                    const std::function<bool(Json &)> &change);
 
 // Throws SyncError when "adminDevices" is not an array of strings, or
 // "devices", "pendingDevices" or one of their entries is not an object.

@@ -189,12 +189,8 @@ bool SyncService::isAdmin()
 
 void SyncService::changeManifest(const std::function<bool(Json &)> &change)
 {
-    // Read right before the write: a change never goes back to an older copy.
-    std::optional<Json> manifest = readManifest();
-    if (!manifest)
-        return;
-    if (change(*manifest))
-        writeManifest(*manifest);
+    if (const auto dir = folder())
+        sync::changeManifest(*dir, m_retryWait, change);
 }
 
 void SyncService::approveDevice(std::string_view id)
@@ -276,28 +272,7 @@ sync::MergeCounts SyncService::_mergeData(simdjson::dom::element exportObject)
 std::vector<Json> SyncService::readChangelog() const
 {
     const auto dir = folder();
-    if (!dir)
-        return {};
-    const std::filesystem::path path = *dir / sync::kChangelogName;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return {};
-    Json parsed;
-    try {
-        parsed = Json::parse(sync::readWholeFile(path));
-    } catch (const std::exception &) {
-        return {};
-    }
-    if (!parsed.is_array())
-        return {};
-    std::vector<Json> entries;
-    entries.reserve(parsed.size());
-    for (auto it = parsed.rbegin(); it != parsed.rend(); ++it) {
-        if (!it->is_object())
-            return {};
-        entries.push_back(*it);
-    }
-    return entries;
+    return dir ? sync::readChangelog(*dir) : std::vector<Json>{};
 }
 
 SyncReport SyncService::syncNow()

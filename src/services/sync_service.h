@@ -153,6 +153,7 @@ public:
     // before a manifest that could not be read is read again.
     void setDebounceInterval(std::chrono::milliseconds interval);
     void setManifestRetryWait(std::chrono::milliseconds wait) { m_retryWait = wait; }
+    std::chrono::milliseconds manifestRetryWait() const { return m_retryWait; }
 
 signals:
     // An import started by the watcher's timer or startImport() began / ended.

@@ -63,6 +63,8 @@ constexpr std::array kRows = {
     Row{"calendar-week", 4, nullptr, nullptr, nullptr, "nextFormat;nextFormat"},
     // A year on: the last days of the range are greyed.
     Row{"calendar-range-end", 4, nullptr, nullptr, nullptr, kCalendarYearOn},
+    Row{"manage-devices", -1, "settings/ManageDevicesScreen.qml"},
+    Row{"sync-log", -1, "settings/SyncLogScreen.qml"},
 };
 
 } // namespace

@@ -1,0 +1,238 @@
+#include "manage_devices_view_model.h"
+
+#include <chrono>
+#include <exception>
+#include <filesystem>
+
+#include "core/time/stamp.h"
+#include "providers/providers.h"
+#include "services/sync_manifest.h"
+#include "services/sync_service.h"
+#include "ui/app_context.h"
+#include "ui/lists/file_work.h"
+#include "ui/lists/screen_texts.h"
+
+namespace scrubline {
+
+using Json = nlohmann::ordered_json;
+
+QString lastSeenText(const std::optional<std::string> &stamp, std::int64_t nowMicros)
+{
+    if (!stamp)
+        return {};
+    Stamp seen;
+    if (!Stamp::tryParse(*stamp, seen))
+        return qs(*stamp);
+    // Whole minutes, cut toward zero; a stamp from the future reads "Just now".
+    const std::int64_t minutes = (nowMicros - seen.micros()) / (60LL * 1000000);
+    if (minutes <= 0)
+        return QStringLiteral("Just now");
+    if (minutes < 60)
+        return QString::number(minutes) + QStringLiteral("m ago");
+    const std::int64_t hours = minutes / 60;
+    if (hours <= 23)
+        return QString::number(hours) + QStringLiteral("h ago");
+    const CivilTime day = seen.toLocal().fields();
+    return QStringLiteral("%1/%2/%3").arg(day.month).arg(day.day).arg(day.year);
+}
+
+namespace {
+
+// A member's text: strings as they are, other JSON values as JSON; none when absent or null.
+std::optional<std::string> textMember(const Json &object, const char *key)
+{
+    if (!object.is_object())
+        return std::nullopt;
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return std::nullopt;
+    return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+QString nameIn(const Json &entry)
+{
+    const auto name = textMember(entry, "name");
+    return name ? qs(*name) : QStringLiteral("Unknown");
+}
+
+const Json &objectMember(const Json &manifest, const char *key)
+{
+    static const Json empty = Json::object();
+    const auto it = manifest.find(key);
+    return it != manifest.end() && it->is_object() ? *it : empty;
+}
+
+} // namespace
+
+ManageDevicesViewModel::ManageDevicesViewModel(QObject *parent)
+    : ManageDevicesViewModel(AppContext::container(), parent)
+{
+}
+
+ManageDevicesViewModel::ManageDevicesViewModel(AppContainer &container, QObject *parent)
+    : QObject(parent),
+      m_container(container),
+      // Reading the id makes one when the device has none yet.
+      m_ownId(container.syncService().deviceId()),
+      m_devices(new MapListModel({"deviceId", "name", "self", "adminRole", "icon", "tone",
+                                  "subtitle", "canManage", "canPromote", "removeQuestion"},
+                                 this)),
+      m_pending(new MapListModel({"deviceId", "name", "subtitle"}, this))
+{
+    run(Action::none, {});
+}
+
+void ManageDevicesViewModel::refresh()
+{
+    if (!m_loading) {
+        m_loading = true;
+        emit changed();
+    }
+    run(Action::none, {});
+}
+
+void ManageDevicesViewModel::approve(const QString &deviceId) { run(Action::approve, deviceId); }
+void ManageDevicesViewModel::reject(const QString &deviceId) { run(Action::reject, deviceId); }
+void ManageDevicesViewModel::promote(const QString &deviceId) { run(Action::promote, deviceId); }
+void ManageDevicesViewModel::remove(const QString &deviceId) { run(Action::remove, deviceId); }
+
+void ManageDevicesViewModel::run(Action action, const QString &deviceId)
+{
+    SyncService &sync = m_container.syncService();
+    // Settings are read here, on the GUI thread; the worker only touches the folder.
+    const std::optional<std::string> dir = sync.syncDirectory();
+    const std::chrono::milliseconds retryWait = sync.manifestRetryWait();
+    const std::string now = Stamp::nowUtc(m_container.clock()).toIso();
+    const std::string id = deviceId.toStdString();
+    const QString name = nameOf(deviceId);
+    const int asked = ++m_asked;
+
+    runFileWork<Outcome>(
+        this,
+        [dir, retryWait, now, id, action]() {
+            Outcome out;
+            if (!dir)
+                return out;
+            const std::filesystem::path folder(*dir);
+            try {
+                switch (action) {
+                case Action::none:
+                    break;
+                case Action::approve:
+                    sync::changeManifest(folder, retryWait,
+                                         [&](Json &m) { return sync::approveDevice(m, id, now); });
+                    break;
+                case Action::reject:
+                    sync::changeManifest(folder, retryWait, [&](Json &m) {
+                        sync::rejectDevice(m, id);
+                        return true;
+                    });
+                    break;
+                case Action::promote:
+                    sync::changeManifest(folder, retryWait, [&](Json &m) {
+                        sync::promoteToAdmin(m, id);
+                        return true;
+                    });
+                    break;
+                case Action::remove:
+                    sync::changeManifest(folder, retryWait, [&](Json &m) {
+                        sync::removeDevice(m, id);
+                        return true;
+                    });
+                    break;
+                }
+            } catch (const std::exception &e) {
+                out.actionError = e.what();
+            }
+            try {
+                out.manifest = sync::readManifest(folder, retryWait);
+            } catch (const std::exception &e) {
+                out.manifest.reset();
+                out.readError = e.what();
+            }
+            return out;
+        },
+        [this, asked, action, deviceId, name](Outcome out) {
+            // A failed change is always told; a read is shown only when no later one was asked.
+            if (asked == m_asked || !out.actionError.empty())
+                apply(std::move(out), action, deviceId, name);
+        });
+}
+
+void ManageDevicesViewModel::apply(Outcome outcome, Action action, const QString &deviceId,
+                                   const QString &name)
+{
+    SnackBarQueue *snacks = AppContext::instance()->snackBar();
+    if (!outcome.actionError.empty()) {
+        static const char *const kVerb[] = {"", "Approve", "Reject", "Promote", "Remove"};
+        snacks->show(QString::fromLatin1(kVerb[static_cast<int>(action)]) +
+                     QStringLiteral(" failed: ") + qs(outcome.actionError));
+        // The lists stay as they were.
+        if (m_loading) {
+            m_loading = false;
+            emit changed();
+        }
+        return;
+    }
+    m_loading = false;
+    m_error = qs(outcome.readError);
+    m_manifest = std::move(outcome.manifest);
+    m_admin = m_manifest && sync::isAdminIn(*m_manifest, m_ownId);
+    rebuild();
+    emit changed();
+    // Told only when the device really is a member now (another admin may have rejected it
+    // meanwhile).
+    if (action == Action::approve && m_manifest && sync::isMember(*m_manifest, deviceId.toStdString()))
+        snacks->show(name + QStringLiteral(" approved"));
+}
+
+QString ManageDevicesViewModel::nameOf(const QString &deviceId) const
+{
+    if (!m_manifest || deviceId.isEmpty())
+        return {};
+    const std::string id = deviceId.toStdString();
+    for (const char *list : {"pendingDevices", "devices"}) {
+        const Json &entries = objectMember(*m_manifest, list);
+        if (const auto it = entries.find(id); it != entries.end())
+            return nameIn(*it);
+    }
+    return QStringLiteral("Unknown");
+}
+
+void ManageDevicesViewModel::rebuild()
+{
+    QList<QVariantList> devices, pending;
+    if (m_manifest) {
+        const std::int64_t now = m_container.clock().nowMicros();
+        for (const auto &[id, entry] : objectMember(*m_manifest, "devices").items()) {
+            const bool self = id == m_ownId;
+            const bool isAdmin = sync::isAdminIn(*m_manifest, id);
+            const QString name = nameIn(entry);
+            const QString subtitle = (isAdmin ? QStringLiteral("Admin") : QStringLiteral("Member")) +
+                                     QStringLiteral(" | Last seen: ") +
+                                     lastSeenText(textMember(entry, "lastSeen"), now);
+            const bool canManage = m_admin && !self;
+            devices << QVariantList{qs(id),
+                                    name,
+                                    self,
+                                    isAdmin,
+                                    self ? QStringLiteral("phone_android") : QStringLiteral("devices"),
+                                    isAdmin ? QStringLiteral("accent") : QStringLiteral("mutedText"),
+                                    subtitle,
+                                    canManage,
+                                    canManage && !isAdmin,
+                                    QStringLiteral("Remove \"%1\" from this sync group? They will need "
+                                                   "to be re-approved to rejoin.")
+                                        .arg(name)};
+        }
+        for (const auto &[id, entry] : objectMember(*m_manifest, "pendingDevices").items()) {
+            const auto requested = textMember(entry, "requestedAt");
+            pending << QVariantList{qs(id), nameIn(entry),
+                                    QStringLiteral("Requested: ") + (requested ? qs(*requested) : QString())};
+        }
+    }
+    m_devices->setRows(std::move(devices));
+    m_pending->setRows(std::move(pending));
+}
+
+} // namespace scrubline
