@@ -28,6 +28,25 @@ QString shortDate(const Stamp &stamp)
     return qs(formatDate(stamp, "yMMMd"));
 }
 
+std::optional<QString> recentText(const Stamp &when, std::int64_t nowMicros)
+{
+    const std::int64_t minutes = (nowMicros - when.micros()) / (60LL * 1000000);
+    if (minutes < 1)
+        return QStringLiteral("Just now");
+    if (minutes < 60)
+        return QString::number(minutes) + QStringLiteral("m ago");
+    const std::int64_t hours = minutes / 60;
+    if (hours < 24)
+        return QString::number(hours) + QStringLiteral("h ago");
+    return std::nullopt;
+}
+
+QString dayAndMinute(const Stamp &stamp)
+{
+    const CivilTime t = stamp.toLocal().fields();
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
+}
+
 QString clientStatusTone(ClientStatus status)
 {
     switch (status) {

@@ -33,6 +33,11 @@ QString money(double amount);
 QString wholeMoney(double amount);
 // Skeleton "yMMMd" in en_US: "Mar 5, 2025".
 QString shortDate(const Stamp &stamp);
+// Time since `when` in whole minutes, cut toward zero: "Just now" (also for a time ahead),
+// "5m ago", "3h ago"; none from 24 hours on.
+std::optional<QString> recentText(const Stamp &when, std::int64_t nowMicros);
+// "2025-03-05 14:07": local date and 24-hour time.
+QString dayAndMinute(const Stamp &stamp);
 
 QString clientStatusTone(ClientStatus status);
 

@@ -11,10 +11,12 @@
 #include "ui/app_context.h"
 #include "ui/lists/file_work.h"
 #include "ui/lists/screen_texts.h"
+#include "ui/settings/sync_log_view_model.h"
 
 namespace scrubline {
 
 using Json = nlohmann::ordered_json;
+using screens::qs;
 
 QString lastSeenText(const std::optional<std::string> &stamp, std::int64_t nowMicros)
 {
@@ -23,35 +25,17 @@ QString lastSeenText(const std::optional<std::string> &stamp, std::int64_t nowMi
     Stamp seen;
     if (!Stamp::tryParse(*stamp, seen))
         return qs(*stamp);
-    // Whole minutes, cut toward zero; a stamp from the future reads "Just now".
-    const std::int64_t minutes = (nowMicros - seen.micros()) / (60LL * 1000000);
-    if (minutes <= 0)
-        return QStringLiteral("Just now");
-    if (minutes < 60)
-        return QString::number(minutes) + QStringLiteral("m ago");
-    const std::int64_t hours = minutes / 60;
-    if (hours <= 23)
-        return QString::number(hours) + QStringLiteral("h ago");
+    if (auto recent = screens::recentText(seen, nowMicros))
+        return *recent;
     const CivilTime day = seen.toLocal().fields();
     return QStringLiteral("%1/%2/%3").arg(day.month).arg(day.day).arg(day.year);
 }
 
 namespace {
 
-// A member's text: strings as they are, other JSON values as JSON; none when absent or null.
-std::optional<std::string> textMember(const Json &object, const char *key)
-{
-    if (!object.is_object())
-        return std::nullopt;
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return std::nullopt;
-    return it->is_string() ? it->get<std::string>() : it->dump();
-}
-
 QString nameIn(const Json &entry)
 {
-    const auto name = textMember(entry, "name");
+    const auto name = memberText(entry, "name");
     return name ? qs(*name) : QStringLiteral("Unknown");
 }
 
@@ -210,7 +194,7 @@ void ManageDevicesViewModel::rebuild()
             const QString name = nameIn(entry);
             const QString subtitle = (isAdmin ? QStringLiteral("Admin") : QStringLiteral("Member")) +
                                      QStringLiteral(" | Last seen: ") +
-                                     lastSeenText(textMember(entry, "lastSeen"), now);
+                                     lastSeenText(memberText(entry, "lastSeen"), now);
             const bool canManage = m_admin && !self;
             devices << QVariantList{qs(id),
                                     name,
@@ -226,7 +210,7 @@ void ManageDevicesViewModel::rebuild()
                                         .arg(name)};
         }
         for (const auto &[id, entry] : objectMember(*m_manifest, "pendingDevices").items()) {
-            const auto requested = textMember(entry, "requestedAt");
+            const auto requested = memberText(entry, "requestedAt");
             pending << QVariantList{qs(id), nameIn(entry),
                                     QStringLiteral("Requested: ") + (requested ? qs(*requested) : QString())};
         }

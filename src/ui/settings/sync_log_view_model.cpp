@@ -16,22 +16,24 @@
 namespace scrubline {
 
 using Json = nlohmann::ordered_json;
+using screens::decimalText;
+using screens::qs;
 
 namespace {
 
 constexpr int kShownChanges = 3;
 
-std::optional<std::string> textMember(const Json &object, const char *key)
+} // namespace
+
+std::optional<std::string> memberText(const Json &object, const char *key)
 {
+    if (!object.is_object())
+        return std::nullopt;
     const auto it = object.find(key);
     if (it == object.end() || it->is_null())
         return std::nullopt;
     return it->is_string() ? it->get<std::string>() : it->dump();
 }
-
-QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
-} // namespace
 
 QString changeValueText(const Json &value)
 {
@@ -73,16 +75,13 @@ QString changelogTime(const std::optional<std::string> &stamp)
     Stamp when;
     if (!Stamp::tryParse(*stamp, when))
         return qs(*stamp);
-    const CivilTime t = when.toLocal().fields();
-    return QStringLiteral("%1-%2-%3 %4:%5")
-        .arg(t.year, 4, 10, QLatin1Char('0'))
-        .arg(twoDigits(t.month), twoDigits(t.day), twoDigits(t.hour), twoDigits(t.minute));
+    return screens::dayAndMinute(when);
 }
 
 ChangelogTexts changelogTexts(const Json &entry)
 {
     ChangelogTexts out;
-    const auto action = textMember(entry, "action");
+    const auto action = memberText(entry, "action");
     if (action == "create") {
         out.icon = QStringLiteral("add_circle_outline");
         out.tone = QStringLiteral("success");
@@ -97,9 +96,9 @@ ChangelogTexts changelogTexts(const Json &entry)
         out.tone = QStringLiteral("mutedText");
     }
     out.title = (action ? qs(*action).toUpper() : QString()) + QLatin1Char(' ') +
-                qs(textMember(entry, "recordType").value_or(""));
-    out.byLine = QStringLiteral("by ") + qs(textMember(entry, "deviceName").value_or("Unknown"));
-    QString id = qs(textMember(entry, "recordId").value_or(""));
+                qs(memberText(entry, "recordType").value_or(""));
+    out.byLine = QStringLiteral("by ") + qs(memberText(entry, "deviceName").value_or("Unknown"));
+    QString id = qs(memberText(entry, "recordId").value_or(""));
     if (id.size() > 8)
         id = id.left(8) + QStringLiteral("...");
     out.idLine = QStringLiteral("ID: ") + id;
@@ -114,7 +113,7 @@ ChangelogTexts changelogTexts(const Json &entry)
         if (changes->size() > kShownChanges)
             out.moreLine = QStringLiteral("...and %1 more field(s)").arg(changes->size() - kShownChanges);
     }
-    out.time = changelogTime(textMember(entry, "timestamp"));
+    out.time = changelogTime(memberText(entry, "timestamp"));
     return out;
 }
 

@@ -37,6 +37,10 @@ struct ChangelogTexts
     QString time;     // "2025-03-05 14:07"
 };
 
+// A member of a sync file's object as text: a string as it is, another JSON value as JSON; none
+// when absent, null, or when `object` is not an object.
+std::optional<std::string> memberText(const nlohmann::ordered_json &object, const char *key);
+
 // A value of the changelog as plain text: strings as they are, numbers in decimal, true,
 // false, null; lists and objects as JSON.
 QString changeValueText(const nlohmann::ordered_json &value);
