@@ -170,10 +170,11 @@ protected:
     }
     Json manifest() const { return *sync::readManifest(share.path(), std::chrono::milliseconds(5)); }
 
-    static void waitLoaded(ManageDevicesViewModel &vm)
+    template <class Vm>
+    static void waitLoaded(Vm &vm)
     {
         waitForFileWork();
-        QTest::qWaitFor([&] { return !vm.loading(); }, 3000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !vm.loading(); }, 3000));
     }
     // Waits for the answer of an action (the lists change or a message comes).
     static void waitAnswer() {
@@ -207,7 +208,7 @@ TEST_F(DevicesFixture, AnAdminSeesEveryDeviceWithRolesAndItsControls)
     EXPECT_EQ(cell(d, 2, "removeQuestion").toString(),
               "Remove \"Van Tablet\" from this sync group? They will need to be re-approved to rejoin.");
     EXPECT_EQ(column(*vm.pending(), "name"), QStringList{"New Phone"});
-    EXPECT_EQ(column(*vm.pending(), "subtitle"), QStringList{"Requested: 2025-03-05T18:00:00.000Z"});
+    EXPECT_EQ(column(*vm.pending(), "requested"), QStringList{"Requested: 2025-03-05T18:00:00.000Z"});
 }
 
 TEST_F(DevicesFixture, AMemberGetsNoControls)
@@ -230,7 +231,7 @@ TEST_F(DevicesFixture, EntriesWithoutNamesOrStampsAndAnEmptyGroup)
     EXPECT_EQ(column(*vm.devices(), "name"), QStringList{"Unknown"});
     EXPECT_EQ(column(*vm.devices(), "subtitle"), QStringList{"Admin | Last seen: "});
     EXPECT_EQ(column(*vm.pending(), "name"), QStringList{"Unknown"});
-    EXPECT_EQ(column(*vm.pending(), "subtitle"), QStringList{"Requested: "});
+    EXPECT_EQ(column(*vm.pending(), "requested"), QStringList{"Requested: "});
 
     sync::writeManifest(share.path(), Json::parse(R"({"adminDevices": []})"));
     vm.refresh();
@@ -329,8 +330,7 @@ TEST_F(DevicesFixture, AFailedChangeIsToldAndTheListsStay)
 TEST_F(DevicesFixture, TheSyncLogListsTheFileNewestFirst)
 {
     SyncLogViewModel empty(*container);
-    waitForFileWork();
-    QTest::qWaitFor([&] { return !empty.loading(); }, 3000);
+    waitLoaded(empty);
     EXPECT_EQ(empty.entries()->rowCount(), 0);
 
     std::ofstream(share.path() / "sync-changelog.json") << R"([
@@ -339,8 +339,7 @@ TEST_F(DevicesFixture, TheSyncLogListsTheFileNewestFirst)
          "changes": {"status": {"from": "scheduled", "to": "completed"}}}])";
     empty.refresh();
     EXPECT_TRUE(empty.loading());
-    waitForFileWork();
-    QTest::qWaitFor([&] { return !empty.loading(); }, 3000);
+    waitLoaded(empty);
     const MapListModel &rows = *empty.entries();
     EXPECT_EQ(column(rows, "title"), (QStringList{"UPDATE job", "CREATE client"}));
     EXPECT_EQ(column(rows, "byLine"), (QStringList{"by Van", "by Unknown"}));
@@ -353,8 +352,7 @@ TEST_F(DevicesFixture, TheSyncLogListsTheFileNewestFirst)
     // A file that is not a list of entries shows as no activity.
     std::ofstream(share.path() / "sync-changelog.json", std::ios::trunc) << R"({"action": "create"})";
     empty.refresh();
-    waitForFileWork();
-    QTest::qWaitFor([&] { return !empty.loading(); }, 3000);
+    waitLoaded(empty);
     EXPECT_EQ(empty.entries()->rowCount(), 0);
 }
 

@@ -152,15 +152,15 @@ Item {
                                     id: pendingRow
                                     required property string deviceId
                                     required property string name
-                                    required property string subtitle
+                                    required property string requested
 
                                     objectName: "pendingRow"
                                     clickable: false
                                     iconName: "device_unknown"
                                     iconColor: Theme.warning
                                     title: name
-                                    subtitle: pendingRow.subtitle
-                                    Accessible.name: name + ", " + pendingRow.subtitle
+                                    subtitle: requested
+                                    Accessible.name: name + ", " + requested
 
                                     KilnIconButton {
                                         objectName: "approveButton"
@@ -224,7 +224,7 @@ Item {
 
     // One approved device: icon, name with the "This device" badge, role and last seen, and for
     // an admin a menu on the other devices.
-    component DeviceRow: AbstractButton {
+    component DeviceRow: Item {
         id: row
 
         required property string deviceId
@@ -243,14 +243,12 @@ Item {
         objectName: "deviceRow"
         Layout.fillWidth: true
         implicitHeight: Math.max(56 * Math.max(1, Theme.uiScale * 0.9), content.implicitHeight + 16)
-        focusPolicy: Qt.NoFocus
         Accessible.role: Accessible.StaticText
         Accessible.name: name + (self ? ", This device" : "") + ", " + subtitle
 
-        background: Item {}
-
-        contentItem: RowLayout {
+        RowLayout {
             id: content
+            anchors.fill: parent
             spacing: Theme.spacingL
 
             KilnIcon {

@@ -61,7 +61,7 @@ ManageDevicesViewModel::ManageDevicesViewModel(AppContainer &container, QObject 
       m_devices(new MapListModel({"deviceId", "name", "self", "adminRole", "icon", "tone",
                                   "subtitle", "canManage", "canPromote", "removeQuestion"},
                                  this)),
-      m_pending(new MapListModel({"deviceId", "name", "subtitle"}, this))
+      m_pending(new MapListModel({"deviceId", "name", "requested"}, this))
 {
     run(Action::none, {});
 }

@@ -38,7 +38,7 @@ class ManageDevicesViewModel : public QObject
     // Approved devices: deviceId, name, self, adminRole, icon, tone, subtitle, canManage,
     // canPromote, removeQuestion.
     Q_PROPERTY(MapListModel *devices READ devices CONSTANT)
-    // Waiting devices: deviceId, name, subtitle.
+    // Waiting devices: deviceId, name, requested ("Requested: " + the stamp as stored).
     Q_PROPERTY(MapListModel *pending READ pending CONSTANT)
 
 public:
