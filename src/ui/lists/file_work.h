@@ -34,7 +34,7 @@ void runFileWork(QObject *owner, std::function<Result()> work, std::function<voi
     });
 }
 
-// Waits until every queued task has run (tests, and before the store closes).
+// Waits until every queued task has run (tests).
 void waitForFileWork();
 
 } // namespace scrubline
