@@ -266,7 +266,7 @@ Item {
                     KilnText {
                         objectName: "deviceName"
                         Layout.fillWidth: !row.self
-                        Layout.maximumWidth: implicitWidth
+                        Layout.maximumWidth: Math.ceil(implicitWidth) + 1
                         text: row.name
                         textFormat: Text.PlainText
                         color: Theme.text
