@@ -156,6 +156,7 @@ Item {
 
                                     objectName: "pendingRow"
                                     clickable: false
+                                    subtitleLines: 2
                                     iconName: "device_unknown"
                                     iconColor: Theme.warning
                                     title: name
