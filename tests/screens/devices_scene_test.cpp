@@ -132,7 +132,9 @@ void DevicesScene::adminApprovesPromotesAndRemoves()
     QVERIFY(manifest()["adminDevices"].size() == 3);
     QTRY_VERIFY(!m_scene.anyPopupOpen());
 
-    // Another admin offers only removal; Escape in the question keeps the device.
+    // Another admin offers only removal; Escape in the question keeps the device. (Van Tablet's
+    // menu fades out first: its items would answer to the same names meanwhile.)
+    QTRY_COMPARE(count(QStringLiteral("menuItem0")), 0);
     click(findItem(deviceRow(QStringLiteral("Boss Laptop")), QStringLiteral("deviceMenuButton")));
     QTRY_COMPARE(text(item(QStringLiteral("menuItem0"))), QStringLiteral("Remove Device"));
     QVERIFY(!item(QStringLiteral("menuItem1")));
@@ -150,6 +152,7 @@ void DevicesScene::adminApprovesPromotesAndRemoves()
     QVERIFY(manifest()["devices"].contains("dev-boss"));
 
     // Again, and "Remove" this time.
+    QTRY_COMPARE(count(QStringLiteral("menuItem0")), 0);
     click(findItem(deviceRow(QStringLiteral("Boss Laptop")), QStringLiteral("deviceMenuButton")));
     QTRY_VERIFY(item(QStringLiteral("menuItem0")));
     click(item(QStringLiteral("menuItem0")));
