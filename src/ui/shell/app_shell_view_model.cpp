@@ -9,6 +9,7 @@
 #include "services/update_service.h"
 #include "ui/app_context.h"
 #include "ui/section_requests.h"
+#include "ui/settings/update_dialog_view_model.h"
 
 namespace scrubline {
 
@@ -62,6 +63,11 @@ public:
         AppContext::instance()->snackBar()->showAction(
             QString::fromStdString(text), QString::fromStdString(actionLabel), std::move(onAction),
             SnackBarQueue::kPersistentMs, true);
+    }
+    bool showUpdateDialog(const UpdateInfo &info, const std::string &currentVersion,
+                          std::function<void()> onDownload) override
+    {
+        return UpdateDialogViewModel::open(info, currentVersion, std::move(onDownload));
     }
 
 private:
