@@ -33,12 +33,18 @@ private:
     // Dialogs and the snack bar live in the window's overlay, beside the content.
     QQuickItem *item(const QString &name) const
     {
-        return findItem(m_scene.window()->contentItem()->parentItem(), name);
+        QQuickItem *root = m_scene.window()->contentItem();
+        while (root->parentItem())
+            root = root->parentItem();
+        return findItem(root, name);
     }
     QQuickItem *waitItem(const QString &name) const
     {
         QTest::qWaitFor([&] { return item(name) != nullptr; }, 5000);
-        return item(name);
+        QQuickItem *found = item(name);
+        if (!found)
+            qFatal("no visible item %s", qPrintable(name));
+        return found;
     }
     bool dialogOpen() const { return m_scene.openPopup(QStringLiteral("updateDialog")) != nullptr; }
     void respond(const QByteArray &body)
@@ -101,11 +107,11 @@ void UpdateScene::updateDialogByMouseAndKeys()
                 "release_notes": "Faster sync.\nNew calendar.", "release_date": "2026-12-01"})");
     QVERIFY(m_scene.click(m_scene.item(QStringLiteral("checkUpdatesEntry"))));
     QTRY_VERIFY_WITH_TIMEOUT(dialogOpen(), 10000);
-    QCOMPARE(item(QStringLiteral("versionLine"))->property("text").toString(),
+    QCOMPARE(waitItem(QStringLiteral("versionLine"))->property("text").toString(),
              QStringLiteral("Scrubline v2.0.0"));
-    QCOMPARE(item(QStringLiteral("currentLine"))->property("text").toString(),
+    QCOMPARE(waitItem(QStringLiteral("currentLine"))->property("text").toString(),
              QStringLiteral("Current: v1.0.8"));
-    QCOMPARE(item(QStringLiteral("notesText"))->property("text").toString(),
+    QCOMPARE(waitItem(QStringLiteral("notesText"))->property("text").toString(),
              QStringLiteral("Faster sync.\nNew calendar."));
     QTRY_COMPARE(m_scene.focused(), item(QStringLiteral("laterButton")));
     QVERIFY(!AppContext::instance()->snackBar()->showing());

@@ -90,9 +90,11 @@ KilnDialog {
             radius: 8
 
             Flickable {
+                id: notesFlick
                 anchors.fill: parent
                 anchors.margins: 10
                 clip: true
+                contentWidth: width
                 contentHeight: notesText.implicitHeight
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: KilnScrollBar {}
@@ -100,7 +102,7 @@ KilnDialog {
                 KilnText {
                     id: notesText
                     objectName: "notesText"
-                    width: parent.width
+                    width: notesFlick.width
                     text: vm.releaseNotes
                     color: root.grey
                     font.pixelSize: 12 * Theme.uiScale

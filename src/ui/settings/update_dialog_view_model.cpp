@@ -66,4 +66,20 @@ bool UpdateDialogViewModel::open(const UpdateInfo &info, const std::string &curr
     return true;
 }
 
+void WindowUpdateContext::showPersistentNotice(const std::string &text,
+                                               const std::string &actionLabel,
+                                               std::function<void()> onAction)
+{
+    AppContext::instance()->snackBar()->showAction(
+        QString::fromStdString(text), QString::fromStdString(actionLabel), std::move(onAction),
+        SnackBarQueue::kPersistentMs, true);
+}
+
+bool WindowUpdateContext::showUpdateDialog(const UpdateInfo &info,
+                                           const std::string &currentVersion,
+                                           std::function<void()> onDownload)
+{
+    return UpdateDialogViewModel::open(info, currentVersion, std::move(onDownload));
+}
+
 } // namespace scrubline

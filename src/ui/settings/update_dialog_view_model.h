@@ -1,4 +1,5 @@
-// The update dialog's texts, and the one way to open it (from the shell or the Settings card).
+// The update dialog's texts, the one way to open it, and the window's side of an update check
+// (shared by the shell and the Settings card).
 #pragma once
 
 #include <QObject>
@@ -54,6 +55,17 @@ private:
     QString m_currentVersion;
     QString m_releaseNotes;
     std::function<void()> m_onDownload;
+};
+
+// Shows the start-up notice in the window's snack-bar queue (8 s, persistent) and the update
+// dialog over the window; the screen that starts the check says whether it is still shown.
+class WindowUpdateContext : public UpdateContext
+{
+public:
+    void showPersistentNotice(const std::string &text, const std::string &actionLabel,
+                              std::function<void()> onAction) override;
+    bool showUpdateDialog(const UpdateInfo &info, const std::string &currentVersion,
+                          std::function<void()> onDownload) override;
 };
 
 } // namespace scrubline

@@ -12,23 +12,11 @@ namespace scrubline {
 
 // The card is the context of its checks: shown while it exists; the dialog opens over the
 // window.
-class UpdatesCardViewModel::Context final : public UpdateContext
+class UpdatesCardViewModel::Context final : public WindowUpdateContext
 {
 public:
     explicit Context(UpdatesCardViewModel *card) : m_card(card) {}
     bool isShown() const override { return !m_card.isNull(); }
-    void showPersistentNotice(const std::string &text, const std::string &actionLabel,
-                              std::function<void()> onAction) override
-    {
-        AppContext::instance()->snackBar()->showAction(
-            QString::fromStdString(text), QString::fromStdString(actionLabel), std::move(onAction),
-            SnackBarQueue::kPersistentMs, true);
-    }
-    bool showUpdateDialog(const UpdateInfo &info, const std::string &currentVersion,
-                          std::function<void()> onDownload) override
-    {
-        return UpdateDialogViewModel::open(info, currentVersion, std::move(onDownload));
-    }
 
 private:
     QPointer<UpdatesCardViewModel> m_card;
