@@ -34,11 +34,7 @@ SectionCard {
         }
     }
 
-    Rectangle {
-        Layout.fillWidth: true
-        implicitHeight: 1
-        color: Theme.border
-    }
+    Divider {}
 
     SettingsEntry {
         objectName: "checkUpdatesEntry"
