@@ -4,6 +4,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "app/startup.h"
+#include "ui/app_context.h"
 #include "ui/theme/theme_bridge.h"
 
 Q_IMPORT_QML_PLUGIN(ScrublinePlugin)
@@ -20,6 +21,9 @@ int main(int argc, char *argv[])
     } catch (const scrubline::StartupError &e) {
         return scrubline::reportStartupFailure(app, QString::fromStdString(e.what()));
     }
+
+    scrubline::AppContext::instance()->setUpdateServiceFactory(
+        scrubline::makeUpdateServiceFactory(services->storage(), scrubline::updateBaseUrl()));
 
     QQmlApplicationEngine engine;
     QQuickWindow *window = scrubline::loadInterface(engine, *services);

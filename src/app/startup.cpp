@@ -14,7 +14,9 @@
 #include "core/storage/storage_service.h"
 #include "providers/providers.h"
 #include "services/service_catalog_service.h"
+#include "platform/url_opener.h"
 #include "services/sync_service.h"
+#include "services/update_checker.h"
 #include "ui/app_context.h"
 #include "ui/theme/theme_bridge.h"
 
@@ -60,6 +62,21 @@ std::filesystem::path documentsDirectory()
 {
     const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return std::filesystem::path(docs.toStdString());
+}
+
+std::string updateBaseUrl()
+{
+    return SCRUBLINE_UPDATE_BASE_URL;
+}
+
+UpdateServiceFactory makeUpdateServiceFactory(StorageService &storage, std::string baseUrl)
+{
+    return [&storage, baseUrl = std::move(baseUrl)](const std::string &version) {
+        UpdateChecker::Options options;
+        options.opener = openInBrowser;
+        options.startupCheckEnabled = [&storage] { return updateAutoCheck(storage); };
+        return std::make_unique<UpdateChecker>(version, baseUrl, std::move(options));
+    };
 }
 
 void addModuleImportPath(QQmlApplicationEngine &engine)

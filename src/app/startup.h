@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "services/update_service.h"
+
 class QGuiApplication;
 class QQmlApplicationEngine;
 class QQuickWindow;
@@ -58,6 +60,14 @@ private:
 
 // The user's documents folder, where the store lives.
 std::filesystem::path documentsDirectory();
+
+// The build's update endpoint (scheme and host, https).
+std::string updateBaseUrl();
+
+// Makes update services that ask baseUrl, open downloads in the browser and run the start-up
+// check only while the stored "update_auto_check" is on. main installs it into AppContext;
+// tests and the screenshot tool leave it out so they never reach the network.
+UpdateServiceFactory makeUpdateServiceFactory(StorageService &storage, std::string baseUrl);
 
 // Publishes the container to QML (AppContext) and the theme, and loads ScrublineApp into engine.
 // Returns the window, not yet shown; null when it failed to load (the engine printed why).

@@ -1,5 +1,6 @@
 // Asks the vendor's update endpoint whether a newer version exists. This header is the contract
-// the app shell starts the check through; the network implementation lives beside it.
+// the app shell and the Settings screen start the check through; the network implementation is
+// UpdateChecker (update_checker.h).
 #pragma once
 
 #include <functional>
@@ -8,8 +9,18 @@
 
 namespace scrubline {
 
+// The endpoint's answer when it offers a newer version; a text the answer lacks is empty.
+struct UpdateInfo
+{
+    std::string latestVersion;
+    std::string downloadUrl;
+    std::string releaseNotes;
+
+    bool operator==(const UpdateInfo &) const = default;
+};
+
 // The screen a check was started from ("context"): whether it is still on display, and how it
-// shows the start-up notice.
+// shows the start-up notice and the update dialog.
 class UpdateContext
 {
 public:
@@ -18,6 +29,10 @@ public:
     // A persistent message with one action (the start-up update notice).
     virtual void showPersistentNotice(const std::string &text, const std::string &actionLabel,
                                       std::function<void()> onAction) = 0;
+    // Opens the update dialog without waiting for it; onDownload runs when the user chooses
+    // "Download". False when no dialog could be opened.
+    virtual bool showUpdateDialog(const UpdateInfo &info, const std::string &currentVersion,
+                                  std::function<void()> onDownload) = 0;
 };
 
 class UpdateService
@@ -35,6 +50,12 @@ public:
     // Runs in the background; reports nothing unless a newer version is offered and the context
     // is still shown. The context may go away before the answer arrives.
     virtual void checkOnStartup(std::weak_ptr<UpdateContext> context) = 0;
+
+    // Checks and, when a newer version is offered and the context is still shown, opens the
+    // update dialog over it. done(true) only when the dialog was opened; done is not called
+    // once the service has been destroyed.
+    virtual void checkAndPrompt(std::weak_ptr<UpdateContext> context,
+                                std::function<void(bool)> done) = 0;
 
 private:
     std::string m_currentVersion;

@@ -31,6 +31,11 @@ public:
         ++m_calls;
         m_context = context;
     }
+    // The shell never asks for the dialog.
+    void checkAndPrompt(std::weak_ptr<UpdateContext>, std::function<void(bool)> done) override
+    {
+        done(false);
+    }
 
 private:
     int &m_calls;

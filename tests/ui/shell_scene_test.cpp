@@ -34,6 +34,11 @@ public:
     {
     }
     void checkOnStartup(std::weak_ptr<UpdateContext>) override { ++m_calls; }
+    // The shell never asks for the dialog.
+    void checkAndPrompt(std::weak_ptr<UpdateContext>, std::function<void(bool)> done) override
+    {
+        done(false);
+    }
 
 private:
     int &m_calls;

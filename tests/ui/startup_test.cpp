@@ -16,7 +16,11 @@
 #include "core/storage/storage_service.h"
 #include "providers/providers.h"
 #include "services/sync_service.h"
+#include "services/update_checker.h"
+#include "support/http_server.h"
 #include "support/temp_dir.h"
+
+#include <QTest>
 
 using namespace scrubline;
 namespace fs = std::filesystem;
@@ -125,6 +129,43 @@ TEST(Startup, AnImportRefreshesTheListsWithoutAnyScreen)
     std::ofstream(share / "scrubline_peer.json") << peer;
     EXPECT_EQ(services->sync().importData().merged, 1u);
     EXPECT_EQ(services->container().clientList().size(), 1u);
+}
+
+// The app's update services ask the given endpoint, and at start-up only while the stored
+// switch is on.
+TEST(Startup, UpdateServicesObeyTheStoredAutoCheck)
+{
+    TempDir dir;
+    auto app = AppServices::open(dir.path());
+    EXPECT_EQ(updateBaseUrl().rfind("https://", 0), 0u);
+    scrubline::testing::HttpTestServer server;
+    ASSERT_TRUE(server.listen());
+    scrubline::testing::CannedResponse answer;
+    answer.body = R"({"update_available": false})";
+    server.respond(answer);
+    const UpdateServiceFactory factory = makeUpdateServiceFactory(app->storage(), server.baseUrl());
+
+    struct Context final : UpdateContext
+    {
+        bool isShown() const override { return true; }
+        void showPersistentNotice(const std::string &, const std::string &,
+                                  std::function<void()>) override {}
+        bool showUpdateDialog(const UpdateInfo &, const std::string &,
+                              std::function<void()>) override { return false; }
+    };
+    auto context = std::make_shared<Context>();
+
+    setUpdateAutoCheck(app->storage(), false);
+    auto off = factory("1.0.8");
+    off->checkOnStartup(context);
+    QTest::qWait(300);
+    EXPECT_EQ(server.requests(), 0);
+
+    setUpdateAutoCheck(app->storage(), true);
+    auto on = factory("1.0.8");
+    on->checkOnStartup(context);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests() == 1; }, 15000));
+    EXPECT_TRUE(server.lastRequestLine().contains("current_version=1.0.8&platform=windows"));
 }
 
 TEST(Startup, AStoreHeldByAnotherCopyStopsStartupAndWritesNothing)

@@ -9,6 +9,7 @@
 #include "services/update_service.h"
 #include "ui/app_context.h"
 #include "ui/section_requests.h"
+#include "ui/settings/update_dialog_view_model.h"
 
 namespace scrubline {
 
@@ -51,18 +52,11 @@ QVariantMap sectionMap(int index)
 
 // Tells the update service whether the shell still exists, and shows its notice in the
 // window's snack-bar queue.
-class AppShellViewModel::Context final : public UpdateContext
+class AppShellViewModel::Context final : public WindowUpdateContext
 {
 public:
     explicit Context(AppShellViewModel *shell) : m_shell(shell) {}
     bool isShown() const override { return !m_shell.isNull(); }
-    void showPersistentNotice(const std::string &text, const std::string &actionLabel,
-                              std::function<void()> onAction) override
-    {
-        AppContext::instance()->snackBar()->showAction(
-            QString::fromStdString(text), QString::fromStdString(actionLabel), std::move(onAction),
-            SnackBarQueue::kPersistentMs, true);
-    }
 
 private:
     QPointer<AppShellViewModel> m_shell;
