@@ -63,6 +63,7 @@ constexpr std::array kRows = {
     Row{"calendar-week", 4, nullptr, nullptr, nullptr, "nextFormat;nextFormat"},
     // A year on: the last days of the range are greyed.
     Row{"calendar-range-end", 4, nullptr, nullptr, nullptr, kCalendarYearOn},
+    Row{"settings-calendar", -1, "settings/CalendarCardPage.qml"},
 };
 
 } // namespace
