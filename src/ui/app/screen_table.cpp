@@ -64,6 +64,9 @@ constexpr std::array kRows = {
     // A year on: the last days of the range are greyed.
     Row{"calendar-range-end", 4, nullptr, nullptr, nullptr, kCalendarYearOn},
     Row{"settings-calendar", -1, "settings/CalendarCardPage.qml"},
+    Row{"settings-calendar-on", -1, "settings/CalendarCardPage.qml", nullptr, nullptr, "switchOn"},
+    Row{"settings-calendar-dialog", -1, "settings/CalendarCardPage.qml", nullptr, nullptr,
+        "switchOn;chooseCalendar"},
 };
 
 } // namespace

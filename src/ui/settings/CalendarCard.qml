@@ -19,7 +19,7 @@ SectionCard {
             const dialog = AppContext.openDialog(Qt.resolvedUrl("SelectCalendarDialog.qml"),
                                                  { options: options });
             if (dialog)
-                dialog.saved.connect(vm.reload);
+                dialog.saved.connect(vm.calendarChosen);
         }
     }
 

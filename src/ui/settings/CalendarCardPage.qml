@@ -7,6 +7,10 @@ import Scrubline
 Item {
     id: page
 
+    // For the screenshot tool's rows.
+    function switchOn() { card.viewModel.setSyncEnabled(true) }
+    function chooseCalendar() { card.viewModel.chooseCalendar() }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.background
@@ -31,7 +35,10 @@ Item {
             spacing: Theme.spacingM
 
             SectionLabel { text: "CALENDAR" }
-            CalendarCard { Layout.fillWidth: true }
+            CalendarCard {
+                id: card
+                Layout.fillWidth: true
+            }
         }
 
         Item { Layout.fillHeight: true }

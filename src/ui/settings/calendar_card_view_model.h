@@ -41,8 +41,12 @@ public:
     // The writable calendars as dialog options (calendarChoiceRequested), or "No writable
     // calendars found".
     Q_INVOKABLE void chooseCalendar();
-    // Reads the settings again (after the dialog stored a choice).
-    Q_INVOKABLE void reload() { emit changed(); }
+    // The dialog stored a choice: the subtitle reads the settings again.
+    Q_INVOKABLE void calendarChosen(const QString &calendarId)
+    {
+        Q_UNUSED(calendarId);
+        emit changed();
+    }
 
     // One option per calendar, in order: {id, name ("Unnamed Calendar" when none), color
     // (#2196F3 when none), checked (the stored calendar)}.
