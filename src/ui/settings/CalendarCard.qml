@@ -41,11 +41,8 @@ SectionCard {
         }
     }
 
-    Rectangle {
+    Divider {
         visible: vm.syncEnabled
-        Layout.fillWidth: true
-        implicitHeight: 1
-        color: Theme.border
     }
 
     SettingsEntry {
