@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "core/storage/storage_service.h"
+#include "providers/calendar_event_sync.h"
 #include "providers/providers.h"
 #include "services/service_catalog_service.h"
 #include "platform/url_opener.h"
@@ -55,6 +56,8 @@ std::unique_ptr<AppServices> AppServices::open(const std::filesystem::path &docu
     // Imports started by the watcher reload the lists too, whatever screen is open: an edit
     // made afterwards must start from the peer's version.
     app->m_sync->setOnDataChanged([container = app->m_container.get()] { container->refreshAll(); });
+    // Jobs changed by another program run (or a peer) reach the linked calendar.
+    app->m_container->calendarEventSync().scheduleWrite();
     return app;
 }
 

@@ -1,6 +1,9 @@
 #include "providers/providers.h"
 
 #include <algorithm>
+#include <stdexcept>
+
+#include "providers/calendar_event_sync.h"
 
 namespace scrubline {
 
@@ -227,6 +230,26 @@ ServiceCatalogNotifier &AppContainer::serviceCatalog()
 {
     return lazy(m_serviceCatalog, serviceCatalogService());
 }
+
+void AppContainer::setCalendarFolder(std::filesystem::path folder)
+{
+    if (m_calendarPlatform)
+        throw std::logic_error("The calendar folder is set before the calendar is first used");
+    m_calendarFolder = std::move(folder);
+}
+
+IcsCalendarPlatform &AppContainer::calendarPlatform()
+{
+    return lazy(m_calendarPlatform, m_calendarFolder.empty() ? IcsCalendarPlatform::defaultFolder()
+                                                             : m_calendarFolder);
+}
+
+CalendarService &AppContainer::calendarService()
+{
+    return lazy(m_calendarService, calendarPlatform());
+}
+
+CalendarEventSync &AppContainer::calendarEventSync() { return lazy(m_calendarEventSync, *this); }
 
 void AppContainer::refreshAll()
 {

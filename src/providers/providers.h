@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,9 +28,11 @@
 #include "core/time/clock.h"
 #include "models/models.h"
 #include "services/backup_service.h"
+#include "services/calendar_service.h"
 #include "services/cleaner_service.h"
 #include "services/demo_data_service.h"
 #include "services/client_service.h"
+#include "services/ics_calendar.h"
 #include "services/invoice_service.h"
 #include "services/job_service.h"
 #include "services/property_service.h"
@@ -37,6 +40,8 @@
 #include "services/sync_service.h"
 
 namespace scrubline {
+
+class CalendarEventSync;
 
 // The Qt side of every holder: the changed() signal, the error state and the
 // collection name. Screens connect to changed() and then read the holder.
@@ -224,6 +229,13 @@ public:
     // Refreshes every holder created so far (after an import, clearing data, …).
     void refreshAll();
 
+    // The device calendar link, made on first use: the calendar folder (the default one unless
+    // set before that), the service over it, and the writer of the jobs' events.
+    void setCalendarFolder(std::filesystem::path folder);
+    IcsCalendarPlatform &calendarPlatform();
+    CalendarService &calendarService();
+    CalendarEventSync &calendarEventSync();
+
 private:
     StorageService &m_storage;
     SyncService &m_sync;
@@ -242,6 +254,11 @@ private:
     std::unique_ptr<InvoiceListNotifier> m_invoiceList;
     std::unique_ptr<CleanerListNotifier> m_cleanerList;
     std::unique_ptr<ServiceCatalogNotifier> m_serviceCatalog;
+    std::filesystem::path m_calendarFolder;
+    std::unique_ptr<IcsCalendarPlatform> m_calendarPlatform;
+    std::unique_ptr<CalendarService> m_calendarService;
+    // Last: it goes first, before the holders it listens to.
+    std::unique_ptr<CalendarEventSync> m_calendarEventSync;
 };
 
 } // namespace scrubline

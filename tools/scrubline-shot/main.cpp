@@ -95,6 +95,9 @@ int main(int argc, char *argv[])
     } catch (const scrubline::StartupError &e) {
         return fail(QString::fromStdString(e.what()));
     }
+    // The calendar link's files stay beside the store, never in the user's data folder.
+    services->container().setCalendarFolder(
+        std::filesystem::path(parser.value(store).toStdString()) / "calendars");
 
     QQmlApplicationEngine engine;
     QQuickWindow *window = scrubline::loadInterface(engine, *services);

@@ -65,6 +65,10 @@ constexpr std::array kRows = {
     Row{"calendar-range-end", 4, nullptr, nullptr, nullptr, kCalendarYearOn},
     Row{"manage-devices", -1, "settings/ManageDevicesScreen.qml"},
     Row{"sync-log", -1, "settings/SyncLogScreen.qml"},
+    Row{"settings-calendar", -1, "settings/CalendarCardPage.qml"},
+    Row{"settings-calendar-on", -1, "settings/CalendarCardPage.qml", nullptr, nullptr, "switchOn"},
+    Row{"settings-calendar-dialog", -1, "settings/CalendarCardPage.qml", nullptr, nullptr,
+        "switchOn;chooseCalendar"},
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 
+#include "core/time/time_window.h"
 #include "providers/providers.h"
 #include "ui/app_context.h"
 #include "ui/jobs/job_actions.h"
@@ -129,25 +130,7 @@ QString AddJobForm::hoursText() const
 
 std::optional<std::pair<int, int>> AddJobForm::slotStart(const QString &slot)
 {
-    qsizetype i = 0;
-    while (i < slot.size() && slot[i].isSpace())
-        ++i;
-    const auto digit = [&](qsizetype at) {
-        return at < slot.size() && slot[at] >= QLatin1Char('0') && slot[at] <= QLatin1Char('9');
-    };
-    const auto value = [&](qsizetype at) { return slot[at].unicode() - '0'; };
-    if (!digit(i))
-        return std::nullopt;
-    int hour = value(i++);
-    if (digit(i))
-        hour = hour * 10 + value(i++);
-    if (i >= slot.size() || slot[i] != QLatin1Char(':') || !digit(i + 1) || !digit(i + 2) ||
-        digit(i + 3))
-        return std::nullopt;
-    const int minute = value(i + 1) * 10 + value(i + 2);
-    if (hour > 23 || minute > 59)
-        return std::nullopt;
-    return std::pair{hour, minute};
+    return timeWindowStart(slot.trimmed().toStdString());
 }
 
 Stamp AddJobForm::scheduledDate() const

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/time/date_format.h"
+#include "models/service_type_label.h"
 
 namespace scrubline::screens {
 
@@ -172,25 +173,7 @@ QString jobStatusBannerLabel(JobStatus status)
 
 QString serviceTypeLabel(ServiceType type)
 {
-    switch (type) {
-    case ServiceType::standardClean:
-        return QStringLiteral("Standard Clean");
-    case ServiceType::deepClean:
-        return QStringLiteral("Deep Clean");
-    case ServiceType::moveInOut:
-        return QStringLiteral("Move In/Out");
-    case ServiceType::postConstruction:
-        return QStringLiteral("Post Construction");
-    case ServiceType::carpetCleaning:
-        return QStringLiteral("Carpet Cleaning");
-    case ServiceType::windowCleaning:
-        return QStringLiteral("Window Cleaning");
-    case ServiceType::turnoverClean:
-        return QStringLiteral("Turnover Clean");
-    case ServiceType::custom:
-        return QStringLiteral("Custom");
-    }
-    return QStringLiteral("Standard Clean");
+    return qs(serviceTypeDisplayName(type));
 }
 
 QString decimalText(double value)

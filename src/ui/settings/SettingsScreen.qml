@@ -180,6 +180,14 @@ Item {
 
                 SyncCards { Layout.fillWidth: true }
 
+                SectionLabel { text: "CALENDAR" }
+
+                CalendarCard { Layout.fillWidth: true }
+
+                SectionLabel { text: "UPDATES" }
+
+                UpdatesCard { Layout.fillWidth: true }
+
                 SectionLabel { text: "ABOUT" }
 
                 SectionCard {
