@@ -86,6 +86,8 @@ void CalendarCardScene::switchOnAndChooseACalendar()
     QTRY_VERIFY(settings.calendarSyncEnabled());
     QTRY_VERIFY(item(QStringLiteral("calendarSyncSwitch"))->property("checked").toBool());
     QTRY_VERIFY(item(QStringLiteral("calendarChoiceEntry")));
+    QTRY_VERIFY(item(QStringLiteral("calendarChoiceEntry"))->height() > 0); // laid out
+    QTest::qWait(50);
     QCOMPARE(subtitle(QStringLiteral("calendarChoiceEntry")),
              QStringLiteral("Tap to choose a calendar"));
 

@@ -123,18 +123,28 @@ public:
     {
         if (!target)
             return false;
-        for (int i = 0; i < 60; ++i) {
+        const auto inView = [&] {
             const QRectF r = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
-            if (r.top() >= 0 && r.bottom() <= m_window->height())
-                return true;
+            return r.top() >= 0 && r.bottom() <= m_window->height();
+        };
+        for (int i = 0; i < 60 && !inView(); ++i) {
+            const QRectF r = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
             const QPoint at(m_window->width() / 2, m_window->height() / 2);
             QWheelEvent wheel(at, m_window->mapToGlobal(at), QPoint(),
                               QPoint(0, r.bottom() > m_window->height() ? -120 : 120),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QGuiApplication::sendEvent(m_window, &wheel);
             QTest::qWait(60);
+            // A page whose controls keep the wheel (the Settings page offscreen) is reached
+            // with Tab instead: its body follows the focused control.
+            if (target->mapRectToScene(QRectF(0, 0, 1, 1)).top() == r.top())
+                break;
         }
-        return false;
+        for (int i = 0; i < 80 && !inView(); ++i) {
+            key(Qt::Key_Tab);
+            QTest::qWait(20);
+        }
+        return inView();
     }
     void key(int key, Qt::KeyboardModifiers modifiers = {})
     {

@@ -215,6 +215,8 @@ void ManageDevicesViewModel::rebuild()
                                     QStringLiteral("Requested: ") + (requested ? qs(*requested) : QString())};
         }
     }
+    // Rows are made afresh: a row's menu was built for its device and must not outlive it.
+    m_devices->setRows({});
     m_devices->setRows(std::move(devices));
     m_pending->setRows(std::move(pending));
 }
