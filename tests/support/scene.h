@@ -127,6 +127,7 @@ public:
             const QRectF r = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
             return r.top() >= 0 && r.bottom() <= m_window->height();
         };
+        int stuck = 0;
         for (int i = 0; i < 60 && !inView(); ++i) {
             const QRectF r = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
             const QPoint at(m_window->width() / 2, m_window->height() / 2);
@@ -137,7 +138,8 @@ public:
             QTest::qWait(60);
             // A page whose controls keep the wheel (the Settings page offscreen) is reached
             // with Tab instead: its body follows the focused control.
-            if (target->mapRectToScene(QRectF(0, 0, 1, 1)).top() == r.top())
+            stuck = target->mapRectToScene(QRectF(0, 0, 1, 1)).top() == r.top() ? stuck + 1 : 0;
+            if (stuck == 4)
                 break;
         }
         for (int i = 0; i < 80 && !inView(); ++i) {
