@@ -1,0 +1,1 @@
+// Gives the shared scene-test precompiled header a target to be built in.
