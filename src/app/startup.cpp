@@ -97,6 +97,16 @@ void addModuleImportPath(QQmlApplicationEngine &engine)
 QQuickWindow *loadInterface(QQmlApplicationEngine &engine, AppServices &services)
 {
     AppContext::instance()->setContainer(&services.container());
+    // A write that reached the disk but could not be followed by its clean-up
+    // is still saved; the user hears of it once, on standard error and here.
+    services.storage().setWarningSink([](std::string_view line) {
+        storage::printWarning(line);
+        const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+        QMetaObject::invokeMethod(
+            AppContext::instance(),
+            [text] { AppContext::instance()->snackBar()->show(text, SnackBarQueue::kPersistentMs); },
+            Qt::QueuedConnection);
+    });
     addModuleImportPath(engine);
     engine.load(QUrl(QStringLiteral("qrc:/Scrubline/app/ScrublineApp.qml")));
     if (engine.rootObjects().isEmpty())

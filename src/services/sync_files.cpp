@@ -66,7 +66,7 @@ void writeFileAtomically(const std::filesystem::path &path, std::string_view byt
         file.writeAt(0, bytes);
         file.sync();
         file.close();
-        std::filesystem::rename(temp, path);
+        storage::renameFile(temp, path);
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);

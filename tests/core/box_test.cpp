@@ -8,6 +8,7 @@
 #include "core/storage/box.h"
 #include "core/storage/box_format.h"
 #include "core/storage/file_io.h"
+#include "support/fault_injection.h"
 #include "support/temp_dir.h"
 
 using scrubline::storage::Box;
@@ -478,4 +479,87 @@ TEST(BoxIndex, IndexReadAtOpenMatchesTheOneBuiltByWrites)
         EXPECT_EQ(e.value(), expected.at(key).value) << key;
     EXPECT_EQ(reopened->entries().size(), expected.size());
     EXPECT_TRUE(console.lines.empty());
+}
+
+// A write that reached the disk stays acknowledged when the compaction after
+// it fails: the failure is reported once, no .boxc is left, later writes work,
+// and the compaction is retried after a back-off.
+TEST(BoxCompaction, FailedCompactionKeepsTheWriteAndRetriesLater)
+{
+    using Op = scrubline::storage::FileOp;
+    struct Case
+    {
+        const char *name;
+        FaultInjector::Rule rule;
+    };
+    const Case cases[] = {
+        {"copy cannot be created", {{Op::Open}, ".boxc", 1, 0, ENOSPC}},
+        {"copy cannot be written", {{Op::Write}, ".boxc", 1, 0, ENOSPC}},
+        {"copy cannot be flushed", {{Op::Flush}, ".boxc", 1, 0, EIO}},
+        {"copy cannot be renamed", {{Op::Rename}, ".box", 1, 0, EIO}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Console console;
+        std::vector<std::string> warnings;
+        auto box = Box::open(dir.path(), "jobs", console.sink(),
+                             [&](std::string_view l) { warnings.emplace_back(l); });
+        for (int i = 0; i < 100; ++i)
+            box->put("other" + std::to_string(i), "v" + std::to_string(i));
+        {
+            FaultInjector disk(c.rule);
+            for (int write = 1; write <= 120; ++write)
+                EXPECT_NO_THROW(box->put("hot", "write " + std::to_string(write)));
+            EXPECT_GT(disk.failed(), 1) << "retried while the disk stayed full";
+            EXPECT_LT(disk.failed(), 6) << "with a back-off, not after every write";
+        }
+        ASSERT_EQ(warnings.size(), 1u) << "reported once";
+        EXPECT_NE(warnings[0].find("Could not compact box"), std::string::npos) << warnings[0];
+        EXPECT_FALSE(fs::exists(dir / "jobs.boxc"));
+        EXPECT_GT(box->compactionFailures(), 0u);
+        EXPECT_EQ(box->find("hot")->value(), "write 120");
+
+        // The disk has room again: the next retry compacts.
+        for (int write = 121; write <= 300 && box->compactionFailures() > 0; ++write)
+            box->put("hot", "write " + std::to_string(write));
+        EXPECT_EQ(box->compactionFailures(), 0u);
+        EXPECT_LT(box->deadFrames(), 61u);
+        const std::string last(box->find("hot")->value());
+        box.reset();
+        auto reopened = openBox(dir, console, "jobs");
+        EXPECT_EQ(reopened->entries().size(), 101u);
+        EXPECT_EQ(reopened->find("hot")->value(), last);
+    }
+}
+
+// The directory flush after the compacted copy is renamed in fails: the next
+// write flushes it before it returns, or fails without being acknowledged.
+TEST(BoxCompaction, DirectoryFlushAfterRenameIsRepeatedByTheNextWrite)
+{
+    using Op = scrubline::storage::FileOp;
+    TempDir dir;
+    Console console;
+    std::vector<std::string> warnings;
+    auto box = Box::open(dir.path(), "jobs", console.sink(),
+                         [&](std::string_view l) { warnings.emplace_back(l); });
+    for (int i = 0; i < 100; ++i)
+        box->put("other" + std::to_string(i), "v");
+    for (int write = 1; write <= 61; ++write)
+        box->put("hot", "w" + std::to_string(write));
+    {
+        // The directory's name is not a file name that ends in .box: count every flush
+        // whose path is the folder itself.
+        FaultInjector disk({{Op::Flush}, dir.path().filename().string(), 1, 2, EIO});
+        EXPECT_NO_THROW(box->put("hot", "w62")); // compacts; the directory flush fails
+        EXPECT_EQ(box->deadFrames(), 0u);
+        EXPECT_THROW(box->put("hot", "w63"), scrubline::storage::IoError)
+            << "the repeated directory flush fails too: not acknowledged";
+        EXPECT_EQ(box->find("hot")->value(), "w62");
+        EXPECT_NO_THROW(box->put("hot", "w64"));
+        EXPECT_EQ(disk.failed(), 2);
+    }
+    EXPECT_EQ(warnings.size(), 1u);
+    box.reset();
+    EXPECT_EQ(openBox(dir, console, "jobs")->find("hot")->value(), "w64");
 }

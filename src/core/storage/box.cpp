@@ -20,6 +20,13 @@ void printToConsole(std::string_view line)
     std::fflush(stdout);
 }
 
+void printWarning(std::string_view line)
+{
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
 namespace {
 
 std::string lowerAscii(std::string_view s)
@@ -112,8 +119,9 @@ struct Box::TextFrame
     bool hasValue;
 };
 
-Box::Box(fs::path dir, std::string name, ConsoleSink console)
-    : m_dir(std::move(dir)), m_name(std::move(name)), m_console(std::move(console))
+Box::Box(fs::path dir, std::string name, ConsoleSink console, ConsoleSink warn)
+    : m_dir(std::move(dir)), m_name(std::move(name)), m_console(std::move(console)),
+      m_warn(std::move(warn))
 {
     m_dataPath = m_dir / (m_name + ".box");
     m_compactPath = m_dir / (m_name + ".boxc");
@@ -121,13 +129,14 @@ Box::Box(fs::path dir, std::string name, ConsoleSink console)
 
 Box::~Box() = default;
 
-std::unique_ptr<Box> Box::open(const fs::path &dir, std::string_view name, ConsoleSink console)
+std::unique_ptr<Box> Box::open(const fs::path &dir, std::string_view name, ConsoleSink console,
+                               ConsoleSink warn)
 {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec)
         throw IoError("Cannot create " + dir.string() + ": " + ec.message());
-    std::unique_ptr<Box> box(new Box(dir, lowerAscii(name), std::move(console)));
+    std::unique_ptr<Box> box(new Box(dir, lowerAscii(name), std::move(console), std::move(warn)));
     // The lock comes before anything touches the data files, so a second
     // process can never delete or rename the files of a running compaction.
     box->m_lock = FileLock::acquire(dir / (box->m_name + ".lock"));
@@ -143,7 +152,7 @@ void Box::load()
             fs::remove(m_compactPath); // an unfinished compaction
     } else if (fs::exists(m_compactPath)) {
         // The compaction wrote everything but did not rename.
-        fs::rename(m_compactPath, m_dataPath);
+        renameFile(m_compactPath, m_dataPath);
         syncDirectory(m_dir);
         m_console("Restoring compacted file.");
     }
@@ -316,8 +325,27 @@ void Box::put(std::string_view key, std::string_view value)
     writeBatch({BoxWrite{std::string(key), std::string(value)}});
 }
 
+void Box::settlePendingWork()
+{
+    if (m_tailPending) {
+        // A failed write may have left its frame on disk: were it kept, the
+        // record the user was told had failed could come back at the next
+        // start, over later writes that the box skipped (a delete of it).
+        m_file.truncate(m_appendPos);
+        m_file.sync();
+        m_tailPending = false;
+    }
+    if (m_dirSyncPending) {
+        // Until the directory is flushed, a crash could bring back the file
+        // the last compaction replaced, without the next write.
+        syncDirectory(m_dir);
+        m_dirSyncPending = false;
+    }
+}
+
 void Box::remove(std::string_view key)
 {
+    settlePendingWork();
     if (!find(key))
         return;
     writeBatch({BoxWrite{std::string(key), std::nullopt}});
@@ -325,6 +353,7 @@ void Box::remove(std::string_view key)
 
 void Box::writeBatch(std::vector<BoxWrite> writes)
 {
+    settlePendingWork();
     // A deletion of a key that is absent at its point in the batch writes
     // nothing; tracking keys is only needed when the batch deletes something.
     bool hasDeletion = false;
@@ -380,6 +409,7 @@ void Box::append(const std::string &bytes, std::vector<BoxWrite> &writes,
         try {
             m_file.truncate(start);
         } catch (...) {
+            m_tailPending = true;
         }
         throw;
     }
@@ -410,13 +440,31 @@ void Box::clear()
 
 void Box::maybeCompact()
 {
+    if (m_compactBackoff > 0) {
+        --m_compactBackoff;
+        return;
+    }
     if (m_deadFrames <= format::kCompactionDeadThreshold)
         return;
     const std::size_t live = liveCount();
-    if (live == 0 ||
-        static_cast<double>(m_deadFrames) / static_cast<double>(live) >
+    if (live != 0 &&
+        static_cast<double>(m_deadFrames) / static_cast<double>(live) <=
             format::kCompactionRatioThreshold)
+        return;
+    // The write that got here is on disk and stays acknowledged: a failed
+    // compaction is reported once and tried again after a growing number of
+    // appends (16, 32, ... 1024), e.g. once the user has freed some space.
+    try {
         compact();
+        if (m_compactFailures > 0)
+            m_warn("Box " + m_name + " compacted again.");
+        m_compactFailures = 0;
+    } catch (const std::exception &e) {
+        if (m_compactFailures == 0)
+            m_warn(std::string(e.what()) + " (" + m_name + "; the data is safe, compaction will be retried)");
+        ++m_compactFailures;
+        m_compactBackoff = 16u << std::min(m_compactFailures - 1, 6u);
+    }
 }
 
 void Box::compact()
@@ -436,8 +484,9 @@ void Box::compact()
     std::sort(live.begin(), live.end(),
               [](const Live &a, const Live &b) { return a.offset < b.offset; });
 
-    {
-        File out(m_compactPath, File::Mode::WriteTruncate);
+    File out;
+    try {
+        out = File(m_compactPath, File::Mode::WriteTruncate);
         std::string buffer(format::kCompactionBufferSize, '\0');
         std::uint64_t outPos = 0;
         // Copy runs of adjacent live frames through the buffer.
@@ -455,11 +504,8 @@ void Box::compact()
                 const std::size_t chunk =
                     static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), runEnd - pos));
                 const std::size_t got = m_file.readAt(pos, buffer.data(), chunk);
-                if (got != chunk) {
-                    out.close();
-                    fs::remove(m_compactPath);
+                if (got != chunk)
                     throw BoxError("Could not compact box: Unexpected EOF.");
-                }
                 out.writeAt(outPos, std::string_view(buffer.data(), chunk));
                 outPos += chunk;
                 pos += chunk;
@@ -468,18 +514,19 @@ void Box::compact()
         }
         // The copy is on disk before it replaces the data file.
         out.sync();
+        out.renameTo(m_dataPath);
+    } catch (const std::exception &e) {
+        // The data file is still whole and open: keep using it.
+        out.close();
+        std::error_code ignored;
+        fs::remove(m_compactPath, ignored);
+        if (dynamic_cast<const BoxError *>(&e))
+            throw;
+        throw BoxError(std::string("Could not compact box: ") + e.what());
     }
-    m_file.close();
-    std::error_code ec;
-    fs::rename(m_compactPath, m_dataPath, ec);
-    if (ec) {
-        // The old data file is still whole: keep using it.
-        m_file = File(m_dataPath, File::Mode::ReadWrite);
-        fs::remove(m_compactPath, ec);
-        throw BoxError("Could not compact box: " + ec.message());
-    }
-    m_file = File(m_dataPath, File::Mode::ReadWrite);
-    syncDirectory(m_dir);
+    // The copy is already open for reading and writing: nothing can fail
+    // between the rename and using it.
+    m_file = std::move(out);
 
     std::uint64_t offset = 0;
     for (const Live &l : live) {
@@ -488,6 +535,12 @@ void Box::compact()
     }
     m_appendPos = offset;
     m_deadFrames = 0;
+    try {
+        syncDirectory(m_dir);
+    } catch (const std::exception &e) {
+        m_dirSyncPending = true;
+        throw BoxError(std::string("Could not compact box: ") + e.what());
+    }
 }
 
 } // namespace scrubline::storage

@@ -89,6 +89,8 @@ using ConsoleSink = std::function<void(std::string_view line)>;
 
 // Writes a console line to standard output.
 void printToConsole(std::string_view line);
+// Writes a warning line to standard error.
+void printWarning(std::string_view line);
 
 class Box
 {
@@ -96,8 +98,11 @@ public:
     using Index = std::map<std::string, BoxEntry, std::less<>>;
 
     // Opens (or creates) dir/<name>.box; see box.cpp for the steps.
+    // `warn` hears of failures that do not fail the call that met them (a
+    // compaction after a write that is already on disk).
     static std::unique_ptr<Box> open(const std::filesystem::path &dir, std::string_view name,
-                                     ConsoleSink console = printToConsole);
+                                     ConsoleSink console = printToConsole,
+                                     ConsoleSink warn = printWarning);
     ~Box();
     Box(const Box &) = delete;
     Box &operator=(const Box &) = delete;
@@ -129,16 +134,22 @@ public:
     // moved into the index.
     void writeBatch(std::vector<BoxWrite> writes);
     void clear();
+    // Throws BoxError when the copy cannot be written or put in place; the
+    // data file is then left as it was and no .boxc remains.
     void compact();
+    // Consecutive compactions that failed after a write (0 once one succeeds).
+    unsigned compactionFailures() const { return m_compactFailures; }
 
 private:
-    Box(std::filesystem::path dir, std::string name, ConsoleSink console);
+    Box(std::filesystem::path dir, std::string name, ConsoleSink console, ConsoleSink warn);
     void load();
     struct TextFrame;
     void buildIndex(std::vector<TextFrame> &frames);
     void append(const std::string &bytes, std::vector<BoxWrite> &writes,
                 const std::vector<std::size_t> &effective, const std::vector<std::uint32_t> &lengths);
     void maybeCompact();
+    // Finishes what a failed write or compaction left to do; throws while it cannot.
+    void settlePendingWork();
     void setEntry(std::string key, std::string value, std::uint64_t offset, std::uint32_t length);
     void eraseEntry(std::string_view key);
     void journal(std::string_view key, std::shared_ptr<const void> oldDecoded);
@@ -149,6 +160,7 @@ private:
     std::filesystem::path m_dataPath;
     std::filesystem::path m_compactPath;
     ConsoleSink m_console;
+    ConsoleSink m_warn;
     FileLock m_lock;
     File m_file;
     Index m_index;
@@ -163,6 +175,14 @@ private:
     // Every change after this generation is in m_journal.
     std::uint64_t m_journalFloor = 0;
     bool m_journalOn = false;
+    // After a failed compaction, the appends to let pass before trying again.
+    std::uint32_t m_compactBackoff = 0;
+    unsigned m_compactFailures = 0;
+    // A compaction renamed its copy in but could not flush the directory:
+    // the next append flushes it before it reports success.
+    bool m_dirSyncPending = false;
+    // A failed append could not cut its frame off the file.
+    bool m_tailPending = false;
 };
 
 } // namespace scrubline::storage

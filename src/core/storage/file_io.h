@@ -42,6 +42,8 @@ public:
     void truncate(std::uint64_t size);
     // Data reaches the disk (fdatasync); metadata that reading needs comes along.
     void sync();
+    // Renames the file over `to` (replacing it); it stays open.
+    void renameTo(const std::filesystem::path &to);
     void close();
 
 private:
@@ -71,5 +73,17 @@ private:
 
 // Makes a rename or file creation inside dir durable.
 void syncDirectory(const std::filesystem::path &dir);
+
+// Renames from over to (replacing it); IoError when that fails.
+void renameFile(const std::filesystem::path &from, const std::filesystem::path &to);
+
+// The operations a test may make fail (see setFaultHook).
+enum class FileOp { Open, Write, Flush, Rename, Truncate };
+
+// Tests only: called before every operation of this file layer; it may throw
+// IoError to stand for a full or failing disk. Null (the default) costs one
+// load per operation.
+using FaultHook = void (*)(FileOp op, const std::filesystem::path &path);
+void setFaultHook(FaultHook hook);
 
 } // namespace scrubline::storage

@@ -1,5 +1,6 @@
 #include "core/storage/file_io.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -17,10 +18,21 @@ namespace {
     throw IoError(std::string(what) + " " + path.string() + ": " + std::strerror(err));
 }
 
+std::atomic<FaultHook> g_faultHook{nullptr};
+
+void checkFault(FileOp op, const std::filesystem::path &path)
+{
+    if (FaultHook hook = g_faultHook.load(std::memory_order_relaxed))
+        hook(op, path);
+}
+
 } // namespace
+
+void setFaultHook(FaultHook hook) { g_faultHook.store(hook); }
 
 File::File(const std::filesystem::path &path, Mode mode) : m_path(path)
 {
+    checkFault(FileOp::Open, path);
     int flags = O_CLOEXEC;
     switch (mode) {
     case Mode::ReadWrite:
@@ -100,6 +112,7 @@ std::string File::readAll() const
 
 void File::writeAt(std::uint64_t offset, std::string_view data)
 {
+    checkFault(FileOp::Write, m_path);
     std::size_t done = 0;
     while (done < data.size()) {
         const ssize_t n =
@@ -115,6 +128,7 @@ void File::writeAt(std::uint64_t offset, std::string_view data)
 
 void File::truncate(std::uint64_t size)
 {
+    checkFault(FileOp::Truncate, m_path);
     int rc;
     do {
         rc = ::ftruncate(m_fd, static_cast<off_t>(size));
@@ -125,12 +139,19 @@ void File::truncate(std::uint64_t size)
 
 void File::sync()
 {
+    checkFault(FileOp::Flush, m_path);
     int rc;
     do {
         rc = ::fdatasync(m_fd);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0)
         fail("Cannot flush", m_path, errno);
+}
+
+void File::renameTo(const std::filesystem::path &to)
+{
+    renameFile(m_path, to);
+    m_path = to;
 }
 
 FileLock::FileLock(FileLock &&other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
@@ -154,6 +175,7 @@ FileLock::~FileLock()
 
 FileLock FileLock::acquire(const std::filesystem::path &path)
 {
+    checkFault(FileOp::Open, path);
     // Not O_TRUNC: emptying happens only once the lock is ours.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -178,6 +200,7 @@ FileLock FileLock::acquire(const std::filesystem::path &path)
 
 void syncDirectory(const std::filesystem::path &dir)
 {
+    checkFault(FileOp::Flush, dir);
     const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         fail("Cannot open", dir, errno);
@@ -186,6 +209,13 @@ void syncDirectory(const std::filesystem::path &dir)
     ::close(fd);
     if (rc != 0 && err != EINVAL) // some file systems cannot sync a directory
         fail("Cannot flush", dir, err);
+}
+
+void renameFile(const std::filesystem::path &from, const std::filesystem::path &to)
+{
+    checkFault(FileOp::Rename, to);
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        fail("Cannot rename " + from.string() + " to", to, errno);
 }
 
 } // namespace scrubline::storage

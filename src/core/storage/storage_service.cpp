@@ -1,5 +1,6 @@
 #include "core/storage/storage_service.h"
 
+#include <cmath>
 #include <set>
 #include <stdexcept>
 
@@ -16,11 +17,12 @@ void StorageService::init()
 {
     if (m_initialised)
         return;
+    const storage::ConsoleSink warn = [this](std::string_view line) { m_warningSink(line); };
     // Opened into locals first: a failure part-way leaves nothing open or locked.
-    auto settings = storage::Box::open(m_directory, kSettings, m_console);
+    auto settings = storage::Box::open(m_directory, kSettings, m_console, warn);
     std::array<std::unique_ptr<storage::Box>, 7> records;
     for (std::size_t i = 0; i < kRecordCollections.size(); ++i)
-        records[i] = storage::Box::open(m_directory, kRecordCollections[i], m_console);
+        records[i] = storage::Box::open(m_directory, kRecordCollections[i], m_console, warn);
     m_settings = std::move(settings);
     m_records = std::move(records);
     m_initialised = true;
@@ -79,9 +81,30 @@ std::optional<Json> StorageService::get(std::string_view collection, std::string
     return decodeObject(entry->value());
 }
 
+namespace {
+
+// The encoder writes NaN and infinities as null, which makes the record unreadable: refuse them
+// before anything is written.
+void requireFinite(const Json &value, std::string_view member)
+{
+    if (value.is_number_float()) {
+        if (!std::isfinite(value.get<double>()))
+            throw std::invalid_argument(std::string(member) + " must be a finite number");
+    } else if (value.is_object()) {
+        for (const auto &[key, inner] : value.items())
+            requireFinite(inner, key);
+    } else if (value.is_array()) {
+        for (const Json &inner : value)
+            requireFinite(inner, member);
+    }
+}
+
+} // namespace
+
 void StorageService::put(std::string_view collection, std::string_view id, const Json &data)
 {
     storage::Box &box = boxFor(collection);
+    requireFinite(data, "value");
     const std::string text = data.dump();
     std::unique_lock lock(m_recordsLock);
     box.put(id, text);

@@ -40,6 +40,11 @@ public:
 
     // Opens the eight boxes in order; a second call does nothing.
     void init();
+
+    // Hears of failures that did not fail the write that met them (a
+    // compaction after the write was on disk). Standard error until set; set
+    // it before writing.
+    void setWarningSink(storage::ConsoleSink sink) { m_warningSink = std::move(sink); }
     bool isInitialised() const { return m_initialised; }
 
     std::vector<Json> getAll(std::string_view collection) const;
@@ -79,6 +84,7 @@ private:
 
     std::filesystem::path m_directory;
     storage::ConsoleSink m_console;
+    storage::ConsoleSink m_warningSink = storage::printWarning;
     std::unique_ptr<storage::Box> m_settings;
     std::array<std::unique_ptr<storage::Box>, 7> m_records;
     bool m_initialised = false;
