@@ -2,6 +2,7 @@
 
 #include "models/json_read.h"
 #include "models/json_scan.h"
+#include "core/text/unicode_text.h"
 
 #include <cstring>
 
@@ -27,11 +28,6 @@ Json objectArray(const std::vector<T> &values)
     for (const T &v : values)
         out.push_back(v.toJson());
     return out;
-}
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
 } // namespace
@@ -506,13 +502,7 @@ CleanerAvailability CleanerAvailability::fromJson(simdjson::dom::element element
 
 std::string Cleaner::fullName() const
 {
-    const std::string joined = firstName + " " + lastName;
-    std::size_t begin = 0, end = joined.size();
-    while (begin < end && isBlank(joined[begin]))
-        ++begin;
-    while (end > begin && isBlank(joined[end - 1]))
-        --end;
-    return joined.substr(begin, end - begin);
+    return trimUnicodeSpace(firstName + " " + lastName);
 }
 
 Cleaner Cleaner::copyWith(OptionalChange<std::string> newEmail,

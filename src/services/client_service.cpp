@@ -1,7 +1,7 @@
 #include "services/client_service.h"
 
 #include <algorithm>
-#include <cctype>
+#include <QString>
 
 #include "core/time/ids.h"
 
@@ -30,9 +30,8 @@ Client ClientService::create(std::optional<std::string> businessName, ClientType
 {
     Client c;
     c.id = newRecordId();
-    std::transform(email.begin(), email.end(), email.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    c.email = std::move(email);
+    // Unicode case rules, the same in every locale: "ÉMILE@ÜBER.COM" is "émile@über.com".
+    c.email = QString::fromStdString(email).toLower().toStdString();
     c.firstName = std::move(firstName);
     c.lastName = std::move(lastName);
     c.phone = std::move(phone);

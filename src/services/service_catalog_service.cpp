@@ -88,7 +88,9 @@ CatalogService ServiceCatalogService::create(std::string name, std::string descr
 
 void ServiceCatalogService::seedDefaults()
 {
-    if (!m_cache.all()->empty())
+    // Any stored record, readable or not, means the catalog was seeded: decoding it here would
+    // stop start-up over one unreadable entry, which its list reports instead.
+    if (m_storage.boxFor(kCollection).liveCount() != 0)
         return;
     std::vector<std::pair<std::string, std::string>> records;
     std::int64_t order = 0;

@@ -481,6 +481,12 @@ TEST(DerivedTexts, Table)
         {Cleaner{.firstName = "", .lastName = "Kim"}.fullName(), "Kim"},
         {Cleaner{.firstName = "", .lastName = ""}.fullName(), ""},
         {Cleaner{.firstName = " Bo ", .lastName = " Kim "}.fullName(), "Bo   Kim"},
+        // Unicode white space: no-break, ideographic, line separator; inner ones stay.
+        {Cleaner{.firstName = "\u00A0Bo\u2009", .lastName = "\u3000"}.fullName(), "Bo"},
+        {Cleaner{.firstName = "\u2028Zo\u00A0\u00EB", .lastName = "\u202F"}.fullName(), "Zo\u00A0\u00EB"},
+        // Not white space: a letter ending in a continuation byte, and bytes that are not UTF-8.
+        {Cleaner{.firstName = "", .lastName = "Ren\u00E9e"}.fullName(), "Ren\u00E9e"},
+        {Cleaner{.firstName = "\xA0" "Bo", .lastName = "\xC2"}.fullName(), "\xA0" "Bo \xC2"},
     };
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(cases[i].actual, cases[i].expected) << "case " << i;

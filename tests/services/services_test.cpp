@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <set>
@@ -56,6 +58,10 @@ TEST_F(Services, ClientCreateLowerCasesEmailAndWritesNulls)
     const Client c = clients.create(std::nullopt, ClientType::commercial, "Ann.Lee@Example.COM",
                                     "Ann", "Lee", "555");
     EXPECT_EQ(c.email, "ann.lee@example.com");
+    // Unicode case rules, whatever the C locale says.
+    EXPECT_EQ(clients.create(std::nullopt, ClientType::residential, "\u00C9MILE@\u00DCBER.COM", "E",
+                             "M", "1").email,
+              "\u00E9mile@\u00FCber.com");
     EXPECT_EQ(c.status, ClientStatus::lead);
     EXPECT_EQ(c.id.size(), 36u);
     const Json stored = *storage->get("clients", c.id);
@@ -412,6 +418,37 @@ TEST_F(Services, InvoiceCreateAndNumbers)
 }
 
 // ---- cleaners ----
+
+// NaN and infinities would be stored as null and make the whole list unreadable.
+TEST_F(Services, NonFiniteNumbersAreRefusedBeforeAnythingIsWritten)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    JobService jobs(*storage, clock);
+    CleanerService cleaners(*storage, clock);
+    struct Case
+    {
+        const char *collection;
+        const char *member;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"jobs", "estimatedHours",
+         [&] { jobs.create("c", "", "p", Stamp::parse("2025-03-10T09:00"), "", nan, ServiceType::moveInOut); }},
+        {"cleaners", "hourlyRate", [&] { cleaners.create("", "Bo", inf, "", std::nullopt); }},
+        {"cleaners", "hourlyRate", [&] { cleaners.create("", "Bo", -inf, "", std::nullopt); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.member);
+        try {
+            c.write();
+            ADD_FAILURE() << "written";
+        } catch (const std::invalid_argument &e) {
+            EXPECT_EQ(std::string(e.what()), std::string(c.member) + " must be a finite number");
+        }
+        EXPECT_TRUE(storage->getAll(c.collection).empty());
+    }
+}
 
 TEST_F(Services, CleanerCreateUpdate)
 {

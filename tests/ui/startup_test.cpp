@@ -61,6 +61,24 @@ TEST(Startup, FirstStartSeedsTheCatalogBeforeAnyScreen)
     EXPECT_EQ(&services->container().syncService(), &services->sync());
 }
 
+// A catalog entry that cannot be read (a wrong member type, say from a peer) must not stop
+// start-up: nothing is seeded over it and the list shows its error.
+TEST(Startup, UnreadableCatalogEntryDoesNotStopStartup)
+{
+    TempDir dir;
+    {
+        StorageService store(dir.path());
+        store.init();
+        store.put("service_catalog", "a1b2", Json{{"id", "a1b2"}, {"name", 42}, {"basePrice", "x"}});
+    }
+    std::unique_ptr<AppServices> services;
+    ASSERT_NO_THROW(services = AppServices::open(dir.path()));
+    EXPECT_EQ(services->storage().getAll("service_catalog").size(), 1u) << "nothing seeded";
+    services->container().serviceCatalog().refresh();
+    EXPECT_TRUE(services->container().serviceCatalog().hasError());
+    EXPECT_EQ(services->container().serviceCatalog().size(), 0u);
+}
+
 TEST(Startup, WatcherStartsOnlyWithSyncOnAndAFolderSet)
 {
     struct Case
