@@ -33,6 +33,11 @@ bool AppContext::requireClient(bool anyClient)
     return anyClient;
 }
 
+void AppContext::reportFailure(const QString &what, const QString &reason)
+{
+    instance()->snackBar()->show(what + QStringLiteral(": ") + reason);
+}
+
 AppContext *AppContext::instance()
 {
     if (!installed())

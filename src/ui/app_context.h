@@ -50,6 +50,8 @@ public:
     void setContainer(AppContainer *container) { m_container = container; }
 
     SnackBarQueue *snackBar() { return &m_snackBar; }
+    // "<what>: <reason>" on the snack bar: an action that failed always says so.
+    static void reportFailure(const QString &what, const QString &reason);
     // Forms that belong to a client open only when there is one; otherwise the user is told
     // "Add a client first" and the answer is false.
     static bool requireClient(bool anyClient);

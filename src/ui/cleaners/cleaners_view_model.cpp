@@ -154,8 +154,8 @@ void CleanersViewModel::removeCleaner(const QString &id)
 {
     try {
         m_cleanerHolder->remove(id.toStdString());
-    } catch (const std::exception &) {
-        // Not reported: the list simply stays as it was.
+    } catch (const std::exception &e) {
+        AppContext::reportFailure(QStringLiteral("Could not delete the cleaner"), QString::fromUtf8(e.what()));
     }
 }
 

@@ -245,8 +245,9 @@ void ClientDetailViewModel::setStatus(int status)
     const Ref<Client> client = m_client; // the holder's reload replaces m_client
     try {
         m_clientHolder->updateClient(client->copyWith(statuses[static_cast<std::size_t>(status)]));
-    } catch (const std::exception &) {
-        // Not reported: the badge keeps the old status.
+    } catch (const std::exception &e) {
+        // The badge keeps the old status.
+        AppContext::reportFailure(QStringLiteral("Could not change the status"), QString::fromUtf8(e.what()));
     }
 }
 

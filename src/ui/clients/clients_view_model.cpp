@@ -188,8 +188,8 @@ void ClientsViewModel::removeClient(const QString &id)
 {
     try {
         m_holder->remove(id.toStdString());
-    } catch (const std::exception &) {
-        // Not reported here: the list simply stays as it was.
+    } catch (const std::exception &e) {
+        AppContext::reportFailure(QStringLiteral("Could not delete the client"), QString::fromUtf8(e.what()));
     }
 }
 

@@ -151,7 +151,7 @@ bool AddJobForm::save()
         m_container.jobList().add(clientId, propertyId, when, m_timeSlot.toStdString(),
                                   m_serviceType, m_hours);
     } catch (const std::exception &e) {
-        jobActions::reportFailure(QStringLiteral("Could not schedule the job"),
+        AppContext::reportFailure(QStringLiteral("Could not schedule the job"),
                                   QString::fromUtf8(e.what()));
         return false;
     }

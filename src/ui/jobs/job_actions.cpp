@@ -25,7 +25,7 @@ bool run(const QString &what, Op op)
         op();
         return true;
     } catch (const std::exception &e) {
-        reportFailure(what, QString::fromUtf8(e.what()));
+        AppContext::reportFailure(what, QString::fromUtf8(e.what()));
     }
     return false;
 }
@@ -38,16 +38,11 @@ bool stored(AppContainer &container, std::string_view jobId, const QString &what
         found = container.jobService().getById(jobId).has_value();
     });
     if (read && !found)
-        reportFailure(what, jobNotFound(jobId));
+        AppContext::reportFailure(what, jobNotFound(jobId));
     return read && found;
 }
 
 } // namespace
-
-void reportFailure(const QString &what, const QString &reason)
-{
-    AppContext::instance()->snackBar()->show(what + QStringLiteral(": ") + reason);
-}
 
 bool updateStatus(AppContainer &container, std::string_view jobId, JobStatus status)
 {

@@ -20,8 +20,5 @@ bool updateStatus(AppContainer &container, std::string_view jobId, JobStatus sta
 bool assignCleaner(AppContainer &container, std::string_view jobId, std::string_view cleanerId);
 bool unassignCleaner(AppContainer &container, std::string_view jobId, std::string_view cleanerId);
 
-// "<what>: <reason>" on the snack bar.
-void reportFailure(const QString &what, const QString &reason);
-
 } // namespace jobActions
 } // namespace scrubline

@@ -86,8 +86,8 @@ void PropertiesViewModel::removeProperty(const QString &id)
 {
     try {
         m_propertyHolder->remove(id.toStdString());
-    } catch (const std::exception &) {
-        // Not reported here: the list simply stays as it was.
+    } catch (const std::exception &e) {
+        AppContext::reportFailure(QStringLiteral("Could not delete the property"), QString::fromUtf8(e.what()));
     }
 }
 

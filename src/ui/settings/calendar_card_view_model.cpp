@@ -52,8 +52,9 @@ void CalendarCardViewModel::setSyncEnabled(bool on)
             if (on)
                 m_container.calendarEventSync().scheduleWrite();
         }
-    } catch (const std::exception &) {
-        // The switch shows what is stored; nothing else to tell.
+    } catch (const std::exception &e) {
+        // The switch shows what is stored.
+        AppContext::reportFailure(QStringLiteral("Could not save the setting"), QString::fromUtf8(e.what()));
     }
     emit changed();
 }
@@ -118,7 +119,8 @@ bool SelectCalendarViewModel::choose(int index)
     const QString id = m_options[index].toMap().value(QStringLiteral("id")).toString();
     try {
         m_container.syncService().setCalendarId(id.toStdString());
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        AppContext::reportFailure(QStringLiteral("Could not save the setting"), QString::fromUtf8(e.what()));
         return false;
     }
     m_container.calendarEventSync().scheduleWrite();
