@@ -481,6 +481,16 @@ TEST(BoxIndex, IndexReadAtOpenMatchesTheOneBuiltByWrites)
     EXPECT_TRUE(console.lines.empty());
 }
 
+// A jobs box holding 100 other records, whose warnings are collected.
+static std::unique_ptr<Box> openJobsBox(const TempDir &dir, Console &console, std::vector<std::string> &warnings)
+{
+    auto box = Box::open(dir.path(), "jobs", console.sink(),
+                         [&warnings](std::string_view l) { warnings.emplace_back(l); });
+    for (int i = 0; i < 100; ++i)
+        box->put("other" + std::to_string(i), "v" + std::to_string(i));
+    return box;
+}
+
 // A write that reached the disk stays acknowledged when the compaction after
 // it fails: the failure is reported once, no .boxc is left, later writes work,
 // and the compaction is retried after a back-off.
@@ -503,10 +513,7 @@ TEST(BoxCompaction, FailedCompactionKeepsTheWriteAndRetriesLater)
         TempDir dir;
         Console console;
         std::vector<std::string> warnings;
-        auto box = Box::open(dir.path(), "jobs", console.sink(),
-                             [&](std::string_view l) { warnings.emplace_back(l); });
-        for (int i = 0; i < 100; ++i)
-            box->put("other" + std::to_string(i), "v" + std::to_string(i));
+        auto box = openJobsBox(dir, console, warnings);
         {
             FaultInjector disk(c.rule);
             for (int write = 1; write <= 120; ++write)
@@ -541,10 +548,7 @@ TEST(BoxCompaction, DirectoryFlushAfterRenameIsRepeatedByTheNextWrite)
     TempDir dir;
     Console console;
     std::vector<std::string> warnings;
-    auto box = Box::open(dir.path(), "jobs", console.sink(),
-                         [&](std::string_view l) { warnings.emplace_back(l); });
-    for (int i = 0; i < 100; ++i)
-        box->put("other" + std::to_string(i), "v");
+    auto box = openJobsBox(dir, console, warnings);
     for (int write = 1; write <= 61; ++write)
         box->put("hot", "w" + std::to_string(write));
     {
