@@ -286,7 +286,9 @@ std::optional<std::int64_t> storedRecordStamp(std::string_view text)
     if (n > 40 && text[n - 1] == '}' && text[n - 2] == '"') {
         for (std::size_t len : {23u, 24u, 26u, 27u}) {
             const std::size_t open = n - 3 - len;
-            if (text[open] != '"' || text.substr(open - kKey.size(), kKey.size()) != kKey)
+            // The key and the byte before it must lie inside the text.
+            if (open <= kKey.size() || text[open] != '"' ||
+                text.substr(open - kKey.size(), kKey.size()) != kKey)
                 continue;
             const char before = text[open - kKey.size() - 1];
             Stamp s;

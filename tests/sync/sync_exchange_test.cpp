@@ -91,6 +91,16 @@ TEST(MergeRule, StoredStampReadsEveryFormTheSame)
     EXPECT_FALSE(sync::storedRecordStamp(R"({"id":"a","note":"\",\"updatedAt\":\"2025-03-05T14:07:09.123\"}"})"));
 }
 
+TEST(MergeRule, StoredStampOfAShortTextLooksAtNoByteOutsideIt)
+{
+    // Texts just long enough for the tail shortcut, where the key it looks for would start
+    // before the text. A stored text can be anything a box file holds.
+    EXPECT_FALSE(sync::storedRecordStamp(R"({"abcdefg":"2025-03-05T14:07:09.123456Z"})"));
+    // The byte before the view is a ',' that would make the tail look like a member.
+    const std::string buffer = R"(,"updatedAt":"2025-03-05T14:07:09.123456Z"})";
+    EXPECT_FALSE(sync::storedRecordStamp(std::string_view(buffer).substr(1)));
+}
+
 TEST(Merge, ALaterFileComparesAgainstWhatAnEarlierOneWrote)
 {
     Device d;
