@@ -267,12 +267,19 @@ std::optional<std::int64_t> recordStamp(simdjson::dom::element record)
     simdjson::dom::object object;
     if (record.get(object) != simdjson::SUCCESS)
         return std::nullopt;
-    simdjson::dom::element updated;
-    if (object.at_key("updatedAt").get(updated) == simdjson::SUCCESS && !updated.is_null())
-        return parseTime(updated);
-    simdjson::dom::element created;
-    if (object.at_key("createdAt").get(created) == simdjson::SUCCESS)
-        return parseTime(created);
+    // A member given twice counts by its last value, as the record types and the stored
+    // text's tail shortcut read it.
+    std::optional<simdjson::dom::element> updated, created;
+    for (simdjson::dom::key_value_pair field : object) {
+        if (field.key == "updatedAt")
+            updated = field.value;
+        else if (field.key == "createdAt")
+            created = field.value;
+    }
+    if (updated && !updated->is_null())
+        return parseTime(*updated);
+    if (created)
+        return parseTime(*created);
     return std::nullopt;
 }
 

@@ -1,7 +1,8 @@
 // Another device's export file, planned against a small store as an import does. Whatever the
 // plan would write must be what this device can read back: a key the store takes, a text its
 // record type reads (the check was made on the parsed file, the store keeps the compact text),
-// and a merge stamp the stored text gives again (else the next import decides differently).
+// its own id as the key, and a merge stamp the stored text gives again (else the next import
+// decides differently).
 #include <simdjson.h>
 
 #include "core/storage/box_format.h"
@@ -29,20 +30,22 @@ StorageService &store()
     return *s;
 }
 
-void readBack(std::string_view collection, const std::string &text)
+// The id the record type reads from the text; none for "notes", which has no type.
+std::optional<std::string> readBack(std::string_view collection, const std::string &text)
 {
     if (collection == "clients")
-        Client::fromJsonText(text);
-    else if (collection == "properties")
-        Property::fromJsonText(text);
-    else if (collection == "jobs")
-        Job::fromJsonText(text);
-    else if (collection == "invoices")
-        Invoice::fromJsonText(text);
-    else if (collection == "cleaners")
-        Cleaner::fromJsonText(text);
-    else if (collection == "service_catalog")
-        CatalogService::fromJsonText(text);
+        return Client::fromJsonText(text).id;
+    if (collection == "properties")
+        return Property::fromJsonText(text).id;
+    if (collection == "jobs")
+        return Job::fromJsonText(text).id;
+    if (collection == "invoices")
+        return Invoice::fromJsonText(text).id;
+    if (collection == "cleaners")
+        return Cleaner::fromJsonText(text).id;
+    if (collection == "service_catalog")
+        return CatalogService::fromJsonText(text).id;
+    return std::nullopt;
 }
 
 } // namespace
@@ -63,12 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const std::string where = std::string(collection) + " \"" + w.id + "\": ";
             if (w.id.size() > storage::format::kMaxKeyLength)
                 fuzz::fail("export", where + "an id longer than a store key");
+            std::optional<std::string> id;
             try {
-                readBack(collection, w.text);
+                id = readBack(collection, w.text);
             } catch (const std::exception &e) {
                 fuzz::fail("export", where + "planned text does not read back: " + e.what() +
                                          "\n  text: " + w.text);
             }
+            if (id && *id != w.id)
+                fuzz::fail("export", where + "stored under another key than its id \"" + *id + "\"");
             if (sync::storedRecordStamp(w.text) != w.stamp)
                 fuzz::fail("export", where + "the stored text gives another merge stamp: " + w.text);
         }

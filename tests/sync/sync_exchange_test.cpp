@@ -101,6 +101,20 @@ TEST(MergeRule, StoredStampOfAShortTextLooksAtNoByteOutsideIt)
     EXPECT_FALSE(sync::storedRecordStamp(std::string_view(buffer).substr(1)));
 }
 
+TEST(MergeRule, AStampGivenTwiceCountsByItsLastValue)
+{
+    // As the record types and the stored copy's tail read it: were the first one taken, a peer's
+    // record would win with a stamp its stored copy does not have, and be written again at
+    // every import.
+    const std::string text = R"({"id":"n1","updatedAt":"2030-01-01T00:00:00.000","text":"peer",)"
+                             R"("createdAt":"x","updatedAt":"2025-01-01T00:00:00.000"})";
+    simdjson::dom::parser parser;
+    const simdjson::dom::element record = parser.parse(simdjson::padded_string(text)).value();
+    const std::int64_t last = Stamp::parse("2025-01-01T00:00:00.000").micros();
+    EXPECT_EQ(sync::recordStamp(record), last);
+    EXPECT_EQ(sync::storedRecordStamp(text), last);
+}
+
 TEST(Merge, ALaterFileComparesAgainstWhatAnEarlierOneWrote)
 {
     Device d;
