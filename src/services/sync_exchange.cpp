@@ -18,6 +18,17 @@ namespace scrubline::sync {
 
 namespace {
 
+// A member given twice counts by its last value, as the record types read it (and the tail
+// shortcut of storedRecordStamp).
+std::optional<simdjson::dom::element> lastMember(simdjson::dom::object object, std::string_view key)
+{
+    std::optional<simdjson::dom::element> found;
+    for (simdjson::dom::key_value_pair field : object)
+        if (field.key == key)
+            found = field.value;
+    return found;
+}
+
 void newline(std::string &out, int depth)
 {
     out += '\n';
@@ -267,18 +278,9 @@ std::optional<std::int64_t> recordStamp(simdjson::dom::element record)
     simdjson::dom::object object;
     if (record.get(object) != simdjson::SUCCESS)
         return std::nullopt;
-    // A member given twice counts by its last value, as the record types and the stored
-    // text's tail shortcut read it.
-    std::optional<simdjson::dom::element> updated, created;
-    for (simdjson::dom::key_value_pair field : object) {
-        if (field.key == "updatedAt")
-            updated = field.value;
-        else if (field.key == "createdAt")
-            created = field.value;
-    }
-    if (updated && !updated->is_null())
+    if (const auto updated = lastMember(object, "updatedAt"); updated && !updated->is_null())
         return parseTime(*updated);
-    if (created)
+    if (const auto created = lastMember(object, "createdAt"))
         return parseTime(*created);
     return std::nullopt;
 }
@@ -373,11 +375,11 @@ MergeCandidates compareRecords(const StorageService &store, simdjson::dom::eleme
             simdjson::dom::object object;
             if (record.get(object) != simdjson::SUCCESS)
                 continue;
-            simdjson::dom::element idValue;
-            if (object.at_key("id").get(idValue) != simdjson::SUCCESS)
+            const std::optional<simdjson::dom::element> idValue = lastMember(object, "id");
+            if (!idValue)
                 continue;
             std::string_view id;
-            if (idValue.get(id) != simdjson::SUCCESS) {
+            if (idValue->get(id) != simdjson::SUCCESS) {
                 ++out.unreadable;
                 continue;
             }

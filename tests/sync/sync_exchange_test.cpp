@@ -115,6 +115,21 @@ TEST(MergeRule, AStampGivenTwiceCountsByItsLastValue)
     EXPECT_EQ(sync::storedRecordStamp(text), last);
 }
 
+TEST(Merge, ARecordWithItsIdTwiceIsStoredUnderTheIdItsTypeReads)
+{
+    // The client type reads the last "id"; a key taken from the first would hold a record whose
+    // own id names another key.
+    Device d;
+    std::string client = clientRecord("first", "2025-03-05T14:07:09.123").dump();
+    client.insert(client.size() - 1, R"(,"id":"second")");
+    simdjson::dom::parser parser;
+    const simdjson::dom::element file =
+        parser.parse(simdjson::padded_string(R"({"deviceId":"p","clients":[)" + client + "]}")).value();
+    EXPECT_EQ(d.sync->_mergeData(file).written, 1u);
+    EXPECT_FALSE(d.record("clients", "first"));
+    EXPECT_TRUE(d.record("clients", "second"));
+}
+
 TEST(Merge, ALaterFileComparesAgainstWhatAnEarlierOneWrote)
 {
     Device d;
