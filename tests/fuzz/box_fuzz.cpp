@@ -1,11 +1,12 @@
 // A box file from anywhere (a damaged disk, a copied store): opening it must read or recover,
 // never crash. What it reads must survive a write, a compaction and a second open unchanged,
 // and the second open must find nothing to recover. Each input is tried as it is and with its
-// frames' checksums made right.
+// frames' checksums made right. Each value is decoded as the store's readers decode it.
 #include <map>
 
 #include "core/storage/box.h"
 #include "core/storage/box_format.h"
+#include "core/storage/storage_service.h"
 #include "fuzz_support.h"
 
 using scrubline::storage::Box;
@@ -67,6 +68,13 @@ void checkBox(std::string_view bytes)
     }
     if (box->appendPosition() > size)
         fuzz::fail("box", "append position past the file");
+    // What StorageService::get and getAll make of each value.
+    for (const auto &[key, e] : box->entries()) {
+        try {
+            scrubline::decodeObject(e.value());
+        } catch (const scrubline::FormatError &) {
+        }
+    }
     Snapshot expected = snapshotOf(*box);
 
     box->put("fuzz-key", "{\"id\":\"fuzz-key\"}");
