@@ -11,7 +11,7 @@ using namespace scrubline;
 
 namespace {
 
-void readBack(std::string_view collection, const std::string &text)
+void readBackupRecord(std::string_view collection, const std::string &text)
 {
     if (collection == "clients")
         Client::fromJsonText(text);
@@ -29,7 +29,7 @@ void readBack(std::string_view collection, const std::string &text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+SCRUBLINE_FUZZ_TARGET(backup)
 {
     CheckedBackup backup;
     try {
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (!ids.insert(id).second)
                 fuzz::fail("backup", where + "the id twice");
             try {
-                readBack(collection.name, text);
+                readBackupRecord(collection.name, text);
             } catch (const std::exception &e) {
                 fuzz::fail("backup", where + "a checked record does not read: " + e.what() +
                                          "\n  text: " + text);

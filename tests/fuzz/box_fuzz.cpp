@@ -98,7 +98,7 @@ void checkBox(std::string_view bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+SCRUBLINE_FUZZ_TARGET(box)
 {
     const std::string_view bytes = fuzz::text(data, size);
     checkBox(bytes);

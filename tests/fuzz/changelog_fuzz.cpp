@@ -5,7 +5,7 @@
 
 using namespace scrubline;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+SCRUBLINE_FUZZ_TARGET(changelog)
 {
     const auto &dir = fuzz::scratch("changelog");
     fuzz::writeFile(dir / sync::kChangelogName, fuzz::text(data, size));

@@ -31,7 +31,7 @@ StorageService &store()
 }
 
 // The id the record type reads from the text; none for "notes", which has no type.
-std::optional<std::string> readBack(std::string_view collection, const std::string &text)
+std::optional<std::string> readPlanned(std::string_view collection, const std::string &text)
 {
     if (collection == "clients")
         return Client::fromJsonText(text).id;
@@ -50,7 +50,7 @@ std::optional<std::string> readBack(std::string_view collection, const std::stri
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+SCRUBLINE_FUZZ_TARGET(export)
 {
     StorageService &local = store();
     static simdjson::dom::parser parser;
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 fuzz::fail("export", where + "an id longer than a store key");
             std::optional<std::string> id;
             try {
-                id = readBack(collection, w.text);
+                id = readPlanned(collection, w.text);
             } catch (const std::exception &e) {
                 fuzz::fail("export", where + "planned text does not read back: " + e.what() +
                                          "\n  text: " + w.text);

@@ -12,6 +12,15 @@
 #include <string_view>
 #include <unistd.h>
 
+// The entry point: LLVMFuzzerTestOneInput for libFuzzer; fuzz_<name> in the replay program,
+// which links every target into one binary.
+#ifdef SCRUBLINE_FUZZ_REPLAY
+#define SCRUBLINE_FUZZ_TARGET(name) extern "C" int fuzz_##name(const std::uint8_t *data, std::size_t size)
+#else
+#define SCRUBLINE_FUZZ_TARGET(name) \
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+#endif
+
 namespace fuzz {
 
 [[noreturn]] inline void fail(std::string_view target, std::string_view what)

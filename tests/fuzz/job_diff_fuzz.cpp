@@ -29,7 +29,7 @@ std::string describe(const Job &job)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+SCRUBLINE_FUZZ_TARGET(job_diff)
 {
     const std::string_view input = fuzz::text(data, size);
     std::optional<std::string> fast, general;

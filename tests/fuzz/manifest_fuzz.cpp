@@ -6,7 +6,6 @@
 #include "services/sync_manifest.h"
 
 using namespace scrubline;
-using sync::Json;
 
 namespace {
 
@@ -38,7 +37,7 @@ std::vector<std::string> idsOf(const Json &manifest)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+SCRUBLINE_FUZZ_TARGET(manifest)
 {
     const auto &dir = fuzz::scratch("manifest");
     const std::string_view input = fuzz::text(data, size);

@@ -35,7 +35,7 @@ void roundTrip(std::string_view input, const char *type)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+SCRUBLINE_FUZZ_TARGET(records)
 {
     const std::string_view input = fuzz::text(data, size);
     roundTrip<Client>(input, "Client");

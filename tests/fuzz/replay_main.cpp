@@ -13,16 +13,17 @@
 
 using Entry = int (*)(const std::uint8_t *, std::size_t);
 
-#define SCRUBLINE_FUZZ_TARGET(name) extern "C" int fuzz_##name(const std::uint8_t *, std::size_t);
-SCRUBLINE_FUZZ_TARGET(box)
-SCRUBLINE_FUZZ_TARGET(records)
-SCRUBLINE_FUZZ_TARGET(job_diff)
-SCRUBLINE_FUZZ_TARGET(stamp)
-SCRUBLINE_FUZZ_TARGET(export)
-SCRUBLINE_FUZZ_TARGET(manifest)
-SCRUBLINE_FUZZ_TARGET(changelog)
-SCRUBLINE_FUZZ_TARGET(backup)
-SCRUBLINE_FUZZ_TARGET(update)
+extern "C" {
+int fuzz_box(const std::uint8_t *, std::size_t);
+int fuzz_records(const std::uint8_t *, std::size_t);
+int fuzz_job_diff(const std::uint8_t *, std::size_t);
+int fuzz_stamp(const std::uint8_t *, std::size_t);
+int fuzz_export(const std::uint8_t *, std::size_t);
+int fuzz_manifest(const std::uint8_t *, std::size_t);
+int fuzz_changelog(const std::uint8_t *, std::size_t);
+int fuzz_backup(const std::uint8_t *, std::size_t);
+int fuzz_update(const std::uint8_t *, std::size_t);
+}
 
 int main(int argc, char **argv)
 {

@@ -46,7 +46,7 @@ void checkStamp(std::string_view text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+SCRUBLINE_FUZZ_TARGET(stamp)
 {
     const std::string_view input = fuzz::text(data, size);
     if (size < 64)

@@ -7,7 +7,7 @@
 
 using namespace scrubline;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+SCRUBLINE_FUZZ_TARGET(update)
 {
     const std::string_view input = fuzz::text(data, size);
     const std::size_t eol = input.find('\n');
