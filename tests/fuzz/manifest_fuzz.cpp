@@ -9,7 +9,7 @@ using namespace scrubline;
 
 namespace {
 
-void checked(const Json &manifest, const char *after)
+void checked(const sync::Json &manifest, const char *after)
 {
     try {
         sync::checkManifest(manifest);
@@ -20,7 +20,7 @@ void checked(const Json &manifest, const char *after)
 }
 
 // The ids a page could act on: members, pending devices and admins, plus one unknown id.
-std::vector<std::string> idsOf(const Json &manifest)
+std::vector<std::string> idsOf(const sync::Json &manifest)
 {
     std::vector<std::string> ids = {"fuzz-device"};
     for (const char *name : {"devices", "pendingDevices"})
@@ -28,7 +28,7 @@ std::vector<std::string> idsOf(const Json &manifest)
             for (const auto &[id, entry] : it->items())
                 ids.push_back(id);
     if (const auto it = manifest.find("adminDevices"); it != manifest.end())
-        for (const Json &id : *it)
+        for (const sync::Json &id : *it)
             ids.push_back(id.get<std::string>());
     if (ids.size() > 8)
         ids.resize(8);
@@ -46,7 +46,7 @@ SCRUBLINE_FUZZ_TARGET(manifest)
     if (nul != std::string_view::npos)
         fuzz::writeFile(dir / "sync-manifest (Laptop's conflicted copy).json", input.substr(nul + 1));
 
-    std::optional<Json> manifest;
+    std::optional<sync::Json> manifest;
     try {
         manifest = sync::readManifest(dir, std::chrono::milliseconds(0));
     } catch (const SyncError &) {
@@ -55,10 +55,10 @@ SCRUBLINE_FUZZ_TARGET(manifest)
     if (!manifest)
         return 0;
     checked(*manifest, "reading");
-    const Json read = *manifest;
+    const sync::Json read = *manifest;
     try {
         for (const std::string &id : idsOf(read)) {
-            Json m = read;
+            sync::Json m = read;
             sync::isMember(m, id);
             sync::isAdminIn(m, id);
             sync::registerDevice(m, id, "Fuzz PC", "2025-03-05T14:07:09.123Z");
@@ -76,7 +76,7 @@ SCRUBLINE_FUZZ_TARGET(manifest)
         }
         // What readManifest wrote after a merge reads back to the same manifest.
         if (nul != std::string_view::npos) {
-            const std::optional<Json> again = sync::readManifest(dir, std::chrono::milliseconds(0));
+            const std::optional<sync::Json> again = sync::readManifest(dir, std::chrono::milliseconds(0));
             if (!again || *again != read)
                 fuzz::fail("manifest", "the merged manifest does not read back the same");
         }
