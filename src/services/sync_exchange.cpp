@@ -18,6 +18,17 @@ namespace scrubline::sync {
 
 namespace {
 
+// A member given twice counts by its last value, as the record types read it (and the tail
+// shortcut of storedRecordStamp).
+std::optional<simdjson::dom::element> lastMember(simdjson::dom::object object, std::string_view key)
+{
+    std::optional<simdjson::dom::element> found;
+    for (simdjson::dom::key_value_pair field : object)
+        if (field.key == key)
+            found = field.value;
+    return found;
+}
+
 void newline(std::string &out, int depth)
 {
     out += '\n';
@@ -267,12 +278,10 @@ std::optional<std::int64_t> recordStamp(simdjson::dom::element record)
     simdjson::dom::object object;
     if (record.get(object) != simdjson::SUCCESS)
         return std::nullopt;
-    simdjson::dom::element updated;
-    if (object.at_key("updatedAt").get(updated) == simdjson::SUCCESS && !updated.is_null())
-        return parseTime(updated);
-    simdjson::dom::element created;
-    if (object.at_key("createdAt").get(created) == simdjson::SUCCESS)
-        return parseTime(created);
+    if (const auto updated = lastMember(object, "updatedAt"); updated && !updated->is_null())
+        return parseTime(*updated);
+    if (const auto created = lastMember(object, "createdAt"))
+        return parseTime(*created);
     return std::nullopt;
 }
 
@@ -286,7 +295,9 @@ std::optional<std::int64_t> storedRecordStamp(std::string_view text)
     if (n > 40 && text[n - 1] == '}' && text[n - 2] == '"') {
         for (std::size_t len : {23u, 24u, 26u, 27u}) {
             const std::size_t open = n - 3 - len;
-            if (text[open] != '"' || text.substr(open - kKey.size(), kKey.size()) != kKey)
+            // The key and the byte before it must lie inside the text.
+            if (open <= kKey.size() || text[open] != '"' ||
+                text.substr(open - kKey.size(), kKey.size()) != kKey)
                 continue;
             const char before = text[open - kKey.size() - 1];
             Stamp s;
@@ -364,11 +375,11 @@ MergeCandidates compareRecords(const StorageService &store, simdjson::dom::eleme
             simdjson::dom::object object;
             if (record.get(object) != simdjson::SUCCESS)
                 continue;
-            simdjson::dom::element idValue;
-            if (object.at_key("id").get(idValue) != simdjson::SUCCESS)
+            const std::optional<simdjson::dom::element> idValue = lastMember(object, "id");
+            if (!idValue)
                 continue;
             std::string_view id;
-            if (idValue.get(id) != simdjson::SUCCESS) {
+            if (idValue->get(id) != simdjson::SUCCESS) {
                 ++out.unreadable;
                 continue;
             }

@@ -81,4 +81,11 @@ TEST(StorageBatch, SetSettingsWritesEachKeyInOrder)
     EXPECT_EQ(settings, (std::map<std::string, std::string>{{"a", "z"}, {"b", "y"}, {"keep", "1"}}));
 }
 
+TEST(StorageDecode, AnyUnreadableValueIsAFormatError)
+{
+    // The one error readers of stored values catch; a box file may hold anything.
+    for (const char *text : {"", "{\"id\":", "[1]", R"({"id":"a","n":1e999})", R"({"n":-1e400})"})
+        EXPECT_THROW(decodeObject(text), FormatError) << text;
+}
+
 } // namespace

@@ -91,6 +91,45 @@ TEST(MergeRule, StoredStampReadsEveryFormTheSame)
     EXPECT_FALSE(sync::storedRecordStamp(R"({"id":"a","note":"\",\"updatedAt\":\"2025-03-05T14:07:09.123\"}"})"));
 }
 
+TEST(MergeRule, StoredStampOfAShortTextLooksAtNoByteOutsideIt)
+{
+    // Texts just long enough for the tail shortcut, where the key it looks for would start
+    // before the text. A stored text can be anything a box file holds.
+    EXPECT_FALSE(sync::storedRecordStamp(R"({"abcdefg":"2025-03-05T14:07:09.123456Z"})"));
+    // The byte before the view is a ',' that would make the tail look like a member.
+    const std::string buffer = R"(,"updatedAt":"2025-03-05T14:07:09.123456Z"})";
+    EXPECT_FALSE(sync::storedRecordStamp(std::string_view(buffer).substr(1)));
+}
+
+TEST(MergeRule, AStampGivenTwiceCountsByItsLastValue)
+{
+    // As the record types and the stored copy's tail read it: were the first one taken, a peer's
+    // record would win with a stamp its stored copy does not have, and be written again at
+    // every import.
+    const std::string text = R"({"id":"n1","updatedAt":"2030-01-01T00:00:00.000","text":"peer",)"
+                             R"("createdAt":"x","updatedAt":"2025-01-01T00:00:00.000"})";
+    simdjson::dom::parser parser;
+    const simdjson::dom::element record = parser.parse(simdjson::padded_string(text)).value();
+    const std::int64_t last = Stamp::parse("2025-01-01T00:00:00.000").micros();
+    EXPECT_EQ(sync::recordStamp(record), last);
+    EXPECT_EQ(sync::storedRecordStamp(text), last);
+}
+
+TEST(Merge, ARecordWithItsIdTwiceIsStoredUnderTheIdItsTypeReads)
+{
+    // The client type reads the last "id"; a key taken from the first would hold a record whose
+    // own id names another key.
+    Device d;
+    std::string client = clientRecord("first", "2025-03-05T14:07:09.123").dump();
+    client.insert(client.size() - 1, R"(,"id":"second")");
+    simdjson::dom::parser parser;
+    const simdjson::dom::element file =
+        parser.parse(simdjson::padded_string(R"({"deviceId":"p","clients":[)" + client + "]}")).value();
+    EXPECT_EQ(d.sync->_mergeData(file).written, 1u);
+    EXPECT_FALSE(d.record("clients", "first"));
+    EXPECT_TRUE(d.record("clients", "second"));
+}
+
 TEST(Merge, ALaterFileComparesAgainstWhatAnEarlierOneWrote)
 {
     Device d;

@@ -52,7 +52,8 @@ Json decodeObject(std::string_view text)
     Json value;
     try {
         value = Json::parse(text);
-    } catch (const nlohmann::json::parse_error &e) {
+    } catch (const nlohmann::json::exception &e) {
+        // parse_error, or out_of_range for a number beyond a double ("1e999").
         throw FormatError(std::string("Stored value is not JSON: ") + e.what());
     }
     if (!value.is_object())

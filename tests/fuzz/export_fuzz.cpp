@@ -1,0 +1,83 @@
+// Another device's export file, planned against a small store as an import does. Whatever the
+// plan would write must be what this device can read back: a key the store takes, a text its
+// record type reads (the check was made on the parsed file, the store keeps the compact text),
+// its own id as the key, and a merge stamp the stored text gives again (else the next import
+// decides differently).
+#include <simdjson.h>
+
+#include "core/storage/box_format.h"
+#include "core/storage/storage_service.h"
+#include "fuzz_support.h"
+#include "models/models.h"
+#include "models/service_catalog.h"
+#include "services/sync_exchange.h"
+
+using namespace scrubline;
+
+namespace {
+
+StorageService &store()
+{
+    static StorageService *s = [] {
+        auto *service = new StorageService(fuzz::scratch("export"), [](std::string_view) {});
+        service->init();
+        // Local copies for the file's records to be compared with, one older and one newer.
+        service->putMany("clients", {{"c1", R"({"id":"c1","name":"Ann","updatedAt":"2025-03-05T14:07:09.123"})"}});
+        service->putMany("jobs", {{"j1", R"({"id":"j1","createdAt":"2025-03-05T14:07:09.123Z","updatedAt":null})"}});
+        service->putMany("notes", {{"n1", R"({"id":"n1","updatedAt":"2031-01-01T00:00:00.000"})"}});
+        return service;
+    }();
+    return *s;
+}
+
+// The id the record type reads from the text; none for "notes", which has no type.
+std::optional<std::string> readPlanned(std::string_view collection, const std::string &text)
+{
+    if (collection == "clients")
+        return Client::fromJsonText(text).id;
+    if (collection == "properties")
+        return Property::fromJsonText(text).id;
+    if (collection == "jobs")
+        return Job::fromJsonText(text).id;
+    if (collection == "invoices")
+        return Invoice::fromJsonText(text).id;
+    if (collection == "cleaners")
+        return Cleaner::fromJsonText(text).id;
+    if (collection == "service_catalog")
+        return CatalogService::fromJsonText(text).id;
+    return std::nullopt;
+}
+
+} // namespace
+
+SCRUBLINE_FUZZ_TARGET(export)
+{
+    StorageService &local = store();
+    static simdjson::dom::parser parser;
+    const simdjson::padded_string padded(reinterpret_cast<const char *>(data), size);
+    simdjson::dom::element root;
+    if (parser.parse(padded).get(root) != simdjson::SUCCESS || !root.is_object())
+        return 0; // runImport skips such a file
+
+    const sync::MergePlan plan = sync::planMerge(local, root);
+    for (std::size_t c = 0; c < sync::kCollections.size(); ++c) {
+        const std::string_view collection = sync::kCollections[c];
+        for (const sync::PlannedWrite &w : plan.writes[c]) {
+            const std::string where = std::string(collection) + " \"" + w.id + "\": ";
+            if (w.id.size() > storage::format::kMaxKeyLength)
+                fuzz::fail("export", where + "an id longer than a store key");
+            std::optional<std::string> id;
+            try {
+                id = readPlanned(collection, w.text);
+            } catch (const std::exception &e) {
+                fuzz::fail("export", where + "planned text does not read back: " + e.what() +
+                                         "\n  text: " + w.text);
+            }
+            if (id && *id != w.id)
+                fuzz::fail("export", where + "stored under another key than its id \"" + *id + "\"");
+            if (sync::storedRecordStamp(w.text) != w.stamp)
+                fuzz::fail("export", where + "the stored text gives another merge stamp: " + w.text);
+        }
+    }
+    return 0;
+}
