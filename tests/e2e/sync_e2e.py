@@ -445,7 +445,8 @@ class Harness:
         self.latency = collections.defaultdict(list)  # scale -> seconds from Sync Now to arrival
         self.approved = set()
         self.conflicts_seen = set()
-        self.drops = []  # (time, folder owner, missing ids) seen in a manifest after approval
+        self.members_seen = {}  # folder owner -> members its manifest has shown
+        self.drops = []  # (time, folder owner, ids) members that vanished from a manifest again
         self.events = []
         self.stop_monitor = threading.Event()
         self.sts = []
@@ -495,10 +496,15 @@ class Harness:
                     if "conflict" in n.lower():
                         self.conflicts_seen.add(n)
                 m = app.manifest()
-                if m is not None and self.approved:
-                    missing = self.approved - set(m.get("devices", {}))
-                    if missing:
-                        self.drops.append((round(time.monotonic() - T0, 1), app.name, sorted(missing)))
+                if m is None:
+                    continue
+                # A member this copy of the folder has already shown, gone from it again.
+                members = set(m.get("devices", {}))
+                seen = self.members_seen.setdefault(app.name, set())
+                missing = seen - members
+                if missing:
+                    self.drops.append((round(time.monotonic() - T0, 1), app.name, sorted(missing)))
+                seen |= members
             time.sleep(0.2)
 
     def folder_signature(self):
@@ -601,7 +607,7 @@ class Harness:
             new = a.approve_first_pending()
             log("group: %s approved %s in Manage Devices" % (a.name, ", ".join(sorted(new))))
             self.approved |= new
-            self.settle(quiet=2.5)
+        self.settle()
         if self.approved != {x.device_id for x in self.apps}:
             raise Failure("approved devices are %s" % sorted(self.approved))
         # Both send at once: two more writers of the manifest (each refreshes its entry).
@@ -638,10 +644,27 @@ class Harness:
         return winner
 
     def offline_device(self):
-        """b goes away with its Syncthing; a and c write meanwhile; b edits offline and comes
-        back. Does b catch up by itself (without pressing anything)?"""
+        """b's window is closed while Syncthing still delivers to its folder; then b's computer is
+        off (Syncthing too) while a and c write and b edits offline. After each return: does b
+        hold the others' new clients without anyone pressing anything?"""
         a, b, c = self.apps
         st_b = self.sts[1]
+
+        def caught_up(tags):
+            have = {r.get("email") for r in read_store(b.docs, "clients").values()}
+            return all("%s.%s@e2e.example" % (t, x.name) in have for t in tags for x in (a, c))
+
+        b.stop()
+        log("offline: b's window closed, its Syncthing running")
+        for app, other in ((a, c), (c, a)):
+            self.add_and_sync(app, "closed", "small", [other])
+        self.settle()  # delivered into b's folder while b's app is down
+        b.start()
+        self.settle()
+        self.results["catch_up_after_restart_files_already_there"] = caught_up(["closed"])
+        log("offline: b restarted; holds what arrived while it was closed:",
+            self.results["catch_up_after_restart_files_already_there"])
+
         b.stop()
         st_b.stop()
         log("offline: b and its Syncthing stopped")
@@ -649,14 +672,13 @@ class Harness:
             self.add_and_sync(app, "off", "small", [other])
         target = next(w for w in self.writes if w[0] == "clients" and w[4] == c.name)
         self.edit_offline(b, target[1], {"phone": "555-3333"}, datetime.datetime.now())
+        b.start()  # the window first, so the others' files arrive while it watches
         st_b.start()
-        b.start()
-        log("offline: b back")
+        log("offline: b and its Syncthing back")
         self.settle()
-        have = {r.get("email") for r in read_store(b.docs, "clients").values()}
-        caught_up = all(e in have for e in ("off.a@e2e.example", "off.c@e2e.example"))
-        self.results["restart_catch_up_without_sync_now"] = caught_up
-        log("offline: b holds a's and c's new clients without pressing anything:", caught_up)
+        self.results["catch_up_after_restart_files_arriving_later"] = caught_up(["off"])
+        log("offline: b holds what a and c wrote while it was off:",
+            self.results["catch_up_after_restart_files_arriving_later"])
         b.sync_now()
         self.settle()
 
@@ -682,9 +704,10 @@ class Harness:
         self.spread(a, [b, c], lambda store: gen_clients <= store.keys(), pressed, "initial", timeout=300)
         self.settle(timeout=300)
 
-    def final_round(self):
-        """Sync Now on each device in turn: sends every offline edit and merges any conflict copy."""
-        for app in self.apps:
+    def final_round(self, apps):
+        """Sync Now on each device in turn: sends every offline edit and merges any conflict copy
+        left by the last concurrent manifest writes (the app merges them when it reads)."""
+        for app in apps:
             app.sync_now(timeout=60)
             self.settle(timeout=300)
 
@@ -761,11 +784,12 @@ class Harness:
         self.same_record_race()
         if mode == "full":
             self.offline_device()
-        self.final_round()
-        if mode == "full":
+            self.final_round(self.apps)
             self.grow_to_scale()
             self.write_rounds(2, "large", "big")
-            self.final_round()
+            self.final_round(self.apps)
+        else:
+            self.final_round(self.apps[:1])
         problems = self.check()
         self.results["latency"] = self.figures()
         self.results["mode"] = mode
