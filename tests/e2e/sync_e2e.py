@@ -398,21 +398,21 @@ class App:
 
     def approve_first_pending(self):
         """Settings -> Manage Devices -> the first pending device's approve button."""
-        manifest = self.manifest() or {}
-        approved_before = set(manifest.get("devices", {}))
         self.open_settings()
         self.tab(TABS_MANAGE_DEVICES)
         self.key("space")
         time.sleep(1.5)  # the page reads the manifest (merging any conflict copy) when it opens
         manifest = self.manifest() or {}
-        pending = list(manifest.get("pendingDevices", {}))
+        pending = set(manifest.get("pendingDevices", {}))
         if not pending:
             raise Failure("%s: nothing pending to approve (%s)" % (self.name, manifest))
-        others = len(manifest.get("devices", {})) - 1
-        self.tab(TABS_FIRST_APPROVE + others)
+        approved_before = set(manifest.get("devices", {}))
+        self.tab(TABS_FIRST_APPROVE + len(approved_before) - 1)
         self.key("space")
         new = self.checked("approval", lambda: set((self.manifest() or {}).get("devices", {})) -
                            approved_before, 8)
+        if not new <= pending:
+            raise Failure("%s: %s became members, but only %s were pending" % (self.name, new, pending))
         return new
 
     def add_client(self, first, last, email, phone):
@@ -446,7 +446,8 @@ class Harness:
         self.approved = set()
         self.conflicts_seen = set()
         self.members_seen = {}  # folder owner -> members its manifest has shown
-        self.drops = []  # (time, folder owner, ids) members that vanished from a manifest again
+        self.drops = []  # members that vanished from a copy of the manifest and came back
+        self.open_drops = {}  # (folder owner, device) -> since when it is missing
         self.events = []
         self.stop_monitor = threading.Event()
         self.sts = []
@@ -498,12 +499,17 @@ class Harness:
                 m = app.manifest()
                 if m is None:
                     continue
-                # A member this copy of the folder has already shown, gone from it again.
+                # A member this copy of the folder has already shown, gone from it again: one
+                # episode from the first look without it to the first look with it back.
                 members = set(m.get("devices", {}))
                 seen = self.members_seen.setdefault(app.name, set())
-                missing = seen - members
-                if missing:
-                    self.drops.append((round(time.monotonic() - T0, 1), app.name, sorted(missing)))
+                now = round(time.monotonic() - T0, 1)
+                for dev in seen - members:
+                    self.open_drops.setdefault((app.name, dev), now)
+                for (folder, dev), since in list(self.open_drops.items()):
+                    if folder == app.name and dev in members:
+                        self.drops.append({"folder": folder, "device": dev, "from_s": since, "to_s": now})
+                        del self.open_drops[(folder, dev)]
                 seen |= members
             time.sleep(0.2)
 
@@ -592,24 +598,43 @@ class Harness:
         return record
 
     # ---- the scenarios ----
-    def form_group(self):
+    def form_group(self, split):
+        """a creates the group; b and c ask to join at the same moment (two writers of the
+        manifest at once) and a approves them on its Manage Devices screen. With split, c's
+        Syncthing is down while c chooses the folder, as on a new computer whose folder has not
+        arrived yet: c starts a group of its own, which meets a's once its Syncthing runs."""
         a, b, c = self.apps
+        st_c = self.sts[2]
+        if split:
+            st_c.stop()
         a.choose_folder()
         log("group: %s created the manifest" % a.name)
         self.approved.add(a.device_id)
-        for x in (b, c):
+        joiners = [b] if split else [b, c]
+        for x in joiners:
             wait_for("the manifest to reach " + x.name, lambda x=x: x.manifest(), 30)
-        # Both ask to join at the same moment: two writers of the manifest at once.
-        parallel([b.choose_folder, c.choose_folder])
-        log("group: %s and %s asked to join at once" % (b.name, c.name))
+        parallel([x.choose_folder for x in ([b, c] if split else joiners)])
+        log("group: %s asked to join at once" % " and ".join(x.name for x in [b, c]))
+        if split:
+            log("group: c's own manifest: admins %s" % (c.manifest() or {}).get("adminDevices"))
+            st_c.start()
         self.settle()
-        for _ in range(2):
+        for _ in joiners:
             new = a.approve_first_pending()
             log("group: %s approved %s in Manage Devices" % (a.name, ", ".join(sorted(new))))
             self.approved |= new
         self.settle()
+        m = a.manifest() or {}
+        members = set(m.get("devices", {}))
+        self.results["admitted_without_approval"] = sorted(members - self.approved)
+        self.results["admins_after_joining"] = m.get("adminDevices")
+        if split:
+            log("group: members %s, admins %s; approved by a: %s" % (
+                sorted(members), m.get("adminDevices"), sorted(self.approved)))
+        # Later checks hold every member to the rules of an approved one.
+        self.approved |= members
         if self.approved != {x.device_id for x in self.apps}:
-            raise Failure("approved devices are %s" % sorted(self.approved))
+            raise Failure("members are %s" % sorted(self.approved))
         # Both send at once: two more writers of the manifest (each refreshes its entry).
         parallel([b.sync_now, c.sync_now])
         self.settle()
@@ -634,9 +659,9 @@ class Harness:
         winner = self.edit_offline(c, cid, {"phone": "555-2222", "lastName": "Edited On C"},
                                    now + datetime.timedelta(milliseconds=400))
         parallel([b.start, c.start])
-        parallel([b.sync_now, c.sync_now])
+        pressed = parallel([b.sync_now, c.sync_now])
         self.spread(c, [a, b], lambda store: store.get(cid, {}).get("phone") == "555-2222",
-                    time.monotonic(), "race", timeout=60)
+                    max(pressed), "race", timeout=60)
         self.settle()
         self.results["race"] = {x.name: read_store(x.docs, "clients").get(cid, {}).get("phone")
                                 for x in self.apps}
@@ -744,7 +769,9 @@ class Harness:
         conflicts_left = sorted("%s/%s" % (app.name, n) for app in self.apps
                                 for n in os.listdir(app.folder) if "conflict" in n.lower())
         self.results.update({
-            "records_written": len(self.writes),
+            "ui_adds": sum(1 for w in self.writes if w[4] in ("a", "b", "c")),
+            "offline_edits": sum(1 for w in self.writes if w[4].endswith("(offline)")),
+            "generated": sum(1 for w in self.writes if w[4] == "gen"),
             "records_in_union": len(newest),
             "records_lost_everywhere": sorted(lost),
             "records_missing": {k: len(v) for k, v in missing.items()},
@@ -752,8 +779,8 @@ class Harness:
             "missing_examples": {k: v[:5] for k, v in missing.items() if v},
             "stale_examples": {k: v[:5] for k, v in stale.items() if v},
             "members_lost": members_lost,
-            "member_drops_seen": self.drops[:20],
-            "member_drop_observations": len(self.drops),
+            "member_drops_seen": self.drops + [{"folder": f, "device": d, "from_s": t, "to_s": None}
+                                               for (f, d), t in self.open_drops.items()],
             "conflict_copies_seen": sorted(self.conflicts_seen),
             "conflict_copies_left": conflicts_left,
         })
@@ -779,7 +806,7 @@ class Harness:
     def run(self):
         mode = self.args.mode
         self.setup()
-        self.form_group()
+        self.form_group(split=mode == "full")
         self.write_rounds(1 if mode == "short" else 3, "small", "w")
         self.same_record_race()
         if mode == "full":
@@ -797,22 +824,55 @@ class Harness:
         return problems
 
 
-def parallel(calls):
-    errors = []
+def summary(r):
+    def lat(key):
+        f = r.get("latency", {}).get(key)
+        return "median %.2f s, worst %.2f s (%d samples)" % (f["median_s"], f["worst_s"], f["samples"]) if f else "-"
+    rows = [
+        ("mode, duration", "%s, %s s" % (r.get("mode"), r.get("duration_s"))),
+        ("records written", "%s UI adds, %s offline edits, %s generated" % (
+            r.get("ui_adds"), r.get("offline_edits"), r.get("generated"))),
+        ("records lost everywhere", len(r.get("records_lost_everywhere", []))),
+        ("stores missing a record", r.get("records_missing")),
+        ("stores holding an older version", r.get("records_stale")),
+        ("approved members lost (end)", r.get("members_lost") or "none"),
+        ("members vanishing meanwhile", "; ".join(
+            "%s gone from %s's copy %s-%s s" % (d["device"], d["folder"], d["from_s"], d["to_s"])
+            for d in r.get("member_drops_seen", [])) or "none"),
+        ("admitted without approval", r.get("admitted_without_approval") or "none"),
+        ("conflict copies seen / left", "%d / %d" % (len(r.get("conflict_copies_seen", [])),
+                                                     len(r.get("conflict_copies_left", [])))),
+        ("same record, two devices", r.get("race")),
+        ("restart: merged what came while closed", r.get("catch_up_after_restart_files_already_there", "-")),
+        ("restart: merged what came after start", r.get("catch_up_after_restart_files_arriving_later", "-")),
+        ("latency, small stores", lat("small")),
+        ("latency, race edit", lat("race")),
+        ("latency, 1,000 clients arriving", lat("initial")),
+        ("latency, 1,000-client stores", lat("large")),
+        ("problems", "; ".join(r.get("problems", [])) or "none"),
+    ]
+    return "\n".join("%-40s %s" % (k, v) for k, v in rows)
 
-    def run(call):
+
+def parallel(calls):
+    """Runs the calls at once (each drives its own display); their results in order."""
+    errors = []
+    results = [None] * len(calls)
+
+    def run(i, call):
         try:
-            call()
+            results[i] = call()
         except BaseException as e:  # reported below, on the main thread
             errors.append(e)
 
-    threads = [threading.Thread(target=run, args=(c,)) for c in calls]
+    threads = [threading.Thread(target=run, args=(i, c)) for i, c in enumerate(calls)]
     for t in threads:
         t.start()
     for t in threads:
         t.join()
     if errors:
         raise errors[0]
+    return results
 
 
 def main():
@@ -847,7 +907,7 @@ def main():
     finally:
         h.teardown()
     h.results["problems"] = problems
-    print(json.dumps(h.results, indent=2, default=str))
+    print(summary(h.results))
     if args.report:
         Path(args.report).write_text(json.dumps(h.results, indent=2, default=str))
     if problems:
