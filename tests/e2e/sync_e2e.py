@@ -282,12 +282,15 @@ class App:
         out = open(self.h.work / ("app-%s.log" % self.name), "ab")
         self.proc = subprocess.Popen([str(self.h.app)], env=self.env(), stdout=out, stderr=out,
                                      start_new_session=True)
-        found = subprocess.run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible",
-                                "--name", "^Scrubline$"], env=self.env(), capture_output=True,
-                               text=True)
-        if found.returncode != 0 or not found.stdout.split():
+        # Polled: "search --sync" dies on an X error when a window goes away while it looks.
+        def window():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Scrubline$"],
+                                   env=self.env(), capture_output=True, text=True)
+            return found.stdout.split()[0] if found.stdout.split() else None
+        try:
+            self.win = wait_for("the window", window, 30, 0.2)
+        except Failure:
             raise Failure("%s: the window did not appear" % self.name)
-        self.win = found.stdout.split()[0]
         self.xdo("windowactivate", "--sync", self.win, check=False)
         time.sleep(2)  # first frames
 
@@ -471,7 +474,8 @@ class Harness:
             app.display.start()
         parallel([app.start for app in self.apps])
         log("apps: 3 windows up")
-        threading.Thread(target=self.monitor, daemon=True).start()
+        self.monitor_thread = threading.Thread(target=self.monitor, daemon=True)
+        self.monitor_thread.start()
 
     def teardown(self):
         self.stop_monitor.set()
@@ -738,6 +742,8 @@ class Harness:
 
     # ---- the verdict ----
     def check(self):
+        self.stop_monitor.set()
+        self.monitor_thread.join()
         stores = {app.name: {coll: read_store(app.docs, coll) for coll in COLLECTIONS} for app in self.apps}
         newest = {}
         for coll in COLLECTIONS:
