@@ -103,6 +103,12 @@ def stamp_of(record):
     return t
 
 
+def is_conflict_copy(name):
+    # Hidden names are temporaries: Syncthing's own ".syncthing.*.tmp" downloads (one whose source
+    # vanished mid-pull stays for a day, then Syncthing removes it) and the app's ".*.tmp".
+    return "conflict" in name.lower() and not name.startswith(".")
+
+
 def read_store(docs, collection):
     path = docs / (collection + ".box")
     if not path.exists():
@@ -451,7 +457,6 @@ class Harness:
         self.members_seen = {}  # folder owner -> members its manifest has shown
         self.drops = []  # members that vanished from a copy of the manifest and came back
         self.open_drops = {}  # (folder owner, device) -> since when it is missing
-        self.events = []
         self.stop_monitor = threading.Event()
         self.sts = []
         self.apps = []
@@ -498,7 +503,7 @@ class Harness:
                 except OSError:
                     continue
                 for n in names:
-                    if "conflict" in n.lower():
+                    if is_conflict_copy(n):
                         self.conflicts_seen.add(n)
                 m = app.manifest()
                 if m is None:
@@ -558,13 +563,24 @@ class Harness:
     def record_write(self, collection, record, who):
         self.writes.append((collection, record["id"], stamp_of(record), record, who))
 
-    def spread(self, writer, receivers, match, pressed, scale, timeout=90):
+    def spread(self, writer, receivers, match, pressed, scale, timeout=90, inodes=None):
         """Waits until every receiver's store holds a record that `match` accepts; adds the time
-        from the Sync Now press to each arrival to the latency figures."""
+        from the Sync Now press to each arrival to the latency figures. With `inodes` (the
+        writer's export file in each receiver's folder before the press), also times Syncthing's
+        delivery: the file is replaced by a rename, so a new inode means a new version."""
         pending = {r.name: r for r in receivers}
         arrived = {}
+        undelivered = dict(inodes or {})
         end = time.monotonic() + timeout
         while pending:
+            for name, before in list(undelivered.items()):
+                r = next(x for x in receivers if x.name == name)
+                try:
+                    if (r.folder / writer.export_file.name).stat().st_ino != before:
+                        self.latency[scale + " delivery"].append(time.monotonic() - pressed)
+                        del undelivered[name]
+                except OSError:
+                    pass
             for name, r in list(pending.items()):
                 try:
                     if match(read_store(r.docs, "clients")):
@@ -584,10 +600,17 @@ class Harness:
         email = "%s.%s@e2e.example" % (tag, app.name)
         record = app.add_client("E2e", "%s %s" % (tag, app.name.upper()), email, "555-%04d" % (len(self.writes) % 10000))
         self.record_write("clients", record, app.name)
+
+        def inode(r):
+            try:
+                return (r.folder / app.export_file.name).stat().st_ino
+            except OSError:
+                return None
+        inodes = {r.name: inode(r) for r in receivers}
         pressed = app.sync_now()
         if receivers:
             self.spread(app, receivers, lambda store: any(c.get("email") == email for c in store.values()),
-                        pressed, scale)
+                        pressed, scale, inodes=inodes)
         return record
 
     def edit_offline(self, app, client_id, changes, when):
@@ -773,7 +796,7 @@ class Harness:
             if gone:
                 members_lost[app.name] = gone
         conflicts_left = sorted("%s/%s" % (app.name, n) for app in self.apps
-                                for n in os.listdir(app.folder) if "conflict" in n.lower())
+                                for n in os.listdir(app.folder) if is_conflict_copy(n))
         self.results.update({
             "ui_adds": sum(1 for w in self.writes if w[4] in ("a", "b", "c")),
             "offline_edits": sum(1 for w in self.writes if w[4].endswith("(offline)")),
@@ -855,6 +878,8 @@ def summary(r):
         ("latency, race edit", lat("race")),
         ("latency, 1,000 clients arriving", lat("initial")),
         ("latency, 1,000-client stores", lat("large")),
+        ("  of which Syncthing delivery, small", lat("small delivery")),
+        ("  of which Syncthing delivery, 1,000", lat("large delivery")),
         ("problems", "; ".join(r.get("problems", [])) or "none"),
     ]
     return "\n".join("%-40s %s" % (k, v) for k, v in rows)
