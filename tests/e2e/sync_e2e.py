@@ -8,8 +8,10 @@ The scenario: the first device creates the group, the other two ask to join at t
 (two writers of the manifest at once), the admin approves both on its Manage Devices screen; every
 device adds clients through its window and presses Sync Now while the harness times how long the
 record takes to reach the other two stores; two devices edit the same client within a second and
-sync at once; (--full) a device goes offline with its Syncthing, edits while away and comes back;
-(--full) the same at the 1,000-client scale. Once the folder has settled, every store must hold the
+sync at once; (--full) a device chooses its folder before Syncthing has brought the manifest
+(a group of its own that meets the first one), a device's window is closed while its Syncthing
+delivers, a device goes offline with its Syncthing, edits while away and comes back, and the
+writes are repeated with a 1,000-client business in every store. Once the folder has settled, every store must hold the
 newest version of every record, the manifest every approved device, and no conflict copy may be left.
 
 Usage: sync_e2e.py --app path/to/scrubline [--short|--full] [--gen path/to/scrubline-gen]
