@@ -30,5 +30,12 @@ def live_values(data):
     return live
 
 
-values = live_values(open(sys.argv[1], "rb").read())
-print(json.dumps([json.loads(v) for v in values.values()]))
+def read_values(path):
+    """The live records of the box file at path, key to value text."""
+    with open(path, "rb") as f:
+        return live_values(f.read())
+
+
+if __name__ == "__main__":
+    values = read_values(sys.argv[1])
+    print(json.dumps([json.loads(v) for v in values.values()]))

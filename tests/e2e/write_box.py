@@ -17,7 +17,15 @@ def frame(key, value):
     return head + struct.pack("<I", zlib.crc32(head))
 
 
-with open(sys.argv[1], "ab") as out:
+def append(path, pairs):
+    """Appends (key, value) pairs to the box file at path in one write; a value None is a deletion."""
+    with open(path, "ab") as out:
+        out.write(b"".join(frame(key, value) for key, value in pairs))
+
+
+if __name__ == "__main__":
+    pairs = []
     for pair in sys.argv[2:]:
         key, _, value = pair.partition("=")
-        out.write(frame(key, value if value else None))
+        pairs.append((key, value if value else None))
+    append(sys.argv[1], pairs)
