@@ -159,8 +159,63 @@ void writeManifest(const std::filesystem::path &folder, const Json &manifest)
     writeFileAtomically(folder / kManifestName, manifest.dump(2));
 }
 
+namespace {
+
+// Both name their creator, and not the same one: a device chose the folder before the
+// group's manifest had reached it, and started a group of its own.
+bool fromAnotherGroup(const Json &a, const Json &b)
+{
+    const auto x = a.find("createdBy"), y = b.find("createdBy");
+    return x != a.end() && y != b.end() && x->is_string() && y->is_string() && *x != *y;
+}
+
+std::size_t memberCount(const Json &manifest)
+{
+    const auto devices = manifest.find(kDevices);
+    return devices == manifest.end() ? 0 : devices->size();
+}
+
+// The devices of `other` that `group` does not know ask to join it, as if each had chosen
+// the folder itself: membership and admin rights come only from the group's own admins.
+void addAsRequests(Json &group, const Json &other)
+{
+    const Json &members = objectMember(group, kDevices);
+    Json &pending = objectMember(group, kPending);
+    const auto request = [&](const std::string &id, const Json &entry, const char *when) {
+        if (members.contains(id) || pending.contains(id))
+            return;
+        Json ask = Json::object();
+        const auto name = entry.find("name");
+        ask["name"] = name != entry.end() && name->is_string() ? *name : Json("Unnamed Device");
+        const auto stamp = entry.find(when);
+        if (stamp != entry.end() && stamp->is_string())
+            ask["requestedAt"] = *stamp;
+        pending[id] = std::move(ask);
+    };
+    if (const auto devices = other.find(kDevices); devices != other.end())
+        for (const auto &[id, entry] : devices->items())
+            request(id, entry, "lastSeen");
+    if (const auto asking = other.find(kPending); asking != other.end())
+        for (const auto &[id, entry] : asking->items())
+            request(id, entry, "requestedAt");
+}
+
+} // namespace
+
 void mergeManifest(Json &into, const Json &other)
 {
+    if (fromAnotherGroup(into, other)) {
+        // The group with more members stays (on a tie, the one already in place): the
+        // newcomer's own one-device group is the usual other side.
+        if (memberCount(other) > memberCount(into)) {
+            Json group = other;
+            addAsRequests(group, into);
+            into = std::move(group);
+        } else {
+            addAsRequests(into, other);
+        }
+        return;
+    }
     for (const auto &[key, value] : other.items()) {
         if (!into.contains(key))
             into[key] = value;

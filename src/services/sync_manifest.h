@@ -41,7 +41,8 @@ void checkManifest(const Json &manifest);
 
 // Union of the two: devices (the newer "lastSeen" wins for a device in both),
 // pending devices and admins; members `into` lacks are appended. A device
-// that is a member no longer waits.
+// that is a member no longer waits. A manifest of another group (another "createdBy")
+// grants nothing: the larger group stays and the other's devices become pending requests.
 void mergeManifest(Json &into, const Json &other);
 
 // Registers a device in the manifest of `folder` (read afresh): a new group

@@ -301,6 +301,38 @@ TEST_F(Manifest, ConflictCopiesAreMergedAndRemoved)
     EXPECT_FALSE((*merged)["pendingDevices"].contains("p1"));
 }
 
+// A device that chose the folder before the manifest reached it made a group of its own; when
+// the two files meet, it only asks to join the larger group, whichever file the sync tool kept.
+TEST_F(Manifest, AGroupStartedElsewhereGrantsNothing)
+{
+    const Json office = Json::parse(R"({"createdBy": "a", "adminDevices": ["a"],
+        "devices": {"a": {"name": "Office", "role": "admin", "lastSeen": "2025-03-05T10:00:00.000Z"},
+                    "b": {"name": "Laptop", "role": "member", "lastSeen": "2025-03-05T11:00:00.000Z"}},
+        "pendingDevices": {"p": {"name": "Phone", "requestedAt": "2025-03-05T09:00:00.000Z"}}})");
+    const Json van = Json::parse(R"({"createdBy": "c", "adminDevices": ["c"],
+        "devices": {"c": {"name": "Van", "role": "admin", "lastSeen": "2025-03-05T12:00:00.000Z"}},
+        "pendingDevices": {}})");
+    for (const bool officeKept : {true, false}) {
+        SCOPED_TRACE(officeKept ? "the office's file kept" : "the van's file kept");
+        const Json &kept = officeKept ? office : van;
+        const Json &copy = officeKept ? van : office;
+        writeFile(manifestPath(), kept.dump(2));
+        writeFile(share.path() / "sync-manifest.sync-conflict-20250305-120000-VAN.json", copy.dump(2));
+        Device a(share.path());
+        const auto m = a.sync->readManifest();
+        ASSERT_TRUE(m);
+        EXPECT_EQ((*m)["createdBy"], "a");
+        EXPECT_EQ((*m)["adminDevices"], Json::array({"a"}));
+        EXPECT_EQ((*m)["devices"].size(), 2u);
+        EXPECT_FALSE((*m)["devices"].contains("c"));
+        EXPECT_EQ((*m)["pendingDevices"]["c"],
+                  (Json{{"name", "Van"}, {"requestedAt", "2025-03-05T12:00:00.000Z"}}));
+        EXPECT_TRUE((*m)["pendingDevices"].contains("p"));
+        EXPECT_EQ(onDisk(), *m);
+        EXPECT_EQ(folderNames(), std::vector<std::string>{"sync-manifest.json"});
+    }
+}
+
 TEST(SyncFiles, NameFilters)
 {
     struct Row
