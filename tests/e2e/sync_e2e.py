@@ -653,6 +653,12 @@ class Harness:
             log("group: %s approved %s in Manage Devices" % (a.name, ", ".join(sorted(new))))
             self.approved |= new
         self.settle()
+        if split:
+            # The two groups met: c's own group grants nothing, c waits in a's like a newcomer.
+            new = a.approve_first_pending()
+            log("group: the groups met; %s approved %s in Manage Devices" % (a.name, ", ".join(sorted(new))))
+            self.approved |= new
+            self.settle()
         m = a.manifest() or {}
         members = set(m.get("devices", {}))
         self.results["admitted_without_approval"] = sorted(members - self.approved)
