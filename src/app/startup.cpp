@@ -104,7 +104,9 @@ QQuickWindow *loadInterface(QQmlApplicationEngine &engine, AppServices &services
         const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
         QMetaObject::invokeMethod(
             AppContext::instance(),
-            [text] { AppContext::instance()->snackBar()->show(text, SnackBarQueue::kPersistentMs); },
+            [text] {
+                AppContext::instance()->snackBar()->show(text, SnackBarQueue::kPersistentMs);
+            },
             Qt::QueuedConnection);
     });
     addModuleImportPath(engine);

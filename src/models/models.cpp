@@ -1,8 +1,8 @@
 #include "models/models.h"
 
+#include "core/text/unicode_text.h"
 #include "models/json_read.h"
 #include "models/json_scan.h"
-#include "core/text/unicode_text.h"
 
 #include <cstring>
 

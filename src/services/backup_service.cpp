@@ -216,8 +216,9 @@ CheckedBackup BackupService::check(std::string_view text)
         // A number beyond a double ("1e999"); nlohmann's text ends with the number in quotes.
         const std::string what = e.what();
         const std::size_t at = what.find('\'');
-        throw BackupError("the file holds a number too large to read" +
-                          (at == std::string::npos ? std::string() : " (" + shortened(what.substr(at)) + ")"));
+        throw BackupError(
+            "the file holds a number too large to read" +
+            (at == std::string::npos ? std::string() : " (" + shortened(what.substr(at)) + ")"));
     }
     if (!root.is_object())
         throw BackupError("the file holds " + kindOf(root) + ", not a backup object");

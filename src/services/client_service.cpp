@@ -1,7 +1,7 @@
 #include "services/client_service.h"
 
-#include <algorithm>
 #include <QString>
+#include <algorithm>
 
 #include "core/time/ids.h"
 

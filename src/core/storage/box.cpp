@@ -447,9 +447,8 @@ void Box::maybeCompact()
     if (m_deadFrames <= format::kCompactionDeadThreshold)
         return;
     const std::size_t live = liveCount();
-    if (live != 0 &&
-        static_cast<double>(m_deadFrames) / static_cast<double>(live) <=
-            format::kCompactionRatioThreshold)
+    if (live != 0 && static_cast<double>(m_deadFrames) / static_cast<double>(live) <=
+                         format::kCompactionRatioThreshold)
         return;
     // The write that got here is on disk and stays acknowledged: a failed
     // compaction is reported once and tried again after a growing number of
@@ -461,7 +460,8 @@ void Box::maybeCompact()
         m_compactFailures = 0;
     } catch (const std::exception &e) {
         if (m_compactFailures == 0)
-            m_warn(std::string(e.what()) + " (" + m_name + "; the data is safe, compaction will be retried)");
+            m_warn(std::string(e.what()) + " (" + m_name +
+                   "; the data is safe, compaction will be retried)");
         ++m_compactFailures;
         m_compactBackoff = 16u << std::min(m_compactFailures - 1, 6u);
     }

@@ -28,7 +28,10 @@ void checkFault(FileOp op, const std::filesystem::path &path)
 
 } // namespace
 
-void setFaultHook(FaultHook hook) { g_faultHook.store(hook); }
+void setFaultHook(FaultHook hook)
+{
+    g_faultHook.store(hook);
+}
 
 File::File(const std::filesystem::path &path, Mode mode) : m_path(path)
 {

@@ -155,7 +155,8 @@ void CleanersViewModel::removeCleaner(const QString &id)
     try {
         m_cleanerHolder->remove(id.toStdString());
     } catch (const std::exception &e) {
-        AppContext::reportFailure(QStringLiteral("Could not delete the cleaner"), QString::fromUtf8(e.what()));
+        AppContext::reportFailure(QStringLiteral("Could not delete the cleaner"),
+                                  QString::fromUtf8(e.what()));
     }
 }
 

@@ -247,7 +247,8 @@ void ClientDetailViewModel::setStatus(int status)
         m_clientHolder->updateClient(client->copyWith(statuses[static_cast<std::size_t>(status)]));
     } catch (const std::exception &e) {
         // The badge keeps the old status.
-        AppContext::reportFailure(QStringLiteral("Could not change the status"), QString::fromUtf8(e.what()));
+        AppContext::reportFailure(QStringLiteral("Could not change the status"),
+                                  QString::fromUtf8(e.what()));
     }
 }
 

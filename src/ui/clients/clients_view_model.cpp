@@ -189,7 +189,8 @@ void ClientsViewModel::removeClient(const QString &id)
     try {
         m_holder->remove(id.toStdString());
     } catch (const std::exception &e) {
-        AppContext::reportFailure(QStringLiteral("Could not delete the client"), QString::fromUtf8(e.what()));
+        AppContext::reportFailure(QStringLiteral("Could not delete the client"),
+                                  QString::fromUtf8(e.what()));
     }
 }
 

@@ -87,7 +87,8 @@ void PropertiesViewModel::removeProperty(const QString &id)
     try {
         m_propertyHolder->remove(id.toStdString());
     } catch (const std::exception &e) {
-        AppContext::reportFailure(QStringLiteral("Could not delete the property"), QString::fromUtf8(e.what()));
+        AppContext::reportFailure(QStringLiteral("Could not delete the property"),
+                                  QString::fromUtf8(e.what()));
     }
 }
 

@@ -54,7 +54,8 @@ void CalendarCardViewModel::setSyncEnabled(bool on)
         }
     } catch (const std::exception &e) {
         // The switch shows what is stored.
-        AppContext::reportFailure(QStringLiteral("Could not save the setting"), QString::fromUtf8(e.what()));
+        AppContext::reportFailure(QStringLiteral("Could not save the setting"),
+                                  QString::fromUtf8(e.what()));
     }
     emit changed();
 }
@@ -120,7 +121,8 @@ bool SelectCalendarViewModel::choose(int index)
     try {
         m_container.syncService().setCalendarId(id.toStdString());
     } catch (const std::exception &e) {
-        AppContext::reportFailure(QStringLiteral("Could not save the setting"), QString::fromUtf8(e.what()));
+        AppContext::reportFailure(QStringLiteral("Could not save the setting"),
+                                  QString::fromUtf8(e.what()));
         return false;
     }
     m_container.calendarEventSync().scheduleWrite();
