@@ -68,6 +68,17 @@ def log(*parts):
     print("[%6.1f] %s" % (time.monotonic() - T0, " ".join(str(p) for p in parts)), flush=True)
 
 
+
+def end_process(proc):
+    """Asks a process to end, and kills it after 10 s."""
+    if proc and proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
 class Failure(Exception):
     pass
 
@@ -164,13 +175,7 @@ class Syncthing:
         wait_for("Syncthing %s's REST API" % self.name, self.ping, 30, 0.2)
 
     def stop(self):
-        if self.proc and self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        end_process(self.proc)
         self.proc = None
 
     def ping(self):
@@ -303,13 +308,7 @@ class App:
         time.sleep(2)  # first frames
 
     def stop(self):
-        if self.proc and self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        end_process(self.proc)
         self.proc = None
 
     # ---- driving the window ----
