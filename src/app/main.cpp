@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
 
     std::unique_ptr<scrubline::AppServices> services;
     try {
-        services = scrubline::AppServices::open(scrubline::documentsDirectory());
+        services = scrubline::AppServices::open(scrubline::documentsDirectory(), true);
     } catch (const scrubline::StartupError &e) {
         return scrubline::reportStartupFailure(app, QString::fromStdString(e.what()));
     }
@@ -30,6 +30,10 @@ int main(int argc, char *argv[])
     if (!window)
         return scrubline::reportStartupFailure(app, QStringLiteral("Scrubline cannot load its interface."));
     scrubline::prepareWindow(*window);
+    // The start-up benchmark times launch to first frame from outside: with this option the app
+    // says when its first frame is on screen and quits.
+    if (app.arguments().contains(QStringLiteral("--quit-after-first-frame")))
+        scrubline::quitAfterFirstFrame(*window);
     scrubline::showWindow(*window);
     return app.exec();
 }

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <atomic>
 #include <cstdio>
 
 #include "core/storage/storage_service.h"
@@ -31,12 +32,28 @@ bool shouldStartWatching(bool syncEnabled, const std::optional<std::string> &syn
 
 AppServices::~AppServices() = default;
 
-std::unique_ptr<AppServices> AppServices::open(const std::filesystem::path &documents)
+std::unique_ptr<AppServices> AppServices::open(const std::filesystem::path &documents,
+                                               bool inBackground)
 {
     std::unique_ptr<AppServices> app(new AppServices);
+    app->m_events = std::make_unique<QObject>();
     app->m_storage = std::make_unique<StorageService>(documents);
     try {
-        app->m_storage->init();
+        if (inBackground) {
+            AppServices *services = app.get();
+            app->m_storage->init(AppContainer::backgroundLoading(
+                [events = app->m_events.get(), services](std::string_view collection) {
+                    QMetaObject::invokeMethod(
+                        events,
+                        [services, name = std::string(collection)] {
+                            if (services->m_container)
+                                services->m_container->collectionLoaded(name);
+                        },
+                        Qt::QueuedConnection);
+                }));
+        } else {
+            app->m_storage->init();
+        }
     } catch (const std::exception &e) {
         throw StartupError("Scrubline cannot open its data in " + documents.string() + ".\n" +
                            e.what());
@@ -138,6 +155,22 @@ void showWindow(QQuickWindow &window)
     if (hasDisplay())
         window.raise();
     window.requestActivate();
+}
+
+void quitAfterFirstFrame(QQuickWindow &window)
+{
+    // frameSwapped comes from the render thread; print there, quit on the GUI thread.
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [] {
+            static std::atomic_flag said = ATOMIC_FLAG_INIT;
+            if (said.test_and_set())
+                return;
+            std::fputs("first frame\n", stdout);
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
 }
 
 bool hasDisplay()

@@ -15,6 +15,7 @@
 #include "services/update_service.h"
 
 class QGuiApplication;
+class QObject;
 class QQmlApplicationEngine;
 class QQuickWindow;
 
@@ -41,7 +42,10 @@ public:
     // Steps: the store (every collection open), the catalog seed, the sync service and its
     // watcher, the state container. Throws StartupError when the store cannot be opened or the
     // catalog cannot be seeded.
-    static std::unique_ptr<AppServices> open(const std::filesystem::path &documents);
+    // With `inBackground`, the large record collections open on a worker thread after this
+    // returns (the window need not wait for them); their holders load once each is open.
+    static std::unique_ptr<AppServices> open(const std::filesystem::path &documents,
+                                             bool inBackground = false);
     ~AppServices();
 
     StorageService &storage() { return *m_storage; }
@@ -52,6 +56,9 @@ public:
 private:
     AppServices() = default;
 
+    // Receives the worker's "collection open" notices on the GUI thread; outlives the store,
+    // whose destructor stops the worker.
+    std::unique_ptr<QObject> m_events;
     std::unique_ptr<StorageService> m_storage;
     std::unique_ptr<SyncService> m_sync;
     std::unique_ptr<AppContainer> m_container;
@@ -77,6 +84,8 @@ QQuickWindow *loadInterface(QQmlApplicationEngine &engine, AppServices &services
 // mouse pointer (the primary one when none), then shown and given the focus.
 void prepareWindow(QQuickWindow &window, QSize initial = {1200, 800});
 void showWindow(QQuickWindow &window);
+// Prints "first frame" on standard output once the window's first frame is swapped, then quits.
+void quitAfterFirstFrame(QQuickWindow &window);
 
 // Tells the user why the app cannot start: on stderr always, and in a small window with a Quit
 // button when there is a display. Returns the exit status (non-zero).

@@ -51,14 +51,20 @@ void CalendarEventSync::startWrite()
         done("The calendar " + *id + " cannot be written");
         return;
     }
-    // An unreadable list reads as empty: writing it would wipe every event.
+    // An unreadable list reads as empty: writing it would wipe every event. So does a list
+    // still loading; its change when it arrives asks for a write again.
     const ListHolderBase *lists[] = {&m_container.jobList(), &m_container.clientList(),
                                      &m_container.propertyList()};
-    for (const ListHolderBase *list : lists)
+    for (const ListHolderBase *list : lists) {
+        if (list->isLoading()) {
+            done(std::nullopt);
+            return;
+        }
         if (list->hasError()) {
             done(*list->error());
             return;
         }
+    }
 
     m_running = true;
     // Snapshots: the lists are immutable, so the worker reads them while the holders move on.

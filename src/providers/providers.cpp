@@ -23,8 +23,8 @@ std::string ListHolderBase::describe(const std::exception &e) const
 
 // ---- ClientListNotifier ----
 
-ClientListNotifier::ClientListNotifier(ClientService &service)
-    : ListHolder(service, "clients")
+ClientListNotifier::ClientListNotifier(ClientService &service, const StorageService &storage)
+    : ListHolder(service, storage, "clients")
 {
 }
 
@@ -51,8 +51,9 @@ void ClientListNotifier::remove(std::string_view id)
 
 // ---- PropertyListNotifier ----
 
-PropertyListNotifier::PropertyListNotifier(PropertyService &service)
-    : ListHolder(service, "properties")
+PropertyListNotifier::PropertyListNotifier(PropertyService &service,
+                                           const StorageService &storage)
+    : ListHolder(service, storage, "properties")
 {
 }
 
@@ -76,8 +77,9 @@ void PropertyListNotifier::remove(std::string_view id)
 
 // ---- JobListNotifier ----
 
-JobListNotifier::JobListNotifier(JobService &service, const Clock &clock)
-    : ListHolder(service, "jobs"), m_clock(clock)
+JobListNotifier::JobListNotifier(JobService &service, const StorageService &storage,
+                                 const Clock &clock)
+    : ListHolder(service, storage, "jobs"), m_clock(clock)
 {
 }
 
@@ -127,8 +129,8 @@ void JobListNotifier::unassignCleaner(std::string_view jobId, std::string_view c
 
 // ---- InvoiceListNotifier ----
 
-InvoiceListNotifier::InvoiceListNotifier(InvoiceService &service)
-    : ListHolder(service, "invoices")
+InvoiceListNotifier::InvoiceListNotifier(InvoiceService &service, const StorageService &storage)
+    : ListHolder(service, storage, "invoices")
 {
 }
 
@@ -148,8 +150,8 @@ void InvoiceListNotifier::remove(std::string_view id)
 
 // ---- CleanerListNotifier ----
 
-CleanerListNotifier::CleanerListNotifier(CleanerService &service)
-    : ListHolder(service, "cleaners")
+CleanerListNotifier::CleanerListNotifier(CleanerService &service, const StorageService &storage)
+    : ListHolder(service, storage, "cleaners")
 {
 }
 
@@ -176,8 +178,9 @@ void CleanerListNotifier::remove(std::string_view id)
 
 // ---- ServiceCatalogNotifier ----
 
-ServiceCatalogNotifier::ServiceCatalogNotifier(ServiceCatalogService &service)
-    : ListHolder(service, "service_catalog")
+ServiceCatalogNotifier::ServiceCatalogNotifier(ServiceCatalogService &service,
+                                               const StorageService &storage)
+    : ListHolder(service, storage, "service_catalog")
 {
 }
 
@@ -218,17 +221,26 @@ DemoDataService &AppContainer::demoDataService()
     return lazy(m_demoDataService, m_storage, m_clock);
 }
 
-ClientListNotifier &AppContainer::clientList() { return lazy(m_clientList, clientService()); }
+ClientListNotifier &AppContainer::clientList()
+{
+    return lazy(m_clientList, clientService(), m_storage);
+}
 PropertyListNotifier &AppContainer::propertyList()
 {
-    return lazy(m_propertyList, propertyService());
+    return lazy(m_propertyList, propertyService(), m_storage);
 }
-JobListNotifier &AppContainer::jobList() { return lazy(m_jobList, jobService(), m_clock); }
-InvoiceListNotifier &AppContainer::invoiceList() { return lazy(m_invoiceList, invoiceService()); }
-CleanerListNotifier &AppContainer::cleanerList() { return lazy(m_cleanerList, cleanerService()); }
+JobListNotifier &AppContainer::jobList() { return lazy(m_jobList, jobService(), m_storage, m_clock); }
+InvoiceListNotifier &AppContainer::invoiceList()
+{
+    return lazy(m_invoiceList, invoiceService(), m_storage);
+}
+CleanerListNotifier &AppContainer::cleanerList()
+{
+    return lazy(m_cleanerList, cleanerService(), m_storage);
+}
 ServiceCatalogNotifier &AppContainer::serviceCatalog()
 {
-    return lazy(m_serviceCatalog, serviceCatalogService());
+    return lazy(m_serviceCatalog, serviceCatalogService(), m_storage);
 }
 
 void AppContainer::setCalendarFolder(std::filesystem::path folder)
@@ -250,6 +262,37 @@ CalendarService &AppContainer::calendarService()
 }
 
 CalendarEventSync &AppContainer::calendarEventSync() { return lazy(m_calendarEventSync, *this); }
+
+StorageService::Background
+AppContainer::backgroundLoading(std::function<void(std::string_view collection)> opened)
+{
+    StorageService::Background background;
+    // The dashboard's figures need clients, jobs and invoices; the properties come next.
+    background.collections = {"clients", "jobs", "invoices", "properties"};
+    background.prepare = [](std::string_view collection,
+                            const storage::Box &box) -> std::shared_ptr<const void> {
+        if (collection == "clients")
+            return ClientService::prepareList(box);
+        if (collection == "jobs")
+            return JobService::prepareList(box);
+        if (collection == "invoices")
+            return InvoiceService::prepareList(box);
+        if (collection == "properties")
+            return PropertyService::prepareList(box);
+        return nullptr;
+    };
+    background.opened = std::move(opened);
+    return background;
+}
+
+void AppContainer::collectionLoaded(std::string_view collection)
+{
+    ListHolderBase *holders[] = {m_clientList.get(),  m_propertyList.get(), m_jobList.get(),
+                                 m_invoiceList.get(), m_cleanerList.get(),  m_serviceCatalog.get()};
+    for (ListHolderBase *h : holders)
+        if (h && h->collection() == collection && h->isLoading())
+            h->refresh();
+}
 
 void AppContainer::refreshAll()
 {

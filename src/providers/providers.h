@@ -10,12 +10,16 @@
 // throws, the exception reaches the caller and the list is left as it was.
 // When refresh itself cannot read the collection (a stored record is
 // unreadable), the list becomes empty, error() says why, and changed() is
-// still emitted; a later successful refresh clears the error.
+// still emitted; a later successful refresh clears the error. While the
+// collection's box is still opening in the background (a large store at
+// start-up) the list is empty and isLoading() is true; the container
+// refreshes the holder once the box is open.
 #pragma once
 
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +61,9 @@ public:
     // Why the last refresh could not read the collection, or none.
     const std::optional<std::string> &error() const { return m_error; }
     bool hasError() const { return m_error.has_value(); }
+    // The collection is still being read in the background: the empty list means "not known
+    // yet", not "none".
+    bool isLoading() const { return m_loading; }
 
     // Replaces the list with the service's getAll() and emits changed().
     virtual void refresh() = 0;
@@ -68,12 +75,14 @@ signals:
 
 protected:
     void setError(std::optional<std::string> error) { m_error = std::move(error); }
+    void setLoading(bool loading) { m_loading = loading; }
     // "Could not read <collection>: <reason>".
     std::string describe(const std::exception &e) const;
 
 private:
     std::string m_collection;
     std::optional<std::string> m_error;
+    bool m_loading = false;
 };
 
 // A holder of the list of T read through Service::getAllShared().
@@ -83,9 +92,10 @@ class ListHolder : public ListHolderBase
 public:
     using List = RecordList<T>;
 
-    // Reads the stored list at once, so the first state is the stored list.
-    ListHolder(Service &service, std::string collection)
-        : ListHolderBase(std::move(collection)), m_service(service),
+    // Reads the stored list at once, so the first state is the stored list (or, while the box
+    // is still opening, an empty list that is loading).
+    ListHolder(Service &service, const StorageService &storage, std::string collection)
+        : ListHolderBase(std::move(collection)), m_service(service), m_storage(storage),
           m_state(std::make_shared<const List>())
     {
         load();
@@ -112,22 +122,26 @@ private:
         // in place by the service instead of copied.
         m_state.reset();
         try {
-            m_state = m_service.getAllShared();
+            // Never wait for a box still opening: the container refreshes us when it is open.
+            setLoading(!m_storage.isLoaded(collection()));
+            m_state = isLoading() ? std::make_shared<const List>() : m_service.getAllShared();
             setError(std::nullopt);
         } catch (const std::exception &e) {
+            setLoading(false);
             m_state = std::make_shared<const List>();
             setError(describe(e));
         }
     }
 
     Service &m_service;
+    const StorageService &m_storage;
     std::shared_ptr<const List> m_state;
 };
 
 class ClientListNotifier : public ListHolder<Client, ClientService>
 {
 public:
-    explicit ClientListNotifier(ClientService &service);
+    ClientListNotifier(ClientService &service, const StorageService &storage);
     void add(std::optional<std::string> businessName, ClientType clientType, std::string email,
              std::string firstName, std::string lastName, std::string phone);
     void updateClient(const Client &client);
@@ -137,7 +151,7 @@ public:
 class PropertyListNotifier : public ListHolder<Property, PropertyService>
 {
 public:
-    explicit PropertyListNotifier(PropertyService &service);
+    PropertyListNotifier(PropertyService &service, const StorageService &storage);
     void add(std::string address, std::optional<double> bathrooms,
              std::optional<std::int64_t> bedrooms, std::string city, std::string clientId,
              std::string name, PropertyType propertyType, std::optional<std::int64_t> squareFeet,
@@ -148,7 +162,8 @@ public:
 class JobListNotifier : public ListHolder<Job, JobService>
 {
 public:
-    JobListNotifier(JobService &service, const Clock &clock = systemClock());
+    JobListNotifier(JobService &service, const StorageService &storage,
+                    const Clock &clock = systemClock());
     // JobService::create with no client notes.
     void add(std::string clientId, std::string propertyId, Stamp scheduledDate,
              std::string scheduledTime, ServiceType serviceType, double estimatedHours);
@@ -168,7 +183,7 @@ private:
 class InvoiceListNotifier : public ListHolder<Invoice, InvoiceService>
 {
 public:
-    explicit InvoiceListNotifier(InvoiceService &service);
+    InvoiceListNotifier(InvoiceService &service, const StorageService &storage);
     void add(std::string clientId, Stamp dueDate, std::vector<InvoiceItem> lineItems,
              double subtotal, double tax, double total);
     void remove(std::string_view id);
@@ -177,7 +192,7 @@ public:
 class CleanerListNotifier : public ListHolder<Cleaner, CleanerService>
 {
 public:
-    explicit CleanerListNotifier(CleanerService &service);
+    CleanerListNotifier(CleanerService &service, const StorageService &storage);
     void add(std::optional<std::string> email, std::string firstName,
              std::optional<double> hourlyRate, std::string lastName,
              std::optional<std::string> phone);
@@ -189,7 +204,7 @@ public:
 class ServiceCatalogNotifier : public ListHolder<CatalogService, ServiceCatalogService>
 {
 public:
-    explicit ServiceCatalogNotifier(ServiceCatalogService &service);
+    ServiceCatalogNotifier(ServiceCatalogService &service, const StorageService &storage);
 };
 
 class AppContainer
@@ -228,6 +243,15 @@ public:
 
     // Refreshes every holder created so far (after an import, clearing data, …).
     void refreshAll();
+
+    // Opening a large store: the record collections that open in the background, in the order
+    // the first screen needs them, and what is made of each box on the worker thread (its
+    // sorted list). `opened` is called on the worker; it must hand the collection to
+    // collectionLoaded() on this object's thread.
+    static StorageService::Background backgroundLoading(
+        std::function<void(std::string_view collection)> opened);
+    // A collection finished opening: its holder, if made, reads its list now.
+    void collectionLoaded(std::string_view collection);
 
     // The device calendar link, made on first use: the calendar folder (the default one unless
     // set before that), the service over it, and the writer of the jobs' events.

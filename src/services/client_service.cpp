@@ -24,6 +24,11 @@ std::shared_ptr<const RecordList<Client>> ClientService::getAllShared() const
     return m_cache.all();
 }
 
+std::shared_ptr<const void> ClientService::prepareList(const storage::Box &box)
+{
+    return detail::RecordCache<Client>::prepare(box, byCreatedAt, true);
+}
+
 Client ClientService::create(std::optional<std::string> businessName, ClientType clientType,
                              std::string email, std::string firstName, std::string lastName,
                              std::string phone)

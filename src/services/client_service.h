@@ -28,6 +28,9 @@ public:
     RecordList<Client> getAll() const;
     // The same list, shared: costs nothing while the collection is unchanged.
     std::shared_ptr<const RecordList<Client>> getAllShared() const;
+    // The sorted list of a box opened in the background, made on the thread that opened it
+    // (StorageService::Background::prepare); getAll takes it over.
+    static std::shared_ptr<const void> prepareList(const storage::Box &box);
 
     // A new lead: new id, e-mail lower-cased, no tags, both stamps now.
     Client create(std::optional<std::string> businessName, ClientType clientType,

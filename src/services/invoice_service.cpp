@@ -23,6 +23,11 @@ std::shared_ptr<const RecordList<Invoice>> InvoiceService::getAllShared() const
     return m_cache.all();
 }
 
+std::shared_ptr<const void> InvoiceService::prepareList(const storage::Box &box)
+{
+    return detail::RecordCache<Invoice>::prepare(box, byCreatedAt, true);
+}
+
 std::string InvoiceService::generateInvoiceNumber() const
 {
     const int year = Stamp::nowLocal(m_clock).fields().year;

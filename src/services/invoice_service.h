@@ -22,6 +22,9 @@ public:
     // Newest createdAt first.
     RecordList<Invoice> getAll() const;
     std::shared_ptr<const RecordList<Invoice>> getAllShared() const;
+    // The sorted list of a box opened in the background, made on the thread that opened it
+    // (StorageService::Background::prepare); getAll takes it over.
+    static std::shared_ptr<const void> prepareList(const storage::Box &box);
 
     // A new draft with a new id and invoice number; amounts stored as given.
     Invoice create(std::string clientId, Stamp dueDate, std::vector<InvoiceItem> lineItems,

@@ -22,6 +22,11 @@ RecordList<Job> JobService::getAll() const { return *m_cache.all(); }
 
 std::shared_ptr<const RecordList<Job>> JobService::getAllShared() const { return m_cache.all(); }
 
+std::shared_ptr<const void> JobService::prepareList(const storage::Box &box)
+{
+    return detail::RecordCache<Job>::prepare(box, byScheduledDate, false);
+}
+
 std::optional<Job> JobService::getById(std::string_view id) const
 {
     Ref<Job> job = m_cache.find(id);

@@ -22,6 +22,9 @@ public:
     // Earliest scheduledDate first.
     RecordList<Job> getAll() const;
     std::shared_ptr<const RecordList<Job>> getAllShared() const;
+    // The sorted list of a box opened in the background, made on the thread that opened it
+    // (StorageService::Background::prepare); getAll takes it over.
+    static std::shared_ptr<const void> prepareList(const storage::Box &box);
     // The job stored under id, or none. Throws FormatError when it cannot be read.
     std::optional<Job> getById(std::string_view id) const;
 

@@ -21,6 +21,11 @@ std::shared_ptr<const RecordList<Property>> PropertyService::getAllShared() cons
     return m_cache.all();
 }
 
+std::shared_ptr<const void> PropertyService::prepareList(const storage::Box &box)
+{
+    return detail::RecordCache<Property>::prepare(box, byCreatedAt, true);
+}
+
 Property PropertyService::create(std::string address, std::optional<double> bathrooms,
                                  std::optional<std::int64_t> bedrooms, std::string city,
                                  std::string clientId, std::string name,

@@ -23,6 +23,9 @@ public:
     // Newest createdAt first.
     RecordList<Property> getAll() const;
     std::shared_ptr<const RecordList<Property>> getAllShared() const;
+    // The sorted list of a box opened in the background, made on the thread that opened it
+    // (StorageService::Background::prepare); getAll takes it over.
+    static std::shared_ptr<const void> prepareList(const storage::Box &box);
 
     // The arguments as given (the state too, even when empty); the client id is not checked.
     Property create(std::string address, std::optional<double> bathrooms,

@@ -88,6 +88,8 @@ public:
     std::shared_ptr<const RecordList<T>> all() const
     {
         const storage::Box &b = box();
+        if (!m_list)
+            adoptPrepared(b);
         if (m_list && m_box == &b) {
             if (m_generation == b.generation())
                 return m_list;
@@ -105,6 +107,14 @@ public:
         return entry ? decodeEntry<T>(*entry) : nullptr;
     }
 
+    // The list of a box that no other thread can see yet, built as all() builds it: for the
+    // thread that opens the box in the background (StorageService::Background::prepare). all()
+    // takes it over while the box is unchanged since.
+    static std::shared_ptr<const void> prepare(const storage::Box &b, SortKey sortKey, bool descending)
+    {
+        return std::make_shared<Built>(build(b, sortKey, descending));
+    }
+
 private:
     // Sort position of one list element; key views the box's own key.
     struct Tag
@@ -112,6 +122,38 @@ private:
         std::int64_t sortKey;
         std::string_view key;
     };
+
+    struct Built
+    {
+        const std::type_info *type = &typeid(T);
+        SortKey sortKey;
+        bool descending;
+        const storage::Box *box;
+        std::uint64_t generation;
+        std::shared_ptr<RecordList<T>> list;
+        std::vector<Tag> tags;
+    };
+
+    void install(Built built) const
+    {
+        m_list = std::move(built.list);
+        m_tags = std::move(built.tags);
+        m_box = built.box;
+        m_generation = built.generation;
+    }
+
+    void adoptPrepared(const storage::Box &b) const
+    {
+        // Ours alone once taken: nobody else holds it.
+        auto prepared = std::const_pointer_cast<void>(m_storage.takePrepared(m_collection));
+        if (!prepared)
+            return;
+        auto built = std::static_pointer_cast<Built>(prepared);
+        if (built->type == &typeid(T) && built->sortKey == m_sortKey &&
+            built->descending == m_descending && built->box == &b &&
+            built->generation == b.generation())
+            install(std::move(*built));
+    }
 
     bool before(const Tag &a, const Tag &b) const
     {
@@ -125,7 +167,14 @@ private:
         return m_descending ? a > b : a < b;
     }
 
-    void rebuild(const storage::Box &b) const
+    void rebuild(const storage::Box &b) const { install(build(b, m_sortKey, m_descending)); }
+
+    static bool sortsBefore(std::int64_t a, std::int64_t b, bool descending)
+    {
+        return descending ? a > b : a < b;
+    }
+
+    static Built build(const storage::Box &b, SortKey sortKey, bool descending)
     {
         struct Keyed
         {
@@ -138,28 +187,25 @@ private:
         // so they never need a position search (a box holding them always rebuilds).
         for (const auto &[key, entry] : b.uintEntries()) {
             Ref<T> record = decodeEntry<T>(entry);
-            keyed.push_back({{m_sortKey(*record), {}}, std::move(record)});
+            keyed.push_back({{sortKey(*record), {}}, std::move(record)});
         }
         for (const auto &[key, entry] : b.entries()) {
             Ref<T> record = decodeEntry<T>(entry);
-            keyed.push_back({{m_sortKey(*record), key}, std::move(record)});
+            keyed.push_back({{sortKey(*record), key}, std::move(record)});
         }
         // Stable on the sort key alone keeps the store's key order for ties.
-        std::stable_sort(keyed.begin(), keyed.end(), [this](const Keyed &x, const Keyed &y) {
-            return sortsBefore(x.tag.sortKey, y.tag.sortKey);
+        std::stable_sort(keyed.begin(), keyed.end(), [descending](const Keyed &x, const Keyed &y) {
+            return sortsBefore(x.tag.sortKey, y.tag.sortKey, descending);
         });
-        auto list = std::make_shared<RecordList<T>>();
-        list->reserve(keyed.size());
-        std::vector<Tag> tags;
-        tags.reserve(keyed.size());
+        Built built{&typeid(T), sortKey, descending, &b, b.generation(),
+                    std::make_shared<RecordList<T>>(), {}};
+        built.list->reserve(keyed.size());
+        built.tags.reserve(keyed.size());
         for (auto &k : keyed) {
-            list->push_back(std::move(k.record));
-            tags.push_back(k.tag);
+            built.list->push_back(std::move(k.record));
+            built.tags.push_back(k.tag);
         }
-        m_list = std::move(list);
-        m_tags = std::move(tags);
-        m_box = &b;
-        m_generation = b.generation();
+        return built;
     }
 
     bool patch(const storage::Box &b) const

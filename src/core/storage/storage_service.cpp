@@ -11,33 +11,132 @@ StorageService::StorageService(std::filesystem::path directory, storage::Console
 {
 }
 
-StorageService::~StorageService() = default;
+StorageService::~StorageService()
+{
+    // Boxes not yet begun are not opened; the one being opened is finished and closed.
+    m_closing = true;
+    if (m_worker.joinable())
+        m_worker.join();
+}
 
-void StorageService::init()
+void StorageService::init() { init(Background{}); }
+
+void StorageService::init(Background background)
 {
     if (m_initialised)
         return;
+    std::array<bool, 7> later{};
+    for (std::string_view c : background.collections)
+        later[recordIndex(c)] = true;
     const storage::ConsoleSink warn = [this](std::string_view line) { m_warningSink(line); };
     // Opened into locals first: a failure part-way leaves nothing open or locked.
     auto settings = storage::Box::open(m_directory, kSettings, m_console, warn);
     std::array<std::unique_ptr<storage::Box>, 7> records;
     for (std::size_t i = 0; i < kRecordCollections.size(); ++i)
-        records[i] = storage::Box::open(m_directory, kRecordCollections[i], m_console, warn);
+        if (!later[i])
+            records[i] = storage::Box::open(m_directory, kRecordCollections[i], m_console, warn);
     m_settings = std::move(settings);
     m_records = std::move(records);
+    for (std::size_t i = 0; i < m_records.size(); ++i)
+        m_open[i].store(m_records[i].get(), std::memory_order_release);
+
+    std::vector<std::pair<std::size_t, std::promise<Opened>>> work;
+    for (std::string_view c : background.collections) {
+        const std::size_t i = recordIndex(c);
+        if (m_pending[i].valid())
+            continue; // named twice
+        std::promise<Opened> promise;
+        m_pending[i] = promise.get_future();
+        work.emplace_back(i, std::move(promise));
+    }
     m_initialised = true;
+    if (work.empty())
+        return;
+    m_worker = std::thread([this, work = std::move(work), warn, bg = std::move(background)]() mutable {
+        for (auto &[i, promise] : work) {
+            const std::string_view name = kRecordCollections[i];
+            try {
+                if (m_closing)
+                    throw StateError("The store was closed while " + std::string(name) + " was opening.");
+                Opened opened;
+                opened.box = storage::Box::open(m_directory, name, m_console, warn);
+                if (bg.prepare) {
+                    try {
+                        opened.prepared = bg.prepare(name, *opened.box);
+                    } catch (const std::exception &) {
+                        // The reader that needs the list meets the same error and reports it.
+                    }
+                }
+                promise.set_value(std::move(opened));
+            } catch (...) {
+                promise.set_exception(std::current_exception());
+            }
+            if (bg.opened && !m_closing)
+                bg.opened(name);
+        }
+    });
+}
+
+std::size_t StorageService::recordIndex(std::string_view collection)
+{
+    for (std::size_t i = 0; i < kRecordCollections.size(); ++i)
+        if (kRecordCollections[i] == collection)
+            return i;
+    throw std::invalid_argument("Unknown collection: " + std::string(collection));
+}
+
+bool StorageService::takeOver(std::size_t i, bool wait) const
+{
+    std::lock_guard lock(m_openLock);
+    if (m_open[i].load(std::memory_order_acquire))
+        return true;
+    if (m_openError[i]) {
+        if (wait)
+            std::rethrow_exception(m_openError[i]);
+        return true;
+    }
+    std::future<Opened> &pending = m_pending[i];
+    if (!pending.valid())
+        throw StateError("The store is not open.");
+    if (!wait && pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    try {
+        Opened opened = pending.get();
+        m_records[i] = std::move(opened.box);
+        m_prepared[i] = std::move(opened.prepared);
+        m_open[i].store(m_records[i].get(), std::memory_order_release);
+    } catch (...) {
+        m_openError[i] = std::current_exception();
+        if (wait)
+            throw;
+    }
+    return true;
+}
+
+bool StorageService::isLoaded(std::string_view collection) const
+{
+    const std::size_t i = recordIndex(collection);
+    if (!m_initialised)
+        throw StateError("The store is not open.");
+    return m_open[i].load(std::memory_order_acquire) || takeOver(i, false);
+}
+
+std::shared_ptr<const void> StorageService::takePrepared(std::string_view collection) const
+{
+    const std::size_t i = recordIndex(collection);
+    std::lock_guard lock(m_openLock);
+    return std::exchange(m_prepared[i], nullptr);
 }
 
 storage::Box &StorageService::boxFor(std::string_view collection) const
 {
-    for (std::size_t i = 0; i < kRecordCollections.size(); ++i) {
-        if (kRecordCollections[i] == collection) {
-            if (!m_initialised)
-                throw StateError("The store is not open.");
-            return *m_records[i];
-        }
-    }
-    throw std::invalid_argument("Unknown collection: " + std::string(collection));
+    const std::size_t i = recordIndex(collection);
+    if (!m_initialised)
+        throw StateError("The store is not open.");
+    if (storage::Box *box = m_open[i].load(std::memory_order_acquire))
+        return *box;
+    takeOver(i, true);
+    return *m_open[i].load(std::memory_order_acquire);
 }
 
 storage::Box &StorageService::settingsBox() const

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <exception>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,6 +15,7 @@
 #include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,6 +45,29 @@ public:
 
     // Opens the eight boxes in order; a second call does nothing.
     void init();
+
+    // What a worker thread makes of a record box right after it opened, while no other thread
+    // can see the box yet (the record services decode and sort their lists here). May be null.
+    using BoxPreparer =
+        std::function<std::shared_ptr<const void>(std::string_view collection, const storage::Box &)>;
+    struct Background
+    {
+        // Record collections to open on the worker thread, in this order.
+        std::vector<std::string_view> collections;
+        BoxPreparer prepare;
+        // Called on the worker thread once a collection is open (or failed to open).
+        std::function<void(std::string_view collection)> opened;
+    };
+    // As init(), but the named record boxes open on a worker thread afterwards, so that a large
+    // store does not hold up the window. Until one is open, boxFor waits for it (and throws what
+    // opening it threw); isLoaded tells without waiting. Settings and the other boxes are open
+    // when this returns; a failure among them throws as init() does.
+    void init(Background background);
+    // False while the collection's box is still opening in the background.
+    bool isLoaded(std::string_view collection) const;
+    // What the preparer made of the collection's box, once; null when it made nothing or was
+    // taken already.
+    std::shared_ptr<const void> takePrepared(std::string_view collection) const;
 
     // Hears of failures that did not fail the write that met them (a
     // compaction after the write was on disk). Standard error until set; set
@@ -81,12 +109,30 @@ public:
 
 private:
     storage::Box &settingsBox() const;
+    static std::size_t recordIndex(std::string_view collection);
+    // Moves a box the worker has opened into m_records; waits for it when `wait`.
+    bool takeOver(std::size_t i, bool wait) const;
+
+    struct Opened
+    {
+        std::unique_ptr<storage::Box> box;
+        std::shared_ptr<const void> prepared;
+    };
 
     std::filesystem::path m_directory;
     storage::ConsoleSink m_console;
     storage::ConsoleSink m_warningSink = storage::printWarning;
     std::unique_ptr<storage::Box> m_settings;
-    std::array<std::unique_ptr<storage::Box>, 7> m_records;
+    mutable std::array<std::unique_ptr<storage::Box>, 7> m_records;
+    // Set once a box is in m_records and usable from any thread.
+    mutable std::array<std::atomic<storage::Box *>, 7> m_open{};
+    // Boxes the worker thread still owes, what their preparer made, and why one failed.
+    mutable std::mutex m_openLock;
+    mutable std::array<std::future<Opened>, 7> m_pending;
+    mutable std::array<std::shared_ptr<const void>, 7> m_prepared;
+    mutable std::array<std::exception_ptr, 7> m_openError;
+    std::atomic<bool> m_closing{false};
+    std::thread m_worker;
     bool m_initialised = false;
     mutable std::shared_mutex m_recordsLock;
 };

@@ -13,6 +13,12 @@ Item {
 
     CalendarViewModel { id: vm }
 
+    // While the list is still being read at start-up, the empty state says so.
+    ListStatus {
+        id: jobsStatus
+        collection: "jobs"
+    }
+
     function openJob(jobId) {
         AppContext.pushPage(Qt.resolvedUrl("../jobs/JobDetailScreen.qml"), { jobId: jobId });
     }
@@ -366,7 +372,7 @@ Item {
                         visible: vm.dayIsEmpty && vm.errorText.length === 0
                         iconName: "event"
                         iconSize: 48 * Theme.uiScale
-                        title: vm.emptyText
+                        title: jobsStatus.loading ? jobsStatus.loadingText : vm.emptyText
                     }
 
                     ErrorState {

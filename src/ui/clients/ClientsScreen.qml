@@ -11,6 +11,12 @@ Item {
 
     ClientsViewModel { id: vm }
 
+    // While the list is still being read at start-up, the empty state says so.
+    ListStatus {
+        id: clientsStatus
+        collection: "clients"
+    }
+
     // Ctrl+F
     function focusSearch() {
         searchField.forceActiveFocus(Qt.ShortcutFocusReason);
@@ -118,7 +124,7 @@ Item {
                 objectName: "emptyText"
                 anchors.centerIn: parent
                 visible: vm.isEmpty && vm.errorText.length === 0
-                text: vm.emptyText
+                text: clientsStatus.loading ? clientsStatus.loadingText : vm.emptyText
                 color: Theme.mutedText
                 font.pixelSize: Theme.bodyLarge
             }

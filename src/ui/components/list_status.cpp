@@ -62,6 +62,16 @@ QString ListStatus::errorText() const
     return hasError() ? QString::fromStdString(*m_holder->error()) : QString();
 }
 
+bool ListStatus::loading() const
+{
+    return m_holder && m_holder->isLoading();
+}
+
+QString ListStatus::loadingText() const
+{
+    return QStringLiteral("Loading ") + collectionLabel(m_collection).toLower() + QStringLiteral("…");
+}
+
 ListHolderBase *ListStatus::holderFor(AppContainer &container, const QString &collection)
 {
     if (collection == QLatin1String("clients"))

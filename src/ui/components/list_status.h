@@ -26,6 +26,10 @@ class ListStatus : public QObject
     Q_PROPERTY(QString errorTitle READ errorTitle NOTIFY statusChanged)
     // The holder's reason, e.g. "Could not read clients: …".
     Q_PROPERTY(QString errorText READ errorText NOTIFY statusChanged)
+    // The list is still being read at start-up: an empty list means "not known yet".
+    Q_PROPERTY(bool loading READ loading NOTIFY statusChanged)
+    // "Loading clients…"
+    Q_PROPERTY(QString loadingText READ loadingText NOTIFY collectionChanged)
 
 public:
     explicit ListStatus(QObject *parent = nullptr);
@@ -39,6 +43,8 @@ public:
     bool hasError() const;
     QString errorTitle() const;
     QString errorText() const;
+    bool loading() const;
+    QString loadingText() const;
 
     // The holder of the named collection in container, or null for an unknown name.
     static ListHolderBase *holderFor(AppContainer &container, const QString &collection);

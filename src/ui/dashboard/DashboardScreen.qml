@@ -140,9 +140,20 @@ Item {
                         }
                     }
 
+                    KilnText {
+                        objectName: "upcomingLoading"
+                        visible: vm.jobsLoading
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.topMargin: Theme.spacingM
+                        Layout.bottomMargin: Theme.spacingM
+                        text: "Loading jobs…"
+                        color: Theme.mutedText
+                        font.pixelSize: Theme.bodyMedium
+                    }
+
                     Column {
                         objectName: "noUpcoming"
-                        visible: !vm.hasUpcoming
+                        visible: !vm.hasUpcoming && !vm.jobsLoading
                         Layout.alignment: Qt.AlignHCenter
                         Layout.topMargin: Theme.spacingM
                         Layout.bottomMargin: Theme.spacingM

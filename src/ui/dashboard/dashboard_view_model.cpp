@@ -51,7 +51,25 @@ DashboardViewModel::DashboardViewModel(AppContainer &container, QObject *parent)
 
 DashboardViewModel::~DashboardViewModel() = default;
 
-QString DashboardViewModel::outstanding() const { return centsText(m_outstandingCents); }
+QString DashboardViewModel::todaysJobs() const
+{
+    return m_jobsLoading ? kLoadingFigure : QString::number(m_todaysJobs);
+}
+
+QString DashboardViewModel::activeClients() const
+{
+    return m_clientsLoading ? kLoadingFigure : QString::number(m_activeClients);
+}
+
+QString DashboardViewModel::outstanding() const
+{
+    return m_invoicesLoading ? kLoadingFigure : centsText(m_outstandingCents);
+}
+
+QString DashboardViewModel::overdue() const
+{
+    return m_invoicesLoading ? kLoadingFigure : QString::number(m_overdue);
+}
 
 void DashboardViewModel::recompute()
 {
@@ -61,6 +79,9 @@ void DashboardViewModel::recompute()
     // The next local midnight: a day across a clock change is 23 or 25 hours long.
     const Stamp tomorrow = Stamp::fromLocal(day.year, day.month, day.day + 1);
 
+    m_jobsLoading = m_container.jobList().isLoading();
+    m_clientsLoading = m_container.clientList().isLoading();
+    m_invoicesLoading = m_container.invoiceList().isLoading();
     m_clients = RecordIndex<Client>::of(m_container.clientList().state());
     m_activeClients = static_cast<int>(
         std::count_if(m_clients->list().begin(), m_clients->list().end(),

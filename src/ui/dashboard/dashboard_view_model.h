@@ -30,6 +30,8 @@ class DashboardViewModel : public QObject
     Q_PROPERTY(QString overdue READ overdue NOTIFY changed)
     Q_PROPERTY(RecordListModelBase *upcoming READ upcoming CONSTANT)
     Q_PROPERTY(bool hasUpcoming READ hasUpcoming NOTIFY changed)
+    // The jobs are still being read at start-up: the upcoming list is not known yet.
+    Q_PROPERTY(bool jobsLoading READ jobsLoading NOTIFY changed)
     // The first watched list that cannot be loaded: "Clients could not be loaded" and why.
     Q_PROPERTY(QString errorTitle READ errorTitle NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
@@ -38,6 +40,8 @@ public:
     enum Role { JobId, IconName, Tone, ClientName, WhenLine, StatusLabel };
 
     static constexpr int kUpcomingLimit = 7;
+    // A figure whose list is still being read at start-up.
+    static inline const QString kLoadingFigure = QStringLiteral("…");
 
     explicit DashboardViewModel(QObject *parent = nullptr);
     explicit DashboardViewModel(AppContainer &container, QObject *parent = nullptr);
@@ -48,10 +52,11 @@ public:
     std::int64_t outstandingCents() const { return m_outstandingCents; }
     int overdueCount() const { return m_overdue; }
 
-    QString todaysJobs() const { return QString::number(m_todaysJobs); }
-    QString activeClients() const { return QString::number(m_activeClients); }
+    QString todaysJobs() const;
+    QString activeClients() const;
     QString outstanding() const;
-    QString overdue() const { return QString::number(m_overdue); }
+    QString overdue() const;
+    bool jobsLoading() const { return m_jobsLoading; }
     RecordListModelBase *upcoming() { return m_upcoming; }
     const RecordListModel<Job> &upcomingModel() const { return *m_upcoming; }
     bool hasUpcoming() const { return m_upcoming->rowCount() > 0; }
@@ -78,6 +83,9 @@ private:
     int m_activeClients = 0;
     std::int64_t m_outstandingCents = 0;
     int m_overdue = 0;
+    bool m_jobsLoading = false;
+    bool m_clientsLoading = false;
+    bool m_invoicesLoading = false;
     RecordListModel<Job> *m_upcoming;
     QString m_errorTitle;
     QString m_errorText;

@@ -14,6 +14,12 @@ Item {
 
     InvoicesViewModel { id: vm }
 
+    // While the list is still being read at start-up, the empty state says so.
+    ListStatus {
+        id: invoicesStatus
+        collection: "invoices"
+    }
+
     // Null when there is no client to bill (the view model tells the user).
     function openAddDialog() {
         if (!vm.requestCreate())
@@ -86,7 +92,7 @@ Item {
                 anchors.fill: parent
                 visible: vm.isEmpty && vm.errorText.length === 0
                 iconName: "receipt_long"
-                title: "No invoices yet"
+                title: invoicesStatus.loading ? invoicesStatus.loadingText : "No invoices yet"
             }
 
             ErrorState {

@@ -12,6 +12,12 @@ Item {
 
     JobsViewModel { id: vm }
 
+    // While the list is still being read at start-up, the empty state says so.
+    ListStatus {
+        id: jobsStatus
+        collection: "jobs"
+    }
+
     // The add button: with no client only "Add a client first". Null when nothing opened.
     function openAddDialog() {
         if (!vm.requestAdd())
@@ -92,7 +98,7 @@ Item {
                 anchors.fill: parent
                 visible: vm.isEmpty && vm.errorText.length === 0
                 iconName: "event"
-                title: vm.emptyText
+                title: jobsStatus.loading ? jobsStatus.loadingText : vm.emptyText
             }
 
             ErrorState {

@@ -11,6 +11,12 @@ Item {
 
     PropertiesViewModel { id: vm }
 
+    // While the list is still being read at start-up, the empty state says so.
+    ListStatus {
+        id: propertiesStatus
+        collection: "properties"
+    }
+
     // Null when there is no client to give the property to (the view model tells the user).
     function openAddDialog() {
         if (!vm.requestAdd())
@@ -75,7 +81,7 @@ Item {
                 anchors.fill: parent
                 visible: vm.isEmpty && vm.errorText.length === 0
                 iconName: "home_work"
-                title: "No properties yet"
+                title: propertiesStatus.loading ? propertiesStatus.loadingText : "No properties yet"
             }
 
             ErrorState {
