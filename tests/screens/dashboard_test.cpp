@@ -1,5 +1,11 @@
 // The dashboard's figures and upcoming jobs over a temp store, with a settable clock.
 #include "screens_fixture.h"
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "ui/dashboard/dashboard_view_model.h"
 
 namespace scrubline::testing {
@@ -127,6 +133,55 @@ TEST_F(Dashboard, FiguresFollowChangesMadeElsewhere)
     container->jobList().add(ada.id, "p", Stamp(kNow + 3600LL * 1000000, false), "15:07-17:07",
                              ServiceType::standardClean, 2);
     EXPECT_EQ(vm.todaysJobs(), "1");
+    EXPECT_TRUE(vm.hasUpcoming());
+}
+
+// At start-up over a large store the lists arrive after the window: a figure not yet known is
+// shown as loading, never as a wrong 0.
+TEST_F(Dashboard, FiguresNotYetLoadedShowAsLoadingNotZero)
+{
+    const Client ada = client("Ada", "Lovelace", "a@b.c", "555", ClientStatus::active);
+    store(ada);
+    store(jobAt(ada, JobStatus::scheduled, Stamp(kNow + 3600LL * 1000000, false)));
+    store(invoice(ada.id, InvoiceStatus::sent, 100));
+    container.reset();
+    sync.reset();
+    storage.reset();
+
+    std::promise<void> gate;
+    std::atomic<int> opened{0};
+    StorageService::Background background =
+        AppContainer::backgroundLoading([&opened](std::string_view) { ++opened; });
+    background.prepare = [inner = background.prepare, open = gate.get_future().share()](
+                             std::string_view collection, const storage::Box &box) {
+        open.wait();
+        return inner(collection, box);
+    };
+    storage = std::make_unique<StorageService>(dir.path(), [](std::string_view) {});
+    storage->init(std::move(background));
+    sync = std::make_unique<SyncService>(*storage);
+    container = std::make_unique<AppContainer>(*storage, *sync, clock);
+
+    DashboardViewModel vm(*container);
+    const QString loading = QStringLiteral("\u2026");
+    EXPECT_EQ(vm.todaysJobs(), loading);
+    EXPECT_EQ(vm.activeClients(), loading);
+    EXPECT_EQ(vm.outstanding(), loading);
+    EXPECT_EQ(vm.overdue(), loading);
+    EXPECT_TRUE(vm.jobsLoading());
+    EXPECT_FALSE(vm.hasUpcoming());
+
+    gate.set_value();
+    for (int i = 0; i < 1000 && opened < 4; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(opened, 4);
+    for (const char *c : {"clients", "jobs", "invoices", "properties"})
+        container->collectionLoaded(c);
+    EXPECT_EQ(vm.todaysJobs(), "1");
+    EXPECT_EQ(vm.activeClients(), "1");
+    EXPECT_EQ(vm.outstanding(), "$100.00");
+    EXPECT_EQ(vm.overdue(), "0");
+    EXPECT_FALSE(vm.jobsLoading());
     EXPECT_TRUE(vm.hasUpcoming());
 }
 
