@@ -23,6 +23,7 @@
 #include "models/models.h"
 #include "providers/providers.h"
 #include "ratio_reporter.h"
+#include "scale_store.h"
 #include "services/cleaner_service.h"
 #include "services/client_service.h"
 #include "services/invoice_service.h"
@@ -38,40 +39,8 @@ using namespace scrubline;
 
 namespace {
 
-std::size_t sizeFactor()
-{
-    const char *env = std::getenv("SCRUBLINE_BENCH_N");
-    return env ? std::strtoull(env, nullptr, 10) : 20000;
-}
-
-// The generated store, made once per size and seed and reused between runs.
-const fs::path &storeDir()
-{
-    static const fs::path dir = [] {
-        const std::size_t n = sizeFactor();
-        fs::path p = fs::temp_directory_path() / ("scrubline-bench-store-" + std::to_string(n) + "-seed1");
-        if (!fs::exists(p / "complete")) {
-            fs::remove_all(p);
-            StorageService store(p, [](std::string_view) {});
-            store.init();
-            generateBusiness(store, n, 1);
-            std::FILE *f = std::fopen((p / "complete").c_str(), "w");
-            if (f)
-                std::fclose(f);
-        }
-        return p;
-    }();
-    return dir;
-}
-
-std::uint64_t storeBytes()
-{
-    std::uint64_t total = 0;
-    for (const auto &e : fs::directory_iterator(storeDir()))
-        if (e.path().extension() == ".box")
-            total += e.file_size();
-    return total;
-}
+using scale::storeBytes;
+using scale::storeDir;
 
 void open_ours(benchmark::State &state)
 {

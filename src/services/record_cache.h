@@ -123,6 +123,8 @@ private:
         std::string_view key;
     };
 
+    static constexpr std::size_t kReleaseEvery = 8192;
+
     struct Built
     {
         const std::type_info *type = &typeid(T);
@@ -192,7 +194,12 @@ private:
         for (const auto &[key, entry] : b.entries()) {
             Ref<T> record = decodeEntry<T>(entry);
             keyed.push_back({{sortKey(*record), key}, std::move(record)});
+            // The texts are read from the file as they are decoded; hand their pages back as we
+            // go, so a large list never holds its file in memory too.
+            if (keyed.size() % kReleaseEvery == 0)
+                b.releaseResidentValues();
         }
+        b.releaseResidentValues();
         // Stable on the sort key alone keeps the store's key order for ties.
         std::stable_sort(keyed.begin(), keyed.end(), [descending](const Keyed &x, const Keyed &y) {
             return sortsBefore(x.tag.sortKey, y.tag.sortKey, descending);

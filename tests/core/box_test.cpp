@@ -481,6 +481,47 @@ TEST(BoxIndex, IndexReadAtOpenMatchesTheOneBuiltByWrites)
     EXPECT_TRUE(console.lines.empty());
 }
 
+// Open reads the file a few megabytes at a time: frames that straddle two reads, a frame larger
+// than one read, and a damaged tail after them are read as from one piece; values read at open
+// stay readable after their pages are handed back.
+TEST(BoxIndex, FramesAcrossReadWindowsAndLargerThanOne)
+{
+    TempDir dir;
+    Console console;
+    std::map<std::string, std::string> written;
+    {
+        auto box = openBox(dir, console, "jobs");
+        std::vector<BoxWrite> batch;
+        for (int i = 0; i < 3000; ++i) {
+            std::string value(1000 + (i * 7919) % 3001, static_cast<char>('a' + i % 26));
+            value += std::to_string(i);
+            written["k" + std::to_string(i)] = value;
+            batch.push_back({"k" + std::to_string(i), value});
+        }
+        const std::string huge(6u << 20, 'h');
+        written["huge"] = huge;
+        batch.push_back({"huge", huge});
+        batch.push_back({"after", "tail"});
+        written["after"] = "tail";
+        box->writeBatch(std::move(batch));
+    }
+    const fs::path data = dir / "jobs.box";
+    const std::uint64_t whole = fs::file_size(data);
+    std::string bytes = readFile(data);
+    bytes += le32(999999); // a torn frame that claims more bytes than the file has
+    writeFile(data, bytes);
+
+    auto box = openBox(dir, console, "jobs");
+    ASSERT_EQ(box->entries().size(), written.size());
+    for (const auto &[key, value] : written)
+        ASSERT_EQ(box->find(key)->value(), value) << key;
+    EXPECT_EQ(box->appendPosition(), whole);
+    EXPECT_EQ(fs::file_size(data), whole);
+    box->releaseResidentValues();
+    EXPECT_EQ(box->find("huge")->value(), written["huge"]);
+    EXPECT_EQ(box->find("k2999")->value(), written["k2999"]);
+}
+
 // A jobs box holding 100 other records, whose warnings are collected.
 static std::unique_ptr<Box> openJobsBox(const TempDir &dir, Console &console, std::vector<std::string> &warnings)
 {

@@ -159,6 +159,7 @@ TEST_F(BackgroundLoading, AWriteBeforeTheBoxIsOpenWaitsForItAndKeepsEverything)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         release();
     });
+    clock.advance(1000);
     clients.add(std::nullopt, ClientType::commercial, "new@x", "New", "", "2");
     opener.join();
     EXPECT_FALSE(clients.isLoading());

@@ -112,8 +112,10 @@ struct Box::TextFrame
 {
     // The first eight key bytes, big-endian: most comparisons end here.
     std::uint64_t prefix;
-    std::string_view key;
-    std::string_view value;
+    std::string key;
+    // Where the value lies in the file.
+    std::uint64_t valueOffset;
+    std::uint32_t valueLength;
     std::uint64_t offset;
     std::uint32_t length;
     bool hasValue;
@@ -160,30 +162,51 @@ void Box::load()
     if (!hasData)
         syncDirectory(m_dir);
 
-    m_loaded = m_file.readAll();
-    const std::string &data = m_loaded;
+    // The frames are checked through a window of the file read with pread (a read error is an
+    // IoError, not a crash), so the whole file is never in memory at once; values are later read
+    // through the mapping, from the page cache.
+    const std::uint64_t fileSize = m_file.size();
+    m_mapped = MappedFile::map(m_file, fileSize);
+    std::string window;
+    std::uint64_t windowStart = 0;
+    // The bytes [at, at + n) of the file, or null when the file ends first.
+    auto bytesAt = [&](std::uint64_t at, std::size_t n) -> const char * {
+        if (at < windowStart || at + n > windowStart + window.size()) {
+            const std::size_t want = static_cast<std::size_t>(
+                std::min<std::uint64_t>(std::max<std::size_t>(kLoadWindow, n), fileSize - at));
+            window.resize(want);
+            window.resize(m_file.readAt(at, window.data(), want));
+            windowStart = at;
+            if (n > window.size())
+                return nullptr;
+        }
+        return window.data() + (at - windowStart);
+    };
     std::vector<TextFrame> text;
-    text.reserve(data.size() / 512);
+    text.reserve(static_cast<std::size_t>(fileSize / 512));
     std::uint64_t offset = 0;
     bool damaged = false;
-    while (offset < data.size()) {
-        const std::size_t left = data.size() - offset;
-        if (left < format::kLengthSize) {
+    while (offset < fileSize) {
+        const std::uint64_t left = fileSize - offset;
+        const char *head = left < format::kLengthSize ? nullptr : bytesAt(offset, format::kLengthSize);
+        if (!head) {
             damaged = true;
             break;
         }
-        const std::uint32_t length = format::readUint32(data.data() + offset);
-        if (length < format::kMinFrameLength || left < length) {
+        const std::uint32_t length = format::readUint32(head);
+        const char *frame = length < format::kMinFrameLength || left < length ? nullptr : bytesAt(offset, length);
+        if (!frame) {
             damaged = true;
             break;
         }
-        const char *frame = data.data() + offset;
         const std::uint32_t stored = format::readUint32(frame + length - format::kCrcSize);
         if (format::crc32(frame, length - format::kCrcSize) != stored) {
             damaged = true;
             break;
         }
         const ParsedFrame parsed = parseFrame(frame, length);
+        const std::uint64_t valueOffset =
+            parsed.hasValue ? offset + static_cast<std::uint64_t>(parsed.value.data() - frame) : 0;
         if (parsed.isUint) {
             auto it = m_uintIndex.find(parsed.uintKey);
             if (it != m_uintIndex.end()) {
@@ -193,7 +216,7 @@ void Box::load()
             }
             if (parsed.hasValue) {
                 BoxEntry &e = m_uintIndex[parsed.uintKey];
-                e.view(parsed.value);
+                e.view(std::string_view(m_mapped.data() + valueOffset, parsed.value.size()));
                 e.offset = offset;
                 e.length = length;
                 e.revision = m_nextRevision++;
@@ -203,18 +226,23 @@ void Box::load()
             for (std::size_t i = 0; i < 8; ++i)
                 prefix = (prefix << 8) |
                          (i < parsed.key.size() ? static_cast<unsigned char>(parsed.key[i]) : 0u);
-            text.push_back({prefix, parsed.key, parsed.value, offset, length, parsed.hasValue});
+            text.push_back({prefix, std::string(parsed.key), valueOffset,
+                            static_cast<std::uint32_t>(parsed.value.size()), offset, length,
+                            parsed.hasValue});
         }
         offset += length;
     }
+    window = std::string();
     buildIndex(text);
     if (damaged) {
         // Keep the cut bytes beside the box so that records after a damaged
         // frame in the middle can still be recovered by hand.
         const fs::path side = sideFilePath(m_dir, m_name);
         {
+            std::string cut(static_cast<std::size_t>(fileSize - offset), '\0');
+            cut.resize(m_file.readAt(offset, cut.data(), cut.size()));
             File out(side, File::Mode::WriteTruncate);
-            out.writeAt(0, std::string_view(data).substr(offset));
+            out.writeAt(0, cut);
             out.sync();
         }
         m_file.truncate(offset);
@@ -248,8 +276,8 @@ void Box::buildIndex(std::vector<TextFrame> &frames)
         const TextFrame &last = frames[j - 1];
         m_deadFrames += values - (last.hasValue ? 1 : 0);
         if (last.hasValue) {
-            BoxEntry &e = m_index.emplace_hint(m_index.end(), std::string(last.key), BoxEntry())->second;
-            e.view(last.value);
+            BoxEntry &e = m_index.emplace_hint(m_index.end(), std::move(frames[j - 1].key), BoxEntry())->second;
+            e.view(std::string_view(m_mapped.data() + last.valueOffset, last.valueLength));
             e.offset = last.offset;
             e.length = last.length;
             e.revision = m_nextRevision++;
@@ -286,6 +314,8 @@ bool Box::changesSince(std::uint64_t since, std::vector<const BoxChange *> &out)
         out.push_back(&m_journal[i]);
     return true;
 }
+
+void Box::releaseResidentValues() const { m_mapped.releaseResident(); }
 
 const BoxEntry *Box::find(std::string_view key) const
 {
@@ -431,7 +461,7 @@ void Box::clear()
     m_file.sync();
     m_index.clear();
     m_uintIndex.clear();
-    m_loaded = std::string();
+    m_mapped = MappedFile();
     m_appendPos = 0;
     m_deadFrames = 0;
     ++m_generation;

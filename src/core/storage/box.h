@@ -110,6 +110,11 @@ public:
     const std::string &name() const { return m_name; }
     const std::filesystem::path &dataPath() const { return m_dataPath; }
 
+    // Values read at open are read from the file through the page cache when first used. After
+    // reading many of them (decoding a whole list), this hands their pages back; they are read
+    // again when next used.
+    void releaseResidentValues() const;
+
     // Live text keys in ascending key order.
     const Index &entries() const { return m_index; }
     const BoxEntry *find(std::string_view key) const;
@@ -165,8 +170,10 @@ private:
     File m_file;
     Index m_index;
     std::map<std::uint32_t, BoxEntry> m_uintIndex;
-    // The file as read at open; entries loaded then view their values here.
-    std::string m_loaded;
+    // The file as mapped at open; entries loaded then view their values here.
+    MappedFile m_mapped;
+    // How much of the file open() checks at a time.
+    static constexpr std::size_t kLoadWindow = 4 << 20;
     std::uint64_t m_appendPos = 0;
     std::size_t m_deadFrames = 0;
     std::uint64_t m_generation = 0;

@@ -47,8 +47,36 @@ public:
     void close();
 
 private:
+    friend class MappedFile;
     int m_fd = -1;
     std::filesystem::path m_path;
+};
+
+// The first `size` bytes of a file, read-only, shared with the page cache rather than copied
+// into the process: its pages are read in when touched and can be handed back
+// (releaseResident), to be read again from the file when touched next. Mapping reads nothing.
+// The mapping stays valid when the file is renamed over or unlinked; the file must not shrink
+// below the bytes still used.
+class MappedFile
+{
+public:
+    MappedFile() = default;
+    static MappedFile map(const File &file, std::uint64_t size);
+    MappedFile(MappedFile &&other) noexcept;
+    MappedFile &operator=(MappedFile &&other) noexcept;
+    MappedFile(const MappedFile &) = delete;
+    MappedFile &operator=(const MappedFile &) = delete;
+    ~MappedFile();
+
+    const char *data() const { return m_data; }
+    std::size_t size() const { return m_size; }
+    // Drops every resident page of the mapping from this process's memory.
+    void releaseResident() const;
+
+private:
+    void unmap();
+    char *m_data = nullptr;
+    std::size_t m_size = 0;
 };
 
 // An exclusive advisory lock on a lock file, held until destruction.

@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +113,51 @@ std::string File::readAll() const
     std::string data(size(), '\0');
     data.resize(readAt(0, data.data(), data.size()));
     return data;
+}
+
+MappedFile MappedFile::map(const File &file, std::uint64_t size)
+{
+    MappedFile mapped;
+    if (size == 0)
+        return mapped;
+    void *p = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, file.m_fd, 0);
+    if (p == MAP_FAILED)
+        fail("Cannot map", file.m_path, errno);
+    mapped.m_data = static_cast<char *>(p);
+    mapped.m_size = static_cast<std::size_t>(size);
+    return mapped;
+}
+
+MappedFile::MappedFile(MappedFile &&other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0))
+{
+}
+
+MappedFile &MappedFile::operator=(MappedFile &&other) noexcept
+{
+    if (this != &other) {
+        unmap();
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+    }
+    return *this;
+}
+
+MappedFile::~MappedFile() { unmap(); }
+
+void MappedFile::unmap()
+{
+    if (m_data)
+        ::munmap(m_data, m_size);
+    m_data = nullptr;
+    m_size = 0;
+}
+
+void MappedFile::releaseResident() const
+{
+    // A private read-only mapping has no changes to lose: its pages come back from the file.
+    if (m_data)
+        ::madvise(m_data, m_size, MADV_DONTNEED);
 }
 
 void File::writeAt(std::uint64_t offset, std::string_view data)
