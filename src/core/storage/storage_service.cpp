@@ -40,37 +40,46 @@ void StorageService::init(Background background)
     for (std::size_t i = 0; i < m_records.size(); ++i)
         m_open[i].store(m_records[i].get(), std::memory_order_release);
 
-    std::vector<std::pair<std::size_t, std::promise<Opened>>> work;
+    std::vector<std::size_t> work;
     for (std::string_view c : background.collections) {
         const std::size_t i = recordIndex(c);
-        if (m_pending[i].valid())
+        if (m_pending[i].expected)
             continue; // named twice
-        std::promise<Opened> promise;
-        m_pending[i] = promise.get_future();
-        work.emplace_back(i, std::move(promise));
+        m_pending[i].expected = true;
+        work.push_back(i);
     }
     m_initialised = true;
     if (work.empty())
         return;
-    m_worker = std::thread([this, work = std::move(work), warn, bg = std::move(background)]() mutable {
-        for (auto &[i, promise] : work) {
+    m_worker = std::thread([this, work = std::move(work), warn, bg = std::move(background)] {
+        for (std::size_t i : work) {
             const std::string_view name = kRecordCollections[i];
+            std::unique_ptr<storage::Box> box;
+            std::shared_ptr<const void> prepared;
+            std::exception_ptr error;
             try {
                 if (m_closing)
                     throw StateError("The store was closed while " + std::string(name) + " was opening.");
-                Opened opened;
-                opened.box = storage::Box::open(m_directory, name, m_console, warn);
+                box = storage::Box::open(m_directory, name, m_console, warn);
                 if (bg.prepare) {
                     try {
-                        opened.prepared = bg.prepare(name, *opened.box);
+                        prepared = bg.prepare(name, *box);
                     } catch (const std::exception &) {
                         // The reader that needs the list meets the same error and reports it.
                     }
                 }
-                promise.set_value(std::move(opened));
             } catch (...) {
-                promise.set_exception(std::current_exception());
+                error = std::current_exception();
             }
+            {
+                std::lock_guard lock(m_openLock);
+                Pending &p = m_pending[i];
+                p.box = std::move(box);
+                p.prepared = std::move(prepared);
+                p.error = error;
+                p.done = true;
+            }
+            m_opened.notify_all();
             if (bg.opened && !m_closing)
                 bg.opened(name);
         }
@@ -87,29 +96,26 @@ std::size_t StorageService::recordIndex(std::string_view collection)
 
 bool StorageService::takeOver(std::size_t i, bool wait) const
 {
-    std::lock_guard lock(m_openLock);
+    std::unique_lock lock(m_openLock);
     if (m_open[i].load(std::memory_order_acquire))
         return true;
-    if (m_openError[i]) {
+    Pending &p = m_pending[i];
+    if (!p.expected)
+        throw StateError("The store is not open.");
+    if (!p.done) {
+        if (!wait)
+            return false;
+        m_opened.wait(lock, [&p] { return p.done; });
+        if (m_open[i].load(std::memory_order_acquire))
+            return true; // another thread took it over meanwhile
+    }
+    if (p.error) {
         if (wait)
-            std::rethrow_exception(m_openError[i]);
+            std::rethrow_exception(p.error);
         return true;
     }
-    std::future<Opened> &pending = m_pending[i];
-    if (!pending.valid())
-        throw StateError("The store is not open.");
-    if (!wait && pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        return false;
-    try {
-        Opened opened = pending.get();
-        m_records[i] = std::move(opened.box);
-        m_prepared[i] = std::move(opened.prepared);
-        m_open[i].store(m_records[i].get(), std::memory_order_release);
-    } catch (...) {
-        m_openError[i] = std::current_exception();
-        if (wait)
-            throw;
-    }
+    m_records[i] = std::move(p.box);
+    m_open[i].store(m_records[i].get(), std::memory_order_release);
     return true;
 }
 
@@ -125,7 +131,7 @@ std::shared_ptr<const void> StorageService::takePrepared(std::string_view collec
 {
     const std::size_t i = recordIndex(collection);
     std::lock_guard lock(m_openLock);
-    return std::exchange(m_prepared[i], nullptr);
+    return std::exchange(m_pending[i].prepared, nullptr);
 }
 
 storage::Box &StorageService::boxFor(std::string_view collection) const

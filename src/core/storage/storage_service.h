@@ -7,7 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
-#include <future>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <optional>
@@ -110,13 +110,18 @@ public:
 private:
     storage::Box &settingsBox() const;
     static std::size_t recordIndex(std::string_view collection);
-    // Moves a box the worker has opened into m_records; waits for it when `wait`.
+    // Moves a box the worker has opened into m_records; waits for it when `wait` (without
+    // holding m_openLock, so other threads can still ask about other boxes).
     bool takeOver(std::size_t i, bool wait) const;
 
-    struct Opened
+    // A box the worker thread owes: what it opened, made of it, or why it failed.
+    struct Pending
     {
+        bool expected = false;
+        bool done = false;
         std::unique_ptr<storage::Box> box;
         std::shared_ptr<const void> prepared;
+        std::exception_ptr error;
     };
 
     std::filesystem::path m_directory;
@@ -127,10 +132,10 @@ private:
     // Set once a box is in m_records and usable from any thread.
     mutable std::array<std::atomic<storage::Box *>, 7> m_open{};
     // Boxes the worker thread still owes, what their preparer made, and why one failed.
+    // Guards m_pending; m_opened tells waiters that the worker finished one more box.
     mutable std::mutex m_openLock;
-    mutable std::array<std::future<Opened>, 7> m_pending;
-    mutable std::array<std::shared_ptr<const void>, 7> m_prepared;
-    mutable std::array<std::exception_ptr, 7> m_openError;
+    mutable std::condition_variable m_opened;
+    mutable std::array<Pending, 7> m_pending;
     std::atomic<bool> m_closing{false};
     std::thread m_worker;
     bool m_initialised = false;
