@@ -219,7 +219,8 @@ void memory(benchmark::State &state)
     state.counters["store_MB"] = storeMb;
     char line[200];
     std::snprintf(line, sizeof line,
-                  "memory ratio=%.3f (peak %.1f MB - empty run %.1f MB, over store %.1f MB on disk; target <= 2)",
+                  "memory ratio=%.3f (peak %.1f MB - empty run %.1f MB, over store %.1f MB on "
+                  "disk; target <= 2)",
                   (fullMb - emptyMb) / storeMb, fullMb, emptyMb, storeMb);
     RatioReporter::addNote(line);
 }

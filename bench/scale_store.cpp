@@ -23,7 +23,8 @@ const fs::path &storeDir()
 {
     static const fs::path dir = [] {
         const std::size_t n = sizeFactor();
-        fs::path p = fs::temp_directory_path() / ("scrubline-bench-store-" + std::to_string(n) + "-seed1");
+        fs::path p =
+            fs::temp_directory_path() / ("scrubline-bench-store-" + std::to_string(n) + "-seed1");
         if (!fs::exists(p / "complete")) {
             fs::remove_all(p);
             scrubline::StorageService store(p, [](std::string_view) {});

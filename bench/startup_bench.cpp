@@ -103,10 +103,12 @@ double launch(const fs::path &home)
     int out[2];
     if (pipe(out) != 0)
         throw std::runtime_error("pipe failed");
-    const std::vector<std::string> env = {
-        "HOME=" + home.string(), "DISPLAY=" + display().name(),
-        "XDG_RUNTIME_DIR=" + (home / "runtime").string(), "PATH=/usr/bin:/bin", "TZ=America/New_York",
-        "QT_QPA_PLATFORM=xcb"};
+    const std::vector<std::string> env = {"HOME=" + home.string(),
+                                          "DISPLAY=" + display().name(),
+                                          "XDG_RUNTIME_DIR=" + (home / "runtime").string(),
+                                          "PATH=/usr/bin:/bin",
+                                          "TZ=America/New_York",
+                                          "QT_QPA_PLATFORM=xcb"};
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = spawn({SCRUBLINE_APP, "--quit-after-first-frame"}, env, out[1]);
     close(out[1]);
@@ -154,5 +156,13 @@ void startup_baseline(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(startup_ours)->Name("startup/ours")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(startup_baseline)->Name("startup/baseline")->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(startup_ours)
+    ->Name("startup/ours")
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(startup_baseline)
+    ->Name("startup/baseline")
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

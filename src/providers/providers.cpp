@@ -51,8 +51,7 @@ void ClientListNotifier::remove(std::string_view id)
 
 // ---- PropertyListNotifier ----
 
-PropertyListNotifier::PropertyListNotifier(PropertyService &service,
-                                           const StorageService &storage)
+PropertyListNotifier::PropertyListNotifier(PropertyService &service, const StorageService &storage)
     : ListHolder(service, storage, "properties")
 {
 }
@@ -229,7 +228,10 @@ PropertyListNotifier &AppContainer::propertyList()
 {
     return lazy(m_propertyList, propertyService(), m_storage);
 }
-JobListNotifier &AppContainer::jobList() { return lazy(m_jobList, jobService(), m_storage, m_clock); }
+JobListNotifier &AppContainer::jobList()
+{
+    return lazy(m_jobList, jobService(), m_storage, m_clock);
+}
 InvoiceListNotifier &AppContainer::invoiceList()
 {
     return lazy(m_invoiceList, invoiceService(), m_storage);

@@ -248,8 +248,8 @@ public:
     // the first screen needs them, and what is made of each box on the worker thread (its
     // sorted list). `opened` is called on the worker; it must hand the collection to
     // collectionLoaded() on this object's thread.
-    static StorageService::Background backgroundLoading(
-        std::function<void(std::string_view collection)> opened);
+    static StorageService::Background
+    backgroundLoading(std::function<void(std::string_view collection)> opened);
     // A collection finished opening: its holder, if made, reads its list now.
     void collectionLoaded(std::string_view collection);
 

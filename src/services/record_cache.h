@@ -110,7 +110,8 @@ public:
     // The list of a box that no other thread can see yet, built as all() builds it: for the
     // thread that opens the box in the background (StorageService::Background::prepare). all()
     // takes it over while the box is unchanged since.
-    static std::shared_ptr<const void> prepare(const storage::Box &b, SortKey sortKey, bool descending)
+    static std::shared_ptr<const void> prepare(const storage::Box &b, SortKey sortKey,
+                                               bool descending)
     {
         return std::make_shared<Built>(build(b, sortKey, descending));
     }
@@ -204,8 +205,9 @@ private:
         std::stable_sort(keyed.begin(), keyed.end(), [descending](const Keyed &x, const Keyed &y) {
             return sortsBefore(x.tag.sortKey, y.tag.sortKey, descending);
         });
-        Built built{&typeid(T), sortKey, descending, &b, b.generation(),
-                    std::make_shared<RecordList<T>>(), {}};
+        Built built{&typeid(T), sortKey,        descending,
+                    &b,         b.generation(), std::make_shared<RecordList<T>>(),
+                    {}};
         built.list->reserve(keyed.size());
         built.tags.reserve(keyed.size());
         for (auto &k : keyed) {

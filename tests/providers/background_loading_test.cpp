@@ -33,10 +33,10 @@ protected:
         JobService jobs(store, clock);
         for (int i = 0; i < 3; ++i) {
             clock.advance(1000);
-            clientIds.push_back(
-                clients.create(std::nullopt, ClientType::residential, "c@x", "C" + std::to_string(i), "",
-                               "1")
-                    .id);
+            clientIds.push_back(clients
+                                    .create(std::nullopt, ClientType::residential, "c@x",
+                                            "C" + std::to_string(i), "", "1")
+                                    .id);
         }
         for (int day : {9, 3, 7}) {
             const std::string date = "2025-04-0" + std::to_string(day);
@@ -49,8 +49,8 @@ protected:
     // release() is called.
     void openInBackground()
     {
-        StorageService::Background background = AppContainer::backgroundLoading(
-            [this](std::string_view collection) {
+        StorageService::Background background =
+            AppContainer::backgroundLoading([this](std::string_view collection) {
                 std::lock_guard lock(m_openedLock);
                 m_opened.emplace_back(collection);
             });
@@ -130,7 +130,8 @@ TEST_F(BackgroundLoading, HoldersShowLoadingThenTheStoredLists)
     EXPECT_TRUE(jobs.isLoading());
 
     release();
-    EXPECT_EQ(deliverOpened(), (std::vector<std::string>{"clients", "jobs", "invoices", "properties"}));
+    EXPECT_EQ(deliverOpened(),
+              (std::vector<std::string>{"clients", "jobs", "invoices", "properties"}));
     EXPECT_FALSE(jobs.isLoading());
     EXPECT_FALSE(clients.isLoading());
     EXPECT_EQ(*jobChanges, 2);

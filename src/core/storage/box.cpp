@@ -188,13 +188,15 @@ void Box::load()
     bool damaged = false;
     while (offset < fileSize) {
         const std::uint64_t left = fileSize - offset;
-        const char *head = left < format::kLengthSize ? nullptr : bytesAt(offset, format::kLengthSize);
+        const char *head =
+            left < format::kLengthSize ? nullptr : bytesAt(offset, format::kLengthSize);
         if (!head) {
             damaged = true;
             break;
         }
         const std::uint32_t length = format::readUint32(head);
-        const char *frame = length < format::kMinFrameLength || left < length ? nullptr : bytesAt(offset, length);
+        const char *frame =
+            length < format::kMinFrameLength || left < length ? nullptr : bytesAt(offset, length);
         if (!frame) {
             damaged = true;
             break;
@@ -276,7 +278,9 @@ void Box::buildIndex(std::vector<TextFrame> &frames)
         const TextFrame &last = frames[j - 1];
         m_deadFrames += values - (last.hasValue ? 1 : 0);
         if (last.hasValue) {
-            BoxEntry &e = m_index.emplace_hint(m_index.end(), std::move(frames[j - 1].key), BoxEntry())->second;
+            BoxEntry &e =
+                m_index.emplace_hint(m_index.end(), std::move(frames[j - 1].key), BoxEntry())
+                    ->second;
             e.view(std::string_view(m_mapped.data() + last.valueOffset, last.valueLength));
             e.offset = last.offset;
             e.length = last.length;
@@ -315,7 +319,10 @@ bool Box::changesSince(std::uint64_t since, std::vector<const BoxChange *> &out)
     return true;
 }
 
-void Box::releaseResidentValues() const { m_mapped.releaseResident(); }
+void Box::releaseResidentValues() const
+{
+    m_mapped.releaseResident();
+}
 
 const BoxEntry *Box::find(std::string_view key) const
 {

@@ -130,8 +130,7 @@ MappedFile MappedFile::map(const File &file, std::uint64_t size)
 
 MappedFile::MappedFile(MappedFile &&other) noexcept
     : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0))
-{
-}
+{}
 
 MappedFile &MappedFile::operator=(MappedFile &&other) noexcept
 {
@@ -143,7 +142,10 @@ MappedFile &MappedFile::operator=(MappedFile &&other) noexcept
     return *this;
 }
 
-MappedFile::~MappedFile() { unmap(); }
+MappedFile::~MappedFile()
+{
+    unmap();
+}
 
 void MappedFile::unmap()
 {

@@ -19,7 +19,10 @@ StorageService::~StorageService()
         m_worker.join();
 }
 
-void StorageService::init() { init(Background{}); }
+void StorageService::init()
+{
+    init(Background{});
+}
 
 void StorageService::init(Background background)
 {
@@ -59,7 +62,8 @@ void StorageService::init(Background background)
             std::exception_ptr error;
             try {
                 if (m_closing)
-                    throw StateError("The store was closed while " + std::string(name) + " was opening.");
+                    throw StateError("The store was closed while " + std::string(name) +
+                                     " was opening.");
                 box = storage::Box::open(m_directory, name, m_console, warn);
                 if (bg.prepare) {
                     try {

@@ -4,14 +4,14 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <filesystem>
 #include <functional>
-#include <condition_variable>
 #include <map>
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -48,8 +48,8 @@ public:
 
     // What a worker thread makes of a record box right after it opened, while no other thread
     // can see the box yet (the record services decode and sort their lists here). May be null.
-    using BoxPreparer =
-        std::function<std::shared_ptr<const void>(std::string_view collection, const storage::Box &)>;
+    using BoxPreparer = std::function<std::shared_ptr<const void>(std::string_view collection,
+                                                                  const storage::Box &)>;
     struct Background
     {
         // Record collections to open on the worker thread, in this order.

@@ -69,7 +69,8 @@ bool ListStatus::loading() const
 
 QString ListStatus::loadingText() const
 {
-    return QStringLiteral("Loading ") + collectionLabel(m_collection).toLower() + QStringLiteral("…");
+    return QStringLiteral("Loading ") + collectionLabel(m_collection).toLower() +
+           QStringLiteral("…");
 }
 
 ListHolderBase *ListStatus::holderFor(AppContainer &container, const QString &collection)
