@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "providers/providers.h"
+#include "support/gated_loading.h"
 #include "support/temp_dir.h"
 
 using namespace scrubline;
@@ -49,18 +50,12 @@ protected:
     // release() is called.
     void openInBackground()
     {
-        StorageService::Background background =
-            AppContainer::backgroundLoading([this](std::string_view collection) {
-                std::lock_guard lock(m_openedLock);
-                m_opened.emplace_back(collection);
-            });
-        background.prepare = [inner = background.prepare, gate = m_gate.get_future().share()](
-                                 std::string_view collection, const storage::Box &box) {
-            gate.wait();
-            return inner(collection, box);
-        };
         storage = std::make_unique<StorageService>(dir.path(), [](std::string_view) {});
-        storage->init(std::move(background));
+        storage->init(gatedBackgroundLoading(m_gate.get_future().share(),
+                                             [this](std::string_view collection) {
+                                                 std::lock_guard lock(m_openedLock);
+                                                 m_opened.emplace_back(collection);
+                                             }));
         sync = std::make_unique<SyncService>(*storage);
         container = std::make_unique<AppContainer>(*storage, *sync, clock);
     }

@@ -1,5 +1,6 @@
 // The dashboard's figures and upcoming jobs over a temp store, with a settable clock.
 #include "screens_fixture.h"
+#include "support/gated_loading.h"
 
 #include <atomic>
 #include <chrono>
@@ -150,15 +151,9 @@ TEST_F(Dashboard, FiguresNotYetLoadedShowAsLoadingNotZero)
 
     std::promise<void> gate;
     std::atomic<int> opened{0};
-    StorageService::Background background =
-        AppContainer::backgroundLoading([&opened](std::string_view) { ++opened; });
-    background.prepare = [inner = background.prepare, open = gate.get_future().share()](
-                             std::string_view collection, const storage::Box &box) {
-        open.wait();
-        return inner(collection, box);
-    };
     storage = std::make_unique<StorageService>(dir.path(), [](std::string_view) {});
-    storage->init(std::move(background));
+    storage->init(gatedBackgroundLoading(gate.get_future().share(),
+                                         [&opened](std::string_view) { ++opened; }));
     sync = std::make_unique<SyncService>(*storage);
     container = std::make_unique<AppContainer>(*storage, *sync, clock);
 
