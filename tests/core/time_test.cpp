@@ -2,6 +2,7 @@
 // record ids. ctest runs these with TZ=America/New_York.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <set>
 
@@ -54,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         IsoCase{"2025-03-05T14:07.5", "2025-03-05T14:07:30.000"},
         // Date only: local midnight.
         IsoCase{"2025-03-05", "2025-03-05T00:00:00.000"},
-        IsoCase{"2025-03", "2025-03-01T00:00:00.000"},
-        IsoCase{"2025", "2025-01-01T00:00:00.000"},
+        IsoCase{"2025-03", "2025-03-01T00:00:00.000"}, IsoCase{"2025", "2025-01-01T00:00:00.000"},
         // Basic, ordinal and week forms.
         IsoCase{"20250305", "2025-03-05T00:00:00.000"},
         IsoCase{"20250305T140709", "2025-03-05T14:07:09.000"},
@@ -108,8 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "2025-366", "2025-W54-1", "2025-W10-8", "202503", "12025-01-01",
                       "2025-03-05X14:07", "2025-03-05T14:07:09Zjunk",
                       // The written lengths with one wrong byte.
-                      "2025-03-05T14:07:0/.000", "2025-03-05T14:0:09.0000", "2025-03-05T14:07:09.12345:",
-                      "2025-03-05T14:07:0\xc3\xa9" "000Z"));
+                      "2025-03-05T14:07:0/.000", "2025-03-05T14:0:09.0000",
+                      "2025-03-05T14:07:09.12345:",
+                      "2025-03-05T14:07:0\xc3\xa9"
+                      "000Z"));
 
 // The reader for the written form takes what toIso() writes and nothing
 // that needs the general reader.
@@ -121,9 +123,9 @@ TEST(Stamp, WrittenFormReaderTakesOnlyFixedPositionForms)
         EXPECT_TRUE(Stamp::tryParseWritten(written, out)) << written;
         EXPECT_EQ(out.toIso(), written);
     }
-    for (const char *other : {"2025-03-05T14:07:09+01:00", "2025-03-05T14:07:09.12+01",
-                              "2025-03-05 14:07:09.123", "2025-03-05", "2025-02-29T00:00:00.000",
-                              "2025-03-05T14:07:09.123 "}) {
+    for (const char *other :
+         {"2025-03-05T14:07:09+01:00", "2025-03-05T14:07:09.12+01", "2025-03-05 14:07:09.123",
+          "2025-03-05", "2025-02-29T00:00:00.000", "2025-03-05T14:07:09.123 "}) {
         Stamp out;
         EXPECT_FALSE(Stamp::tryParseWritten(other, out)) << other;
     }
@@ -219,8 +221,8 @@ TEST(Stamp, ManyYearsOfLocalTimes)
 {
     // Every hour of 1990-2040 round-trips through local text, across 100 DST changes.
     int checked = 0;
-    for (std::int64_t t = Stamp::fromUtc(1990, 1, 1).micros(); t < Stamp::fromUtc(2040, 1, 1).micros();
-         t += 3'600'000'000LL * 7 + 1'000'123) {
+    for (std::int64_t t = Stamp::fromUtc(1990, 1, 1).micros();
+         t < Stamp::fromUtc(2040, 1, 1).micros(); t += 3'600'000'000LL * 7 + 1'000'123) {
         const Stamp s(t, false);
         // The cached offsets agree with the C library.
         const std::time_t secs = static_cast<std::time_t>(t / 1'000'000);
@@ -236,6 +238,39 @@ TEST(Stamp, ManyYearsOfLocalTimes)
             ADD_FAILURE() << s.toIso() << " read back as " << back.toIso();
     }
     EXPECT_GT(checked, 60000);
+}
+
+TEST(Stamp, WrittenLocalTimesAroundDaylightSavingDaysMatchTheZone)
+{
+    // Stamps of one day are read one after another, as in a record, with a
+    // stamp of two other days between them now and then; each must equal the
+    // same wall-clock time converted on its own.
+    char text[32];
+    int checked = 0;
+    for (const auto &[month, firstDay] : {std::pair{3, 6}, std::pair{11, 1}}) {
+        for (int day = firstDay; day < firstDay + 5; ++day) {
+            for (int minute = 0; minute < 24 * 60; minute += 10) {
+                std::snprintf(text, sizeof text, "2025-%02d-%02dT%02d:%02d:07.250", month, day,
+                              minute / 60, minute % 60);
+                const Stamp read = Stamp::parse(text);
+                const Stamp expected =
+                    Stamp::fromLocal(2025, month, day, minute / 60, minute % 60, 7, 250'000);
+                ASSERT_EQ(read.micros(), expected.micros()) << text;
+                ASSERT_FALSE(read.isUtc());
+                if (minute % 70 == 0) {
+                    ASSERT_EQ(Stamp::parse("2024-02-29T23:59:59.999Z").micros(),
+                              Stamp::fromUtc(2024, 2, 29, 23, 59, 59, 999'000).micros());
+                    ASSERT_EQ(Stamp::parse("2025-07-04T12:00:00").micros(),
+                              Stamp::fromLocal(2025, 7, 4, 12).micros());
+                }
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 2 * 5 * 144);
+    Stamp out;
+    EXPECT_FALSE(
+        Stamp::tryParseWritten("2025-02-29T10:00:00.000", out)); // after a valid day was cached
 }
 
 struct DateTextCase

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <ctime>
-#include <vector>
 #include <limits>
+#include <vector>
 
 #include "core/storage/errors.h"
 
@@ -30,9 +31,15 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b)
     return q;
 }
 
-std::int64_t floorMod(std::int64_t a, std::int64_t b) { return a - floorDiv(a, b) * b; }
+std::int64_t floorMod(std::int64_t a, std::int64_t b)
+{
+    return a - floorDiv(a, b) * b;
+}
 
-bool isLeapYear(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeapYear(std::int64_t y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 int daysInMonth(std::int64_t year, int month)
 {
@@ -104,10 +111,22 @@ struct OffsetInterval
 constexpr std::int64_t kProbeStep = 7 * kSecondsPerDay;
 constexpr int kProbes = 53; // about a year
 
+// A date lately read in the written form: a record's stamps mostly fall on
+// one or two days, whose days-since-epoch and local offset need working out once.
+struct DayCache
+{
+    char date[10] = {}; // "YYYY-MM-DD"; all zero while empty
+    std::int64_t days = 0;
+    enum class Local : std::uint8_t { unknown, uniform, mixed } local = Local::unknown;
+    std::int64_t offset = 0; // local = UTC + offset, at every second of the day when uniform
+};
+
 struct OffsetCache
 {
     std::vector<OffsetInterval> intervals; // sorted, not overlapping
     std::size_t hint = 0;
+    std::array<DayCache, 2> days;
+    std::size_t nextDay = 0; // the one to replace
 };
 
 thread_local OffsetCache t_cache;
@@ -461,8 +480,10 @@ bool hasCanonicalShape(const char *c, std::size_t n)
     // to a large difference and fails the saturating test too.
     auto piece = [c](std::size_t at) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + at));
-        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kCanonicalTemplate + at));
-        const __m128i limit = _mm_loadu_si128(reinterpret_cast<const __m128i *>(kCanonicalLimit + at));
+        const __m128i t =
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(kCanonicalTemplate + at));
+        const __m128i limit =
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(kCanonicalLimit + at));
         const __m128i over = _mm_subs_epu8(_mm_sub_epi8(v, t), limit);
         return _mm_movemask_epi8(_mm_cmpeq_epi8(over, _mm_setzero_si128())) == 0xFFFF;
     };
@@ -477,6 +498,16 @@ bool hasCanonicalShape(const char *c, std::size_t n)
 #endif
 }
 
+// Whether one offset holds over the whole local day that starts at
+// localStart, and which (utcFromLocal's shortcut, checked at both ends).
+bool uniformLocalDay(std::int64_t localStart, std::int64_t &offset)
+{
+    offset = cachedOffset(localStart);
+    const OffsetInterval &h = t_cache.intervals[t_cache.hint];
+    return localStart - h.start >= 2 * kSecondsPerDay &&
+           h.end - (localStart + kSecondsPerDay) > 2 * kSecondsPerDay;
+}
+
 bool readCanonical(std::string_view s, Stamp &out)
 {
     std::size_t n = s.size();
@@ -487,9 +518,23 @@ bool readCanonical(std::string_view s, Stamp &out)
         return false;
     const char *c = s.data();
     auto d = [c](std::size_t i) { return static_cast<unsigned>(c[i] - '0'); };
-    const std::int64_t year = d(0) * 1000 + d(1) * 100 + d(2) * 10 + d(3);
-    const unsigned month = d(5) * 10 + d(6);
-    const unsigned day = d(8) * 10 + d(9);
+    auto sameDate = [c](const DayCache &cached) {
+        return std::memcmp(cached.date, c, sizeof cached.date) == 0;
+    };
+    DayCache *day = &t_cache.days[0];
+    if (!sameDate(*day) && !sameDate(*++day)) {
+        const std::int64_t year = d(0) * 1000 + d(1) * 100 + d(2) * 10 + d(3);
+        const unsigned month = d(5) * 10 + d(6);
+        const unsigned dayOfMonth = d(8) * 10 + d(9);
+        if (month < 1 || month > 12 || dayOfMonth < 1 ||
+            dayOfMonth > static_cast<unsigned>(daysInMonth(year, static_cast<int>(month))))
+            return false;
+        day = &t_cache.days[t_cache.nextDay];
+        t_cache.nextDay ^= 1;
+        std::memcpy(day->date, c, sizeof day->date);
+        day->days = daysFromCivil(year, month, dayOfMonth);
+        day->local = DayCache::Local::unknown;
+    }
     const std::int64_t hour = d(11) * 10 + d(12);
     const std::int64_t minute = d(14) * 10 + d(15);
     const std::int64_t second = d(17) * 10 + d(18);
@@ -498,16 +543,21 @@ bool readCanonical(std::string_view s, Stamp &out)
         micro = (d(20) * 100 + d(21) * 10 + d(22)) * 1000;
     if (n == 26)
         micro += d(23) * 100 + d(24) * 10 + d(25);
-    if (month < 1 || month > 12 || day < 1 ||
-        day > static_cast<unsigned>(daysInMonth(year, static_cast<int>(month))) || hour > 23 ||
-        minute > 59 || second > 59)
+    if (hour > 23 || minute > 59 || second > 59)
         return false;
-    const std::int64_t seconds =
-        daysFromCivil(year, month, day) * kSecondsPerDay + hour * 3600 + minute * 60 + second;
-    if (utc)
+    const std::int64_t dayStart = day->days * kSecondsPerDay;
+    const std::int64_t seconds = dayStart + hour * 3600 + minute * 60 + second;
+    if (utc) {
         out = Stamp(seconds * kMicrosPerSecond + micro, true);
-    else
-        out = Stamp(timezone::utcFromLocal(seconds) * kMicrosPerSecond + micro, false);
+        return true;
+    }
+    if (day->local == DayCache::Local::unknown)
+        day->local = uniformLocalDay(dayStart, day->offset) ? DayCache::Local::uniform
+                                                            : DayCache::Local::mixed;
+    const std::int64_t utcSeconds = day->local == DayCache::Local::uniform
+                                        ? seconds - day->offset
+                                        : timezone::utcFromLocal(seconds);
+    out = Stamp(utcSeconds * kMicrosPerSecond + micro, false);
     return true;
 }
 
@@ -548,7 +598,10 @@ void civilFromDays(std::int64_t z, int &year, int &month, int &day)
 
 namespace timezone {
 
-std::int64_t localOffsetAt(std::int64_t utcSeconds) { return cachedOffset(utcSeconds); }
+std::int64_t localOffsetAt(std::int64_t utcSeconds)
+{
+    return cachedOffset(utcSeconds);
+}
 
 std::int64_t utcFromLocal(std::int64_t localSeconds)
 {
@@ -560,7 +613,8 @@ std::int64_t utcFromLocal(std::int64_t localSeconds)
         // Two days inside one interval, local - offset lies in it too and is
         // the only solution (offsets are below a day): one look-up, not three.
         const OffsetInterval &h = t_cache.intervals[t_cache.hint];
-        if (localSeconds - h.start >= 2 * kSecondsPerDay && h.end - localSeconds > 2 * kSecondsPerDay)
+        if (localSeconds - h.start >= 2 * kSecondsPerDay &&
+            h.end - localSeconds > 2 * kSecondsPerDay)
             return localSeconds - guess;
     }
     const std::int64_t first = cachedOffset(localSeconds - guess);
@@ -574,7 +628,10 @@ std::int64_t utcFromLocal(std::int64_t localSeconds)
     return localSeconds - std::min(first, second);
 }
 
-void resetCache() { t_cache = OffsetCache{}; }
+void resetCache()
+{
+    t_cache = OffsetCache{};
+}
 
 } // namespace timezone
 
@@ -607,9 +664,15 @@ Stamp Stamp::parse(std::string_view text)
     return out;
 }
 
-Stamp Stamp::nowLocal(const Clock &clock) { return Stamp(clock.nowMicros(), false); }
+Stamp Stamp::nowLocal(const Clock &clock)
+{
+    return Stamp(clock.nowMicros(), false);
+}
 
-Stamp Stamp::nowUtc(const Clock &clock) { return Stamp(clock.nowMicros(), true); }
+Stamp Stamp::nowUtc(const Clock &clock)
+{
+    return Stamp(clock.nowMicros(), true);
+}
 
 namespace {
 
@@ -617,9 +680,9 @@ std::int64_t naiveMicros(int year, int month, int day, int hour, int minute, int
                          int microsecond)
 {
     const std::int64_t m0 = static_cast<std::int64_t>(month) - 1;
-    const std::int64_t days = daysFromCivil(year + floorDiv(m0, 12),
-                                            static_cast<unsigned>(floorMod(m0, 12) + 1), 1) +
-                              (day - 1);
+    const std::int64_t days =
+        daysFromCivil(year + floorDiv(m0, 12), static_cast<unsigned>(floorMod(m0, 12) + 1), 1) +
+        (day - 1);
     return days * kMicrosPerDay +
            ((static_cast<std::int64_t>(hour) * 60 + minute) * 60 + second) * kMicrosPerSecond +
            microsecond;
@@ -642,7 +705,10 @@ Stamp Stamp::fromUtc(int year, int month, int day, int hour, int minute, int sec
     return Stamp(naiveMicros(year, month, day, hour, minute, second, microsecond), true);
 }
 
-std::int64_t Stamp::millis() const { return floorDiv(m_micros, 1000); }
+std::int64_t Stamp::millis() const
+{
+    return floorDiv(m_micros, 1000);
+}
 
 CivilTime Stamp::fields() const
 {
