@@ -56,7 +56,8 @@ std::optional<Stamp> stampOf(const Json &entry, const char *member)
 {
     const auto it = entry.find(member);
     Stamp s;
-    if (it == entry.end() || !it->is_string() || !Stamp::tryParse(it->get_ref<const std::string &>(), s))
+    if (it == entry.end() || !it->is_string() ||
+        !Stamp::tryParse(it->get_ref<const std::string &>(), s))
         return std::nullopt;
     return s;
 }
@@ -90,7 +91,8 @@ void checkManifest(const Json &manifest)
             throw SyncError("The sync manifest's \"adminDevices\" is not a list.");
         for (const Json &id : *admins)
             if (!id.is_string())
-                throw SyncError("The sync manifest's \"adminDevices\" holds a value that is not a device id.");
+                throw SyncError(
+                    "The sync manifest's \"adminDevices\" holds a value that is not a device id.");
     }
 }
 
@@ -110,8 +112,9 @@ std::optional<Json> readManifest(const std::filesystem::path &folder,
             parsed = parseObject(path);
         }
         if (!parsed.value)
-            throw SyncError("The sync manifest cannot be read (" + parsed.problem +
-                            "). Nothing was changed; try again once the folder has finished syncing.");
+            throw SyncError(
+                "The sync manifest cannot be read (" + parsed.problem +
+                "). Nothing was changed; try again once the folder has finished syncing.");
         manifest = std::move(parsed.value);
         checkManifest(*manifest);
     }
@@ -179,8 +182,11 @@ std::size_t memberCount(const Json &manifest)
 // the folder itself: membership and admin rights come only from the group's own admins.
 void addAsRequests(Json &group, const Json &other)
 {
-    const Json &members = objectMember(group, kDevices);
-    Json &pending = objectMember(group, kPending);
+    // Both members first: adding one moves the other (the object keeps its members in a vector).
+    objectMember(group, kDevices);
+    objectMember(group, kPending);
+    const Json &members = group[kDevices];
+    Json &pending = group[kPending];
     const auto request = [&](const std::string &id, const Json &entry, const char *when) {
         if (members.contains(id) || pending.contains(id))
             return;

@@ -331,6 +331,18 @@ TEST_F(Manifest, AGroupStartedElsewhereGrantsNothing)
         EXPECT_EQ(onDisk(), *m);
         EXPECT_EQ(folderNames(), std::vector<std::string>{"sync-manifest.json"});
     }
+    // The larger group has no pending list yet: making it must not lose the members read
+    // beside it (found by fuzzing, under the address checker).
+    Json officeAlone = office;
+    officeAlone.erase("pendingDevices");
+    writeFile(manifestPath(), officeAlone.dump(2));
+    writeFile(share.path() / "sync-manifest.sync-conflict-20250305-120000-VAN.json", van.dump(2));
+    Device a(share.path());
+    const auto m = a.sync->readManifest();
+    ASSERT_TRUE(m);
+    EXPECT_EQ((*m)["devices"].size(), 2u);
+    EXPECT_EQ((*m)["pendingDevices"].size(), 1u);
+    EXPECT_TRUE((*m)["pendingDevices"].contains("c"));
 }
 
 TEST(SyncFiles, NameFilters)
