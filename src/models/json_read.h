@@ -204,9 +204,10 @@ public:
     }
 
     // Missing or null gives an empty list; every element must be a string.
-    std::vector<std::string> strings(std::size_t i) const
+    template <class S = std::string>
+    std::vector<S> strings(std::size_t i) const
     {
-        std::vector<std::string> out;
+        std::vector<S> out;
         if (!has(i))
             return out;
         simdjson::dom::array array = typedArray(i, "an array of strings");

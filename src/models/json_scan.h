@@ -27,6 +27,7 @@
 #endif
 
 #include "core/time/stamp.h"
+#include "models/id.h"
 #include "models/json_read.h"
 #include "models/record.h"
 
@@ -111,15 +112,37 @@ public:
         return unescape(std::string_view(start, n), out);
     }
 
+    bool readString(Id &out)
+    {
+        bool escaped = false;
+        const char *start = nullptr;
+        if (!scanString(start, escaped))
+            return false;
+        const std::string_view raw(start, static_cast<std::size_t>(m_p - 1 - start));
+        if (!escaped) {
+            out = raw;
+            return true;
+        }
+        std::string text;
+        if (!unescape(raw, text))
+            return false;
+        out = text;
+        return true;
+    }
+
     // A key and its colon.
-    SCRUBLINE_JSON_INLINE bool readKey(std::string_view &key) { return readPlainString(key) && take(':'); }
+    SCRUBLINE_JSON_INLINE bool readKey(std::string_view &key)
+    {
+        return readPlainString(key) && take(':');
+    }
 
     // Takes `bytes` when the text goes on with exactly them (no whitespace
     // skipped: this is the shortcut for texts as we write them).
     SCRUBLINE_JSON_INLINE bool takeExact(std::string_view bytes)
     {
         const std::size_t n = bytes.size();
-        if (static_cast<std::size_t>(m_end - m_p) < n || !json_read::sameKey(std::string_view(m_p, n), bytes))
+        if (static_cast<std::size_t>(m_end - m_p) < n ||
+            !json_read::sameKey(std::string_view(m_p, n), bytes))
             return false;
         m_p += n;
         return true;
@@ -180,15 +203,14 @@ private:
     SCRUBLINE_JSON_INLINE void skipSpace()
     {
         // Texts we write have no whitespace: one test for the common case.
-        if (m_p < m_end && static_cast<unsigned char>(*m_p) > ' ')
+        if (m_p<m_end &&static_cast<unsigned char>(*m_p)> ' ')
             return;
         while (m_p < m_end && isSpace(*m_p))
             ++m_p;
     }
 
     // `word` is "null", "true" or "false": compared as one or two words.
-    template <std::size_t N>
-    SCRUBLINE_JSON_INLINE bool takeWord(const char (&word)[N])
+    template<std::size_t N> SCRUBLINE_JSON_INLINE bool takeWord(const char (&word)[N])
     {
         constexpr std::size_t n = N - 1;
         static_assert(n == 4 || n == 5);
@@ -279,15 +301,32 @@ private:
             char c = raw[i];
             if (c == '\\') {
                 switch (raw[++i]) {
-                case '"': c = '"'; break;
-                case '\\': c = '\\'; break;
-                case '/': c = '/'; break;
-                case 'b': c = '\b'; break;
-                case 'f': c = '\f'; break;
-                case 'n': c = '\n'; break;
-                case 'r': c = '\r'; break;
-                case 't': c = '\t'; break;
-                default: return false;
+                case '"':
+                    c = '"';
+                    break;
+                case '\\':
+                    c = '\\';
+                    break;
+                case '/':
+                    c = '/';
+                    break;
+                case 'b':
+                    c = '\b';
+                    break;
+                case 'f':
+                    c = '\f';
+                    break;
+                case 'n':
+                    c = '\n';
+                    break;
+                case 'r':
+                    c = '\r';
+                    break;
+                case 't':
+                    c = '\t';
+                    break;
+                default:
+                    return false;
                 }
             }
             out.push_back(c);
@@ -312,7 +351,8 @@ private:
             ++p;
         } else {
             while (p < m_end && isDigit(*p))
-                value = value * 10 + static_cast<unsigned>(*p++ - '0'); // wraps past 19 digits; checked below
+                value = value * 10 +
+                        static_cast<unsigned>(*p++ - '0'); // wraps past 19 digits; checked below
         }
         const std::size_t intDigits = static_cast<std::size_t>(p - digits);
         if (p < m_end && *p == '.') {
@@ -337,7 +377,8 @@ private:
             // Long integers and negative zero are the general reader's.
             if (intDigits > 18 || (negative && value == 0))
                 return false;
-            n.integer = negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+            n.integer =
+                negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
         }
         n.end = p;
         m_p = p;
@@ -350,8 +391,7 @@ private:
 
 // A record's member names, with each one also as it appears in a text we
 // write: quoted and followed by its colon.
-template <std::size_t N>
-struct MemberTable
+template<std::size_t N> struct MemberTable
 {
     static_assert(N <= 32);
     struct Quoted
@@ -361,7 +401,8 @@ struct MemberTable
         constexpr std::string_view view() const { return std::string_view(bytes, size); }
     };
 
-    constexpr explicit MemberTable(const std::array<std::string_view, N> &memberNames) : names(memberNames)
+    constexpr explicit MemberTable(const std::array<std::string_view, N> &memberNames)
+        : names(memberNames)
     {
         for (std::size_t i = 0; i < N; ++i) {
             Quoted &q = quoted[i];
@@ -380,7 +421,7 @@ struct MemberTable
 // Walks an object's members once: f(index, cursor) reads member `index`.
 // False on an unknown or repeated member or a failed read; `seen` gets a bit
 // per member that was present and not null.
-template <std::size_t N, class F>
+template<std::size_t N, class F>
 bool walkObject(Cursor &c, const MemberTable<N> &table, std::uint32_t &seen, F &&f)
 {
     if (!c.take('{'))
@@ -412,8 +453,7 @@ bool walkObject(Cursor &c, const MemberTable<N> &table, std::uint32_t &seen, F &
 }
 
 // Reads an array: f(cursor) reads one element.
-template <class F>
-bool walkArray(Cursor &c, F &&f)
+template<class F> bool walkArray(Cursor &c, F &&f)
 {
     if (!c.take('['))
         return false;
@@ -446,8 +486,7 @@ inline bool readOptStamp(Cursor &c, std::optional<Stamp> &out)
     return readStamp(c, out.emplace());
 }
 
-template <class E>
-bool readEnum(Cursor &c, E &out)
+template<class E> bool readEnum(Cursor &c, E &out)
 {
     std::string_view s;
     if (!c.readPlainString(s))
@@ -456,7 +495,7 @@ bool readEnum(Cursor &c, E &out)
     return true;
 }
 
-inline bool readStrings(Cursor &c, std::vector<std::string> &out)
+template<class S> bool readStrings(Cursor &c, std::vector<S> &out)
 {
     return walkArray(c, [&out](Cursor &item) { return item.readString(out.emplace_back()); });
 }

@@ -13,16 +13,15 @@ using json_read::orNull;
 
 namespace {
 
-Json stringArray(const std::vector<std::string> &values)
+template<class S> Json stringArray(const std::vector<S> &values)
 {
     Json out = Json::array();
-    for (const std::string &v : values)
-        out.push_back(v);
+    for (const S &v : values)
+        out.push_back(std::string_view(v));
     return out;
 }
 
-template <class T>
-Json objectArray(const std::vector<T> &values)
+template<class T> Json objectArray(const std::vector<T> &values)
 {
     Json out = Json::array();
     for (const T &v : values)
@@ -40,9 +39,15 @@ constexpr std::array<std::string_view, 13> kClientMembers = {
     "clientType", "status", "leadSource", "tags",      "createdAt", "updatedAt"};
 }
 
-std::string Client::fullName() const { return firstName + " " + lastName; }
+std::string Client::fullName() const
+{
+    return firstName + " " + lastName;
+}
 
-std::string Client::displayName() const { return businessName ? *businessName : fullName(); }
+std::string Client::displayName() const
+{
+    return businessName ? *businessName : fullName();
+}
 
 Client Client::copyWith(std::optional<ClientStatus> newStatus, const Clock &clock) const
 {
@@ -101,9 +106,10 @@ Client Client::fromJsonText(std::string_view text)
 
 namespace {
 constexpr std::array<std::string_view, 18> kPropertyMembers = {
-    "id",        "clientId",     "name",        "address",       "city",      "state",
-    "zipCode",   "propertyType", "squareFeet",  "bedrooms",      "bathrooms", "accessNotes",
-    "cleaningNotes", "photos",   "latitude",    "longitude",     "createdAt", "updatedAt"};
+    "id",        "clientId",    "name",          "address",    "city",
+    "state",     "zipCode",     "propertyType",  "squareFeet", "bedrooms",
+    "bathrooms", "accessNotes", "cleaningNotes", "photos",     "latitude",
+    "longitude", "createdAt",   "updatedAt"};
 }
 
 std::string Property::fullAddress() const
@@ -170,11 +176,25 @@ Property Property::fromJsonText(std::string_view text)
 namespace {
 constexpr std::array<std::string_view, 5> kChecklistMembers = {"id", "task", "completed", "order",
                                                                "notes"};
-constexpr std::array<std::string_view, 19> kJobMembers = {
-    "id",              "jobNumber",     "clientId",           "propertyId",  "serviceType",
-    "status",          "scheduledDate", "scheduledTime",      "estimatedHours",
-    "actualStartTime", "actualEndTime", "assignedCleanerIds", "checklist",   "clientNotes",
-    "internalNotes",   "recurringJobId", "completedAt",       "createdAt",   "updatedAt"};
+constexpr std::array<std::string_view, 19> kJobMembers = {"id",
+                                                          "jobNumber",
+                                                          "clientId",
+                                                          "propertyId",
+                                                          "serviceType",
+                                                          "status",
+                                                          "scheduledDate",
+                                                          "scheduledTime",
+                                                          "estimatedHours",
+                                                          "actualStartTime",
+                                                          "actualEndTime",
+                                                          "assignedCleanerIds",
+                                                          "checklist",
+                                                          "clientNotes",
+                                                          "internalNotes",
+                                                          "recurringJobId",
+                                                          "completedAt",
+                                                          "createdAt",
+                                                          "updatedAt"};
 } // namespace
 
 Json ChecklistItem::toJson() const
@@ -201,7 +221,7 @@ ChecklistItem ChecklistItem::fromJson(simdjson::dom::element element)
 }
 
 Job Job::copyWith(std::optional<JobStatus> newStatus,
-                  std::optional<std::vector<std::string>> newAssignedCleanerIds,
+                  std::optional<std::vector<Id>> newAssignedCleanerIds,
                   std::optional<Stamp> newCompletedAt, const Clock &clock) const
 {
     Job copy = *this;
@@ -255,7 +275,7 @@ Job Job::fromJson(simdjson::dom::element element)
     job.estimatedHours = m.numberOr(8, 2.0);
     job.actualStartTime = m.optStamp(9);
     job.actualEndTime = m.optStamp(10);
-    job.assignedCleanerIds = m.strings(11);
+    job.assignedCleanerIds = m.strings<Id>(11);
     job.checklist = m.objects<ChecklistItem>(12);
     job.clientNotes = m.optString(13);
     job.internalNotes = m.optString(14);
@@ -282,11 +302,16 @@ bool readChecklistItem(Cursor &c, ChecklistItem &item)
     std::uint32_t seen = 0;
     const bool ok = json_scan::walkObject(c, kChecklistTable, seen, [&](std::size_t i, Cursor &m) {
         switch (i) {
-        case 0: return m.readString(item.id);
-        case 1: return m.readString(item.task);
-        case 2: return m.readBool(item.completed);
-        case 3: return m.readInteger(item.order);
-        default: return json_scan::readOptString(m, item.notes);
+        case 0:
+            return m.readString(item.id);
+        case 1:
+            return m.readString(item.task);
+        case 2:
+            return m.readBool(item.completed);
+        case 3:
+            return m.readInteger(item.order);
+        default:
+            return json_scan::readOptString(m, item.notes);
         }
     });
     constexpr std::uint32_t kRequired = 0b1011; // id, task, order
@@ -300,26 +325,46 @@ bool readJobFast(std::string_view text, Job &job)
     std::uint32_t seen = 0;
     const bool ok = walkObject(c, kJobTable, seen, [&](std::size_t i, Cursor &v) {
         switch (i) {
-        case 0: return v.readString(job.id);
-        case 1: return v.readString(job.jobNumber);
-        case 2: return v.readString(job.clientId);
-        case 3: return v.readString(job.propertyId);
-        case 4: return readEnum(v, job.serviceType);
-        case 5: return readEnum(v, job.status);
-        case 6: return readStamp(v, job.scheduledDate);
-        case 7: return v.readString(job.scheduledTime);
-        case 8: return v.readNumber(job.estimatedHours);
-        case 9: return readOptStamp(v, job.actualStartTime);
-        case 10: return readOptStamp(v, job.actualEndTime);
-        case 11: return readStrings(v, job.assignedCleanerIds);
+        case 0:
+            return v.readString(job.id);
+        case 1:
+            return v.readString(job.jobNumber);
+        case 2:
+            return v.readString(job.clientId);
+        case 3:
+            return v.readString(job.propertyId);
+        case 4:
+            return readEnum(v, job.serviceType);
+        case 5:
+            return readEnum(v, job.status);
+        case 6:
+            return readStamp(v, job.scheduledDate);
+        case 7:
+            return v.readString(job.scheduledTime);
+        case 8:
+            return v.readNumber(job.estimatedHours);
+        case 9:
+            return readOptStamp(v, job.actualStartTime);
+        case 10:
+            return readOptStamp(v, job.actualEndTime);
+        case 11:
+            return readStrings(v, job.assignedCleanerIds);
         case 12:
-            return walkArray(v, [&job](Cursor &item) { return readChecklistItem(item, job.checklist.emplace_back()); });
-        case 13: return readOptString(v, job.clientNotes);
-        case 14: return readOptString(v, job.internalNotes);
-        case 15: return readOptString(v, job.recurringJobId);
-        case 16: return readOptStamp(v, job.completedAt);
-        case 17: return readStamp(v, job.createdAt);
-        default: return readStamp(v, job.updatedAt);
+            return walkArray(v, [&job](Cursor &item) {
+                return readChecklistItem(item, job.checklist.emplace_back());
+            });
+        case 13:
+            return readOptString(v, job.clientNotes);
+        case 14:
+            return readOptString(v, job.internalNotes);
+        case 15:
+            return readOptString(v, job.recurringJobId);
+        case 16:
+            return readOptStamp(v, job.completedAt);
+        case 17:
+            return readStamp(v, job.createdAt);
+        default:
+            return readStamp(v, job.updatedAt);
         }
     });
     // id, jobNumber, clientId, propertyId, scheduledDate, scheduledTime, createdAt, updatedAt
@@ -346,11 +391,12 @@ namespace {
 constexpr std::array<std::string_view, 6> kInvoiceItemMembers = {
     "id", "description", "quantity", "unitPrice", "total", "order"};
 constexpr std::array<std::string_view, 8> kPaymentMembers = {
-    "id", "invoiceId", "amount", "paymentMethod", "transactionId", "notes", "receivedAt", "createdBy"};
+    "id",    "invoiceId",  "amount",   "paymentMethod", "transactionId",
+    "notes", "receivedAt", "createdBy"};
 constexpr std::array<std::string_view, 16> kInvoiceMembers = {
-    "id",      "invoiceNumber", "clientId", "jobId",  "lineItems", "subtotal",
-    "tax",     "total",         "status",   "dueDate", "paidAt",   "sentAt",
-    "notes",   "payments",      "createdAt", "updatedAt"};
+    "id",    "invoiceNumber", "clientId",  "jobId",    "lineItems", "subtotal",
+    "tax",   "total",         "status",    "dueDate",  "paidAt",    "sentAt",
+    "notes", "payments",      "createdAt", "updatedAt"};
 } // namespace
 
 Json InvoiceItem::toJson() const
@@ -415,7 +461,10 @@ double Invoice::amountPaid() const
     return sum;
 }
 
-double Invoice::amountDue() const { return total - amountPaid(); }
+double Invoice::amountDue() const
+{
+    return total - amountPaid();
+}
 
 Json Invoice::toJson() const
 {

@@ -20,6 +20,7 @@
 
 #include "core/time/clock.h"
 #include "core/time/stamp.h"
+#include "models/id.h"
 #include "models/record.h"
 
 namespace scrubline {
@@ -29,19 +30,17 @@ namespace scrubline {
 enum class ClientType { residential, commercial, shortTermRental };
 enum class ClientStatus { lead, contacted, quoted, active, inactive, blocked };
 
-template <>
-struct EnumInfo<ClientType>
+template<> struct EnumInfo<ClientType>
 {
     static constexpr std::array<std::string_view, 3> names = {"residential", "commercial",
                                                               "shortTermRental"};
     static constexpr ClientType fallback = ClientType::residential;
 };
 
-template <>
-struct EnumInfo<ClientStatus>
+template<> struct EnumInfo<ClientStatus>
 {
-    static constexpr std::array<std::string_view, 6> names = {
-        "lead", "contacted", "quoted", "active", "inactive", "blocked"};
+    static constexpr std::array<std::string_view, 6> names = {"lead",   "contacted", "quoted",
+                                                              "active", "inactive",  "blocked"};
     static constexpr ClientStatus fallback = ClientStatus::lead;
 };
 
@@ -91,12 +90,11 @@ enum class PropertyType {
     vrbo
 };
 
-template <>
-struct EnumInfo<PropertyType>
+template<> struct EnumInfo<PropertyType>
 {
     static constexpr std::array<std::string_view, 11> names = {
-        "house",  "apartment",  "condo",      "townhouse",       "office", "retail",
-        "warehouse", "restaurant", "medicalFacility", "airbnb", "vrbo"};
+        "house",     "apartment",  "condo",           "townhouse", "office", "retail",
+        "warehouse", "restaurant", "medicalFacility", "airbnb",    "vrbo"};
     static constexpr PropertyType fallback = PropertyType::house;
 };
 
@@ -141,10 +139,17 @@ enum class ServiceType {
     turnoverClean,
     custom
 };
-enum class JobStatus { scheduled, assigned, inProgress, completed, cancelled, noShow, requiresFollowup };
+enum class JobStatus {
+    scheduled,
+    assigned,
+    inProgress,
+    completed,
+    cancelled,
+    noShow,
+    requiresFollowup
+};
 
-template <>
-struct EnumInfo<ServiceType>
+template<> struct EnumInfo<ServiceType>
 {
     static constexpr std::array<std::string_view, 8> names = {
         "standardClean",  "deepClean",      "moveInOut",     "postConstruction",
@@ -152,11 +157,11 @@ struct EnumInfo<ServiceType>
     static constexpr ServiceType fallback = ServiceType::standardClean;
 };
 
-template <>
-struct EnumInfo<JobStatus>
+template<> struct EnumInfo<JobStatus>
 {
     static constexpr std::array<std::string_view, 7> names = {
-        "scheduled", "assigned", "inProgress", "completed", "cancelled", "noShow", "requiresFollowup"};
+        "scheduled", "assigned", "inProgress",      "completed",
+        "cancelled", "noShow",   "requiresFollowup"};
     static constexpr JobStatus fallback = JobStatus::scheduled;
 };
 
@@ -174,10 +179,10 @@ struct ChecklistItem
 
 struct Job
 {
-    std::string id;
+    Id id;
     std::string jobNumber;
-    std::string clientId;
-    std::string propertyId;
+    Id clientId;
+    Id propertyId;
     ServiceType serviceType = ServiceType::standardClean;
     JobStatus status = JobStatus::scheduled;
     Stamp scheduledDate;
@@ -185,7 +190,7 @@ struct Job
     double estimatedHours = 2.0;
     std::optional<Stamp> actualStartTime;
     std::optional<Stamp> actualEndTime;
-    std::vector<std::string> assignedCleanerIds;
+    std::vector<Id> assignedCleanerIds;
     std::vector<ChecklistItem> checklist;
     std::optional<std::string> clientNotes;
     std::optional<std::string> internalNotes;
@@ -197,7 +202,7 @@ struct Job
     // A copy where each given field replaces the old value (none keeps it, so
     // completedAt cannot be cleared), and updatedAt = now.
     Job copyWith(std::optional<JobStatus> status = std::nullopt,
-                 std::optional<std::vector<std::string>> assignedCleanerIds = std::nullopt,
+                 std::optional<std::vector<Id>> assignedCleanerIds = std::nullopt,
                  std::optional<Stamp> completedAt = std::nullopt,
                  const Clock &clock = systemClock()) const;
 
@@ -221,16 +226,14 @@ enum class PaymentMethod {
     other
 };
 
-template <>
-struct EnumInfo<InvoiceStatus>
+template<> struct EnumInfo<InvoiceStatus>
 {
     static constexpr std::array<std::string_view, 7> names = {
         "draft", "sent", "viewed", "paid", "partiallyPaid", "overdue", "cancelled"};
     static constexpr InvoiceStatus fallback = InvoiceStatus::draft;
 };
 
-template <>
-struct EnumInfo<PaymentMethod>
+template<> struct EnumInfo<PaymentMethod>
 {
     static constexpr std::array<std::string_view, 9> names = {
         "cash",  "check",  "creditCard", "debitCard", "bankTransfer",
@@ -299,8 +302,7 @@ struct Invoice
 
 enum class CleanerStatus { active, inactive, onLeave };
 
-template <>
-struct EnumInfo<CleanerStatus>
+template<> struct EnumInfo<CleanerStatus>
 {
     static constexpr std::array<std::string_view, 3> names = {"active", "inactive", "onLeave"};
     static constexpr CleanerStatus fallback = CleanerStatus::active;
@@ -320,8 +322,7 @@ struct CleanerAvailability
 
 // A change to an optional field: not given (std::nullopt) keeps the old value; given, it is
 // either a value or none (std::optional<T>()), which clears the field.
-template <typename T>
-using OptionalChange = std::optional<std::optional<T>>;
+template<typename T> using OptionalChange = std::optional<std::optional<T>>;
 
 struct Cleaner
 {

@@ -11,8 +11,7 @@ namespace scrubline {
 
 ListHolderBase::ListHolderBase(std::string collection, QObject *parent)
     : QObject(parent), m_collection(std::move(collection))
-{
-}
+{}
 
 ListHolderBase::~ListHolderBase() = default;
 
@@ -25,8 +24,7 @@ std::string ListHolderBase::describe(const std::exception &e) const
 
 ClientListNotifier::ClientListNotifier(ClientService &service, const StorageService &storage)
     : ListHolder(service, storage, "clients")
-{
-}
+{}
 
 void ClientListNotifier::add(std::optional<std::string> businessName, ClientType clientType,
                              std::string email, std::string firstName, std::string lastName,
@@ -53,8 +51,7 @@ void ClientListNotifier::remove(std::string_view id)
 
 PropertyListNotifier::PropertyListNotifier(PropertyService &service, const StorageService &storage)
     : ListHolder(service, storage, "properties")
-{
-}
+{}
 
 void PropertyListNotifier::add(std::string address, std::optional<double> bathrooms,
                                std::optional<std::int64_t> bedrooms, std::string city,
@@ -79,12 +76,10 @@ void PropertyListNotifier::remove(std::string_view id)
 JobListNotifier::JobListNotifier(JobService &service, const StorageService &storage,
                                  const Clock &clock)
     : ListHolder(service, storage, "jobs"), m_clock(clock)
-{
-}
+{}
 
 void JobListNotifier::add(std::string clientId, std::string propertyId, Stamp scheduledDate,
-                          std::string scheduledTime, ServiceType serviceType,
-                          double estimatedHours)
+                          std::string scheduledTime, ServiceType serviceType, double estimatedHours)
 {
     service().create(std::move(clientId), std::nullopt, std::move(propertyId), scheduledDate,
                      std::move(scheduledTime), estimatedHours, serviceType);
@@ -102,10 +97,11 @@ void JobListNotifier::assignCleaner(std::string_view jobId, std::string_view cle
     const std::optional<Job> job = service().getById(jobId);
     if (!job)
         return;
-    std::vector<std::string> ids = job->assignedCleanerIds;
+    std::vector<Id> ids = job->assignedCleanerIds;
     if (std::find(ids.begin(), ids.end(), cleanerId) == ids.end())
         ids.emplace_back(cleanerId);
-    const JobStatus status = job->status == JobStatus::scheduled ? JobStatus::assigned : job->status;
+    const JobStatus status =
+        job->status == JobStatus::scheduled ? JobStatus::assigned : job->status;
     service().update(job->copyWith(status, std::move(ids), std::nullopt, m_clock));
     refresh();
 }
@@ -115,13 +111,12 @@ void JobListNotifier::unassignCleaner(std::string_view jobId, std::string_view c
     const std::optional<Job> job = service().getById(jobId);
     if (!job)
         return;
-    std::vector<std::string> ids = job->assignedCleanerIds;
+    std::vector<Id> ids = job->assignedCleanerIds;
     auto it = std::find(ids.begin(), ids.end(), cleanerId);
     if (it != ids.end())
         ids.erase(it);
-    const JobStatus status = ids.empty() && job->status == JobStatus::assigned
-                                 ? JobStatus::scheduled
-                                 : job->status;
+    const JobStatus status =
+        ids.empty() && job->status == JobStatus::assigned ? JobStatus::scheduled : job->status;
     service().update(job->copyWith(status, std::move(ids), std::nullopt, m_clock));
     refresh();
 }
@@ -130,8 +125,7 @@ void JobListNotifier::unassignCleaner(std::string_view jobId, std::string_view c
 
 InvoiceListNotifier::InvoiceListNotifier(InvoiceService &service, const StorageService &storage)
     : ListHolder(service, storage, "invoices")
-{
-}
+{}
 
 void InvoiceListNotifier::add(std::string clientId, Stamp dueDate,
                               std::vector<InvoiceItem> lineItems, double subtotal, double tax,
@@ -151,8 +145,7 @@ void InvoiceListNotifier::remove(std::string_view id)
 
 CleanerListNotifier::CleanerListNotifier(CleanerService &service, const StorageService &storage)
     : ListHolder(service, storage, "cleaners")
-{
-}
+{}
 
 void CleanerListNotifier::add(std::optional<std::string> email, std::string firstName,
                               std::optional<double> hourlyRate, std::string lastName,
@@ -180,21 +173,18 @@ void CleanerListNotifier::remove(std::string_view id)
 ServiceCatalogNotifier::ServiceCatalogNotifier(ServiceCatalogService &service,
                                                const StorageService &storage)
     : ListHolder(service, storage, "service_catalog")
-{
-}
+{}
 
 // ---- AppContainer ----
 
 AppContainer::AppContainer(StorageService &storage, SyncService &sync, const Clock &clock)
     : m_storage(storage), m_sync(sync), m_clock(clock)
-{
-}
+{}
 
 AppContainer::~AppContainer() = default;
 
 namespace {
-template <class T, class... Args>
-T &lazy(std::unique_ptr<T> &slot, Args &&...args)
+template<class T, class... Args> T &lazy(std::unique_ptr<T> &slot, Args &&...args)
 {
     if (!slot)
         slot = std::make_unique<T>(std::forward<Args>(args)...);
@@ -202,7 +192,10 @@ T &lazy(std::unique_ptr<T> &slot, Args &&...args)
 }
 } // namespace
 
-ClientService &AppContainer::clientService() { return lazy(m_clientService, m_storage, m_clock); }
+ClientService &AppContainer::clientService()
+{
+    return lazy(m_clientService, m_storage, m_clock);
+}
 PropertyService &AppContainer::propertyService()
 {
     return lazy(m_propertyService, m_storage, m_clock);
@@ -211,10 +204,22 @@ ServiceCatalogService &AppContainer::serviceCatalogService()
 {
     return lazy(m_serviceCatalogService, m_storage, m_clock);
 }
-JobService &AppContainer::jobService() { return lazy(m_jobService, m_storage, m_clock); }
-InvoiceService &AppContainer::invoiceService() { return lazy(m_invoiceService, m_storage, m_clock); }
-CleanerService &AppContainer::cleanerService() { return lazy(m_cleanerService, m_storage, m_clock); }
-BackupService &AppContainer::backupService() { return lazy(m_backupService, m_storage, m_clock); }
+JobService &AppContainer::jobService()
+{
+    return lazy(m_jobService, m_storage, m_clock);
+}
+InvoiceService &AppContainer::invoiceService()
+{
+    return lazy(m_invoiceService, m_storage, m_clock);
+}
+CleanerService &AppContainer::cleanerService()
+{
+    return lazy(m_cleanerService, m_storage, m_clock);
+}
+BackupService &AppContainer::backupService()
+{
+    return lazy(m_backupService, m_storage, m_clock);
+}
 DemoDataService &AppContainer::demoDataService()
 {
     return lazy(m_demoDataService, m_storage, m_clock);
@@ -254,8 +259,8 @@ void AppContainer::setCalendarFolder(std::filesystem::path folder)
 
 IcsCalendarPlatform &AppContainer::calendarPlatform()
 {
-    return lazy(m_calendarPlatform, m_calendarFolder.empty() ? IcsCalendarPlatform::defaultFolder()
-                                                             : m_calendarFolder);
+    return lazy(m_calendarPlatform,
+                m_calendarFolder.empty() ? IcsCalendarPlatform::defaultFolder() : m_calendarFolder);
 }
 
 CalendarService &AppContainer::calendarService()
@@ -263,7 +268,10 @@ CalendarService &AppContainer::calendarService()
     return lazy(m_calendarService, calendarPlatform());
 }
 
-CalendarEventSync &AppContainer::calendarEventSync() { return lazy(m_calendarEventSync, *this); }
+CalendarEventSync &AppContainer::calendarEventSync()
+{
+    return lazy(m_calendarEventSync, *this);
+}
 
 StorageService::Background
 AppContainer::backgroundLoading(std::function<void(std::string_view collection)> opened)

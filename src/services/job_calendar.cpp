@@ -61,7 +61,7 @@ Stamp jobStart(const Job &job)
 ics::Event jobEvent(const Job &job, const Client *client, const Property *property)
 {
     ics::Event e;
-    e.uid = job.id + std::string(kUidSuffix);
+    e.uid = job.id.str() + std::string(kUidSuffix);
     e.stamp = job.updatedAt;
     e.start = jobStart(job);
     if (std::isfinite(job.estimatedHours) && job.estimatedHours > 0) {

@@ -255,7 +255,7 @@ protected:
         std::vector<std::string> uids;
         for (const Ref<Job> &j : container->jobList().list())
             if (j->status != JobStatus::cancelled)
-                uids.push_back(j->id + "@scrubline");
+                uids.push_back(j->id.str() + "@scrubline");
         std::sort(uids.begin(), uids.end());
         return uids;
     }

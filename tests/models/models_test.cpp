@@ -544,7 +544,7 @@ TEST(CopyWith, JobTable)
     EXPECT_EQ(a.updatedAt.toIso(), "2025-04-01T08:00:00.000");
     EXPECT_EQ(a.createdAt, job.createdAt);
 
-    const Job b = job.copyWith(JobStatus::completed, std::vector<std::string>{}, done, clock);
+    const Job b = job.copyWith(JobStatus::completed, std::vector<Id>{}, done, clock);
     EXPECT_EQ(b.status, JobStatus::completed);
     EXPECT_TRUE(b.assignedCleanerIds.empty());
     EXPECT_EQ(b.completedAt, done);
@@ -681,6 +681,12 @@ TEST(JobReaders, FastPathAgreesWithTheGeneralReader)
         replaced(R"("completed":true)", R"("completed":false)"),
         replaced(R"("completed":true)", R"("completed":falsy)"),
         replaced(R"("id":"j1")", R"("i\u0064":"j1")"),
+        // ids longer than a record keeps inline, and with escapes
+        replaced(R"("id":"j1")", R"("id":"0123456789012345678901234567890123456789")"),
+        replaced(R"("clientId":"c1")", R"("clientId":"012345678901234567890123456789012345678")"),
+        replaced(R"("assignedCleanerIds":["k1"])",
+                 R"("assignedCleanerIds":["k1","a-very-long-cleaner-id-from-another-program-0123456789"])"),
+        replaced(R"("propertyId":"p1")", R"("propertyId":"p\"1\n")"),
         replaced(R"("status":"assigned")", R"("status":"assigned" )"),
         base + " ",
         base + " x",

@@ -127,11 +127,11 @@ struct AssignCase
 {
     const char *name;
     JobStatus status;
-    std::vector<std::string> before;
+    std::vector<Id> before;
     bool assign; // assignCleaner, else unassignCleaner
     const char *cleaner;
     JobStatus expectedStatus;
-    std::vector<std::string> expectedIds;
+    std::vector<Id> expectedIds;
 };
 
 class AssignTable : public Holders, public ::testing::WithParamInterface<AssignCase>

@@ -175,7 +175,7 @@ TEST_F(Cleaners, DeleteKeepsTheJobsAssignment)
     vm.removeCleaner(QString::fromStdString(kim.id));
     EXPECT_TRUE(vm.isEmpty());
     EXPECT_EQ(vm.emptyTitle(), "No cleaners yet");
-    EXPECT_EQ(container->jobList().list()[0]->assignedCleanerIds, std::vector<std::string>{kim.id});
+    EXPECT_EQ(container->jobList().list()[0]->assignedCleanerIds, std::vector<Id>{kim.id});
 }
 
 } // namespace

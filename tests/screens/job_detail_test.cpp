@@ -210,7 +210,7 @@ TEST_F(JobDetail, AssignAndRemoveMoveOnlyBetweenScheduledAndAssigned)
     };
     for (const Case &c : cases) {
         const Job j = job(ann.id, lake.id, c.start, 0,
-                          c.assign ? std::vector<std::string>{} : std::vector{kim.id});
+                          c.assign ? std::vector<Id>{} : std::vector<Id>{kim.id});
         store(j);
         auto vm = open(j.id);
         const QString id = QString::fromStdString(kim.id);

@@ -132,7 +132,7 @@ TEST_F(JobsList, AssignButtonOnlyForUnassignedScheduledJobsWithAnActiveCleaner)
     ASSERT_TRUE(vm->assignCleaner(q(open1.id), 0));
     const Job &now = stored(open1.id);
     EXPECT_EQ(now.status, JobStatus::assigned);
-    EXPECT_EQ(now.assignedCleanerIds, std::vector<std::string>({nameless.id}));
+    EXPECT_EQ(now.assignedCleanerIds, std::vector<Id>({nameless.id}));
     EXPECT_EQ(cell(vm->model(), 0, "canAssign").toBool(), false);
     EXPECT_FALSE(vm->assignCleaner(q(open1.id), 5)); // no such entry
 }

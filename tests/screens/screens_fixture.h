@@ -107,7 +107,7 @@ protected:
         return p;
     }
     Job job(std::string clientId, std::string propertyId, JobStatus status, int dayOffset = 0,
-            std::vector<std::string> cleaners = {})
+            std::vector<Id> cleaners = {})
     {
         Job j;
         j.id = nextId();

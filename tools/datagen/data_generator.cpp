@@ -299,7 +299,7 @@ GeneratedCounts generateBusiness(StorageService &store, std::size_t n, std::uint
         Invoice inv;
         inv.id = g.uuid();
         const Job *job = completedJobs.empty() ? nullptr : &jobs[completedJobs[g.below(completedJobs.size())]];
-        inv.clientId = job ? job->clientId : clientIds[g.below(clientIds.size())];
+        inv.clientId = job ? job->clientId.str() : clientIds[g.below(clientIds.size())];
         if (job)
             inv.jobId = job->id;
         const Stamp issued = job ? *job->completedAt : randomStamp(start, today);

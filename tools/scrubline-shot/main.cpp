@@ -129,7 +129,7 @@ int main(int argc, char *argv[])
             const auto first = [&](const auto &holder) {
                 if (holder.size() > 0)
                     value = asJson ? holder.list().front()->toJson().dump()
-                                   : holder.list().front()->id;
+                                   : std::string(holder.list().front()->id);
             };
             auto &c = services->container();
             if (entry->firstOf == QLatin1String("clients"))
