@@ -120,7 +120,7 @@ private:
     {
         const std::size_t n = text.size();
         if (n <= kInline) {
-            std::memcpy(m_bytes, text.data(), n);
+            copyShort(m_bytes, text.data(), n);
             m_bytes[n] = '\0';
             m_bytes[kInline] = static_cast<char>(kInline - n);
             return;
@@ -132,8 +132,33 @@ private:
         std::memcpy(m_bytes + sizeof p, &n, sizeof n);
         m_bytes[kInline] = static_cast<char>(kHeap);
     }
+    // memcpy with a size known only at run time is a call; these are moves
+    // of fixed sizes, overlapping where n is not one.
+    static void copyShort(char *to, const char *from, std::size_t n) noexcept
+    {
+        if (n >= 16) {
+            std::memcpy(to, from, 16);
+            if (n > 32)
+                std::memcpy(to + 16, from + 16, 16);
+            std::memcpy(to + n - 16, from + n - 16, 16);
+        } else if (n >= 8) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + n - 8, from + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + n - 4, from + n - 4, 4);
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                to[i] = from[i];
+        }
+    }
     Id &assign(std::string_view text)
     {
+        const bool own = text.data() >= m_bytes && text.data() < m_bytes + sizeof m_bytes;
+        if (!onHeap() && !own && text.size() <= kInline) {
+            init(text);
+            return *this;
+        }
         // text may point into this id
         Id copy(text);
         *this = std::move(copy);

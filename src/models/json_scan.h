@@ -174,6 +174,15 @@ public:
             out = static_cast<double>(n.integer);
             return true;
         }
+        if (n.shortDecimal) {
+            // Both are exact doubles, so the one division rounds as reading
+            // the decimal text would.
+            static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+            const double v = static_cast<double>(n.digits) / kPowers[n.fractionDigits];
+            out = n.negative ? -v : v;
+            return true;
+        }
         const auto result = std::from_chars(n.begin, n.end, out);
         return result.ec == std::errc() && result.ptr == n.end;
     }
@@ -195,6 +204,12 @@ private:
         const char *end = nullptr;
         bool integral = true;
         std::int64_t integer = 0;
+        // A plain decimal of at most 15 digits ("3.5"): its digits as an
+        // integer and how many follow the point.
+        bool shortDecimal = false;
+        bool negative = false;
+        std::uint64_t digits = 0;
+        int fractionDigits = 0;
     };
 
     static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
@@ -359,10 +374,16 @@ private:
             n.integral = false;
             if (++p == m_end || !isDigit(*p))
                 return false;
+            const char *fraction = p;
             while (p < m_end && isDigit(*p))
-                ++p;
+                value = value * 10 + static_cast<unsigned>(*p++ - '0'); // used only when short
+            n.fractionDigits = static_cast<int>(p - fraction);
+            n.shortDecimal = intDigits + static_cast<std::size_t>(n.fractionDigits) <= 15;
+            n.digits = value;
+            n.negative = negative;
         }
         if (p < m_end && (*p == 'e' || *p == 'E')) {
+            n.shortDecimal = false;
             n.integral = false;
             if (++p < m_end && (*p == '+' || *p == '-'))
                 ++p;
@@ -418,18 +439,12 @@ template<std::size_t N> struct MemberTable
     std::array<Quoted, N> quoted{};
 };
 
-// Walks an object's members once: f(index, cursor) reads member `index`.
-// False on an unknown or repeated member or a failed read; `seen` gets a bit
-// per member that was present and not null.
+// The members of an object from the one whose key comes next on: `next` is
+// the index expected there, `met` has a bit per member already read.
 template<std::size_t N, class F>
-bool walkObject(Cursor &c, const MemberTable<N> &table, std::uint32_t &seen, F &&f)
+bool walkMembers(Cursor &c, const MemberTable<N> &table, std::uint32_t &seen, std::uint32_t met,
+                 std::size_t next, F &f)
 {
-    if (!c.take('{'))
-        return false;
-    if (c.take('}'))
-        return true;
-    std::uint32_t met = 0;
-    std::size_t next = 0;
     do {
         std::size_t i = next;
         // Usually the member that comes next in the table.
@@ -452,8 +467,46 @@ bool walkObject(Cursor &c, const MemberTable<N> &table, std::uint32_t &seen, F &
     return c.take('}');
 }
 
+// Member I on, while the text keeps the table's order: each key is a
+// comparison with constant bytes and each read a direct call. At the first
+// key out of order, the general loop goes on from there.
+template<const auto &Table, std::size_t I, class F>
+SCRUBLINE_JSON_INLINE bool membersInOrder(Cursor &c, std::uint32_t &seen, F &f)
+{
+    constexpr std::size_t N = Table.names.size();
+    if constexpr (I == N) {
+        // A member past the table's end is unknown or repeated.
+        return c.take('}');
+    } else {
+        constexpr std::string_view quoted = Table.quoted[I].view();
+        if (!c.takeExact(quoted))
+            return walkMembers(c, Table, seen, (std::uint32_t(1) << I) - 1, I, f);
+        if (!c.takeNull()) {
+            if (!f(I, c))
+                return false;
+            seen |= std::uint32_t(1) << I;
+        }
+        if (c.take(','))
+            return membersInOrder<Table, I + 1>(c, seen, f);
+        return c.take('}');
+    }
+}
+
+// Walks an object's members once: f(index, cursor) reads member `index`.
+// False on an unknown or repeated member or a failed read; `seen` gets a bit
+// per member that was present and not null.
+template<const auto &Table, class F> bool walkObject(Cursor &c, std::uint32_t &seen, F &&f)
+{
+    static_assert(Table.names.size() <= 32);
+    if (!c.take('{'))
+        return false;
+    if (c.take('}'))
+        return true;
+    return membersInOrder<Table, 0>(c, seen, f);
+}
+
 // Reads an array: f(cursor) reads one element.
-template<class F> bool walkArray(Cursor &c, F &&f)
+template<class F> SCRUBLINE_JSON_INLINE bool walkArray(Cursor &c, F &&f)
 {
     if (!c.take('['))
         return false;
@@ -491,7 +544,14 @@ template<class E> bool readEnum(Cursor &c, E &out)
     std::string_view s;
     if (!c.readPlainString(s))
         return false;
-    out = enumFromName<E>(s);
+    // enumFromName, with the word-wise compare of keys
+    const auto &names = EnumInfo<E>::names;
+    out = EnumInfo<E>::fallback;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (json_read::sameKey(s, names[i])) {
+            out = static_cast<E>(i);
+            break;
+        }
     return true;
 }
 

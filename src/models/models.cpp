@@ -297,10 +297,11 @@ using json_scan::Cursor;
 constexpr json_scan::MemberTable kChecklistTable(kChecklistMembers);
 constexpr json_scan::MemberTable kJobTable(kJobMembers);
 
-bool readChecklistItem(Cursor &c, ChecklistItem &item)
+// Out of line: most jobs have no checklist, and their walk stays small.
+[[gnu::noinline]] bool readChecklistItem(Cursor &c, ChecklistItem &item)
 {
     std::uint32_t seen = 0;
-    const bool ok = json_scan::walkObject(c, kChecklistTable, seen, [&](std::size_t i, Cursor &m) {
+    const bool ok = json_scan::walkObject<kChecklistTable>(c, seen, [&](std::size_t i, Cursor &m) {
         switch (i) {
         case 0:
             return m.readString(item.id);
@@ -323,7 +324,7 @@ bool readJobFast(std::string_view text, Job &job)
     using namespace json_scan;
     Cursor c(text);
     std::uint32_t seen = 0;
-    const bool ok = walkObject(c, kJobTable, seen, [&](std::size_t i, Cursor &v) {
+    const bool ok = walkObject<kJobTable>(c, seen, [&](std::size_t i, Cursor &v) {
         switch (i) {
         case 0:
             return v.readString(job.id);

@@ -20,7 +20,8 @@ const char *kUpdated = "2025-03-06T08:00:00.000";
 
 Json clientJson()
 {
-    return Json::parse(R"({"id":"c1","userId":null,"email":"a@b.c","firstName":"Ann","lastName":"Lee",
+    return Json::parse(
+        R"({"id":"c1","userId":null,"email":"a@b.c","firstName":"Ann","lastName":"Lee",
         "phone":"555","businessName":null,"clientType":"commercial","status":"active",
         "leadSource":null,"tags":["vip"],"createdAt":"2025-03-05T14:07:09.123",
         "updatedAt":"2025-03-06T08:00:00.000"})");
@@ -37,7 +38,8 @@ Json propertyJson()
 
 Json jobJson()
 {
-    return Json::parse(R"({"id":"j1","jobNumber":"JOB-2025-123456","clientId":"c1","propertyId":"p1",
+    return Json::parse(
+        R"({"id":"j1","jobNumber":"JOB-2025-123456","clientId":"c1","propertyId":"p1",
         "serviceType":"deepClean","status":"assigned","scheduledDate":"2025-03-10T09:00:00.000",
         "scheduledTime":"09:00-11:00","estimatedHours":2.5,"actualStartTime":null,"actualEndTime":null,
         "assignedCleanerIds":["k1"],"checklist":[{"id":"t1","task":"Dust","completed":true,"order":0,
@@ -74,8 +76,7 @@ Json catalogJson()
 // Reads a JSON value as record type T and writes it back.
 using RoundTrip = std::function<Json(const Json &)>;
 
-template <class T>
-RoundTrip roundTrip()
+template<class T> RoundTrip roundTrip()
 {
     return [](const Json &j) { return T::fromJsonText(j.dump()).toJson(); };
 }
@@ -119,26 +120,38 @@ TEST_P(MemberOrder, AllMembersInTableOrderAndRoundTrip)
 INSTANTIATE_TEST_SUITE_P(
     Records, MemberOrder,
     ::testing::Values(
-        OrderCase{"Client", clientJson, roundTrip<Client>(),
+        OrderCase{"Client",
+                  clientJson,
+                  roundTrip<Client>(),
                   {"id", "userId", "email", "firstName", "lastName", "phone", "businessName",
                    "clientType", "status", "leadSource", "tags", "createdAt", "updatedAt"}},
-        OrderCase{"Property", propertyJson, roundTrip<Property>(),
+        OrderCase{"Property",
+                  propertyJson,
+                  roundTrip<Property>(),
                   {"id", "clientId", "name", "address", "city", "state", "zipCode", "propertyType",
                    "squareFeet", "bedrooms", "bathrooms", "accessNotes", "cleaningNotes", "photos",
                    "latitude", "longitude", "createdAt", "updatedAt"}},
-        OrderCase{"Job", jobJson, roundTrip<Job>(),
+        OrderCase{"Job",
+                  jobJson,
+                  roundTrip<Job>(),
                   {"id", "jobNumber", "clientId", "propertyId", "serviceType", "status",
                    "scheduledDate", "scheduledTime", "estimatedHours", "actualStartTime",
                    "actualEndTime", "assignedCleanerIds", "checklist", "clientNotes",
                    "internalNotes", "recurringJobId", "completedAt", "createdAt", "updatedAt"}},
-        OrderCase{"Invoice", invoiceJson, roundTrip<Invoice>(),
+        OrderCase{"Invoice",
+                  invoiceJson,
+                  roundTrip<Invoice>(),
                   {"id", "invoiceNumber", "clientId", "jobId", "lineItems", "subtotal", "tax",
                    "total", "status", "dueDate", "paidAt", "sentAt", "notes", "payments",
                    "createdAt", "updatedAt"}},
-        OrderCase{"Cleaner", cleanerJson, roundTrip<Cleaner>(),
+        OrderCase{"Cleaner",
+                  cleanerJson,
+                  roundTrip<Cleaner>(),
                   {"id", "userId", "firstName", "lastName", "email", "phone", "hourlyRate",
                    "status", "availability", "createdAt", "updatedAt"}},
-        OrderCase{"CatalogService", catalogJson, roundTrip<CatalogService>(),
+        OrderCase{"CatalogService",
+                  catalogJson,
+                  roundTrip<CatalogService>(),
                   {"id", "name", "description", "basePrice", "estimatedHours", "active",
                    "sortOrder", "createdAt", "updatedAt"}}),
     [](const auto &info) { return std::string(info.param.type); });
@@ -229,20 +242,29 @@ TEST_P(Numbers, IntegersAndDecimals)
 INSTANTIATE_TEST_SUITE_P(
     Records, Numbers,
     ::testing::Values(
-        NumberCase{"bathroomsIntReadsAsDecimal", propertyJson, roundTrip<Property>(), "bathrooms", "2", "2.0"},
-        NumberCase{"bathroomsFraction", propertyJson, roundTrip<Property>(), "bathrooms", "2.5", "2.5"},
-        NumberCase{"bedroomsWithFractionUnreadable", propertyJson, roundTrip<Property>(), "bedrooms", "3.0", nullptr},
+        NumberCase{"bathroomsIntReadsAsDecimal", propertyJson, roundTrip<Property>(), "bathrooms",
+                   "2", "2.0"},
+        NumberCase{"bathroomsFraction", propertyJson, roundTrip<Property>(), "bathrooms", "2.5",
+                   "2.5"},
+        NumberCase{"bedroomsWithFractionUnreadable", propertyJson, roundTrip<Property>(),
+                   "bedrooms", "3.0", nullptr},
         NumberCase{"bedroomsInt", propertyJson, roundTrip<Property>(), "bedrooms", "3", "3"},
-        NumberCase{"squareFeetWithFractionUnreadable", propertyJson, roundTrip<Property>(), "squareFeet", "1200.5", nullptr},
-        NumberCase{"bedroomsAsStringUnreadable", propertyJson, roundTrip<Property>(), "bedrooms", "\"3\"", nullptr},
+        NumberCase{"squareFeetWithFractionUnreadable", propertyJson, roundTrip<Property>(),
+                   "squareFeet", "1200.5", nullptr},
+        NumberCase{"bedroomsAsStringUnreadable", propertyJson, roundTrip<Property>(), "bedrooms",
+                   "\"3\"", nullptr},
         NumberCase{"latitudeInt", propertyJson, roundTrip<Property>(), "latitude", "44", "44.0"},
         NumberCase{"estimatedHoursInt", jobJson, roundTrip<Job>(), "estimatedHours", "3", "3.0"},
-        NumberCase{"basePriceInt", catalogJson, roundTrip<CatalogService>(), "basePrice", "120", "120.0"},
-        NumberCase{"sortOrderWithFractionUnreadable", catalogJson, roundTrip<CatalogService>(), "sortOrder", "1.0", nullptr},
+        NumberCase{"basePriceInt", catalogJson, roundTrip<CatalogService>(), "basePrice", "120",
+                   "120.0"},
+        NumberCase{"sortOrderWithFractionUnreadable", catalogJson, roundTrip<CatalogService>(),
+                   "sortOrder", "1.0", nullptr},
         NumberCase{"hourlyRateInt", cleanerJson, roundTrip<Cleaner>(), "hourlyRate", "25", "25.0"},
         NumberCase{"subtotalInt", invoiceJson, roundTrip<Invoice>(), "subtotal", "200", "200.0"},
-        NumberCase{"totalAsStringUnreadable", invoiceJson, roundTrip<Invoice>(), "total", "\"211\"", nullptr},
-        NumberCase{"hugeIntegerUnreadable", propertyJson, roundTrip<Property>(), "squareFeet", "18446744073709551615", nullptr}),
+        NumberCase{"totalAsStringUnreadable", invoiceJson, roundTrip<Invoice>(), "total", "\"211\"",
+                   nullptr},
+        NumberCase{"hugeIntegerUnreadable", propertyJson, roundTrip<Property>(), "squareFeet",
+                   "18446744073709551615", nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---- enumerations ----
@@ -275,18 +297,28 @@ TEST_P(EnumDefaults, UnknownOrMissingReadsAsDefault)
 INSTANTIATE_TEST_SUITE_P(
     Records, EnumDefaults,
     ::testing::Values(
-        EnumCase{"clientTypeUnknown", clientJson, roundTrip<Client>(), "clientType", "\"mansion\"", "residential"},
-        EnumCase{"clientTypeWrongCase", clientJson, roundTrip<Client>(), "clientType", "\"Commercial\"", "residential"},
-        EnumCase{"clientStatusMissing", clientJson, roundTrip<Client>(), "status", std::nullopt, "lead"},
+        EnumCase{"clientTypeUnknown", clientJson, roundTrip<Client>(), "clientType", "\"mansion\"",
+                 "residential"},
+        EnumCase{"clientTypeWrongCase", clientJson, roundTrip<Client>(), "clientType",
+                 "\"Commercial\"", "residential"},
+        EnumCase{"clientStatusMissing", clientJson, roundTrip<Client>(), "status", std::nullopt,
+                 "lead"},
         EnumCase{"clientStatusNull", clientJson, roundTrip<Client>(), "status", "null", "lead"},
-        EnumCase{"clientTypeKnown", clientJson, roundTrip<Client>(), "clientType", "\"shortTermRental\"", "shortTermRental"},
-        EnumCase{"propertyTypeUnknown", propertyJson, roundTrip<Property>(), "propertyType", "\"castle\"", "house"},
-        EnumCase{"propertyTypeKnown", propertyJson, roundTrip<Property>(), "propertyType", "\"medicalFacility\"", "medicalFacility"},
-        EnumCase{"serviceTypeUnknown", jobJson, roundTrip<Job>(), "serviceType", "\"sparkle\"", "standardClean"},
+        EnumCase{"clientTypeKnown", clientJson, roundTrip<Client>(), "clientType",
+                 "\"shortTermRental\"", "shortTermRental"},
+        EnumCase{"propertyTypeUnknown", propertyJson, roundTrip<Property>(), "propertyType",
+                 "\"castle\"", "house"},
+        EnumCase{"propertyTypeKnown", propertyJson, roundTrip<Property>(), "propertyType",
+                 "\"medicalFacility\"", "medicalFacility"},
+        EnumCase{"serviceTypeUnknown", jobJson, roundTrip<Job>(), "serviceType", "\"sparkle\"",
+                 "standardClean"},
         EnumCase{"jobStatusUnknown", jobJson, roundTrip<Job>(), "status", "\"done\"", "scheduled"},
-        EnumCase{"jobStatusKnown", jobJson, roundTrip<Job>(), "status", "\"requiresFollowup\"", "requiresFollowup"},
-        EnumCase{"invoiceStatusUnknown", invoiceJson, roundTrip<Invoice>(), "status", "\"lost\"", "draft"},
-        EnumCase{"cleanerStatusUnknown", cleanerJson, roundTrip<Cleaner>(), "status", "\"retired\"", "active"}),
+        EnumCase{"jobStatusKnown", jobJson, roundTrip<Job>(), "status", "\"requiresFollowup\"",
+                 "requiresFollowup"},
+        EnumCase{"invoiceStatusUnknown", invoiceJson, roundTrip<Invoice>(), "status", "\"lost\"",
+                 "draft"},
+        EnumCase{"cleanerStatusUnknown", cleanerJson, roundTrip<Cleaner>(), "status", "\"retired\"",
+                 "active"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(EnumDefaults, PaymentMethodUnknownReadsAsOther)
@@ -333,7 +365,8 @@ TEST_P(Readability, RequiredMembersAndTypes)
         c.read(input);
         FAIL() << c.name << " should be unreadable";
     } catch (const FormatError &e) {
-        EXPECT_NE(std::string(e.what()).find(std::string("\"") + c.member + "\""), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find(std::string("\"") + c.member + "\""),
+                  std::string::npos)
             << e.what();
     }
 }
@@ -349,44 +382,73 @@ auto setTo(const char *member, const char *json)
 
 INSTANTIATE_TEST_SUITE_P(
     Records, Readability,
-    ::testing::Values(
-        ReadCase{"clientWithoutPhone", clientJson, roundTrip<Client>(), erase("phone"), "phone"},
-        ReadCase{"clientPhoneNull", clientJson, roundTrip<Client>(), setTo("phone", "null"), "phone"},
-        ReadCase{"clientPhoneNumber", clientJson, roundTrip<Client>(), setTo("phone", "5551234"), "phone"},
-        ReadCase{"clientWithoutId", clientJson, roundTrip<Client>(), erase("id"), "id"},
-        ReadCase{"clientBadCreatedAt", clientJson, roundTrip<Client>(), setTo("createdAt", "\"yesterday\""), "createdAt"},
-        ReadCase{"clientWithoutTags", clientJson, roundTrip<Client>(), erase("tags"), nullptr},
-        ReadCase{"clientTagsNotStrings", clientJson, roundTrip<Client>(), setTo("tags", "[1]"), "tags"},
-        ReadCase{"clientTypeNumber", clientJson, roundTrip<Client>(), setTo("clientType", "1"), "clientType"},
-        ReadCase{"clientUserIdNumber", clientJson, roundTrip<Client>(), setTo("userId", "7"), "userId"},
-        ReadCase{"clientUnknownMemberIgnored", clientJson, roundTrip<Client>(), setTo("extra", "[1,2]"), nullptr},
-        ReadCase{"propertyWithoutState", propertyJson, roundTrip<Property>(), erase("state"), nullptr},
-        ReadCase{"propertyWithoutZip", propertyJson, roundTrip<Property>(), erase("zipCode"), "zipCode"},
-        ReadCase{"propertyPhotosNotArray", propertyJson, roundTrip<Property>(), setTo("photos", "\"a.jpg\""), "photos"},
-        ReadCase{"jobWithoutScheduledTime", jobJson, roundTrip<Job>(), erase("scheduledTime"), "scheduledTime"},
-        ReadCase{"jobWithoutScheduledDate", jobJson, roundTrip<Job>(), erase("scheduledDate"), "scheduledDate"},
-        ReadCase{"jobChecklistElementNotObject", jobJson, roundTrip<Job>(), setTo("checklist", "[\"Dust\"]"), "checklist"},
-        ReadCase{"jobChecklistOrderFraction", jobJson, roundTrip<Job>(),
-                 [](Json &j) { j["checklist"][0]["order"] = 1.0; }, "checklist"},
-        ReadCase{"jobChecklistWithoutTask", jobJson, roundTrip<Job>(),
-                 [](Json &j) { j["checklist"][0].erase("task"); }, "checklist"},
-        ReadCase{"jobCompletedAtNotStamp", jobJson, roundTrip<Job>(), setTo("completedAt", "\"soon\""), "completedAt"},
-        ReadCase{"jobEstimatedHoursString", jobJson, roundTrip<Job>(), setTo("estimatedHours", "\"2\""), "estimatedHours"},
-        ReadCase{"invoiceWithoutDueDate", invoiceJson, roundTrip<Invoice>(), erase("dueDate"), "dueDate"},
-        ReadCase{"invoicePaymentNotObject", invoiceJson, roundTrip<Invoice>(), setTo("payments", "[12]"), "payments"},
-        ReadCase{"invoiceLineItemNotObject", invoiceJson, roundTrip<Invoice>(), setTo("lineItems", "[null]"), "lineItems"},
-        ReadCase{"invoiceLineItemWithoutOrder", invoiceJson, roundTrip<Invoice>(),
-                 [](Json &j) { j["lineItems"][0].erase("order"); }, "lineItems"},
-        ReadCase{"invoicePaymentWithoutCreatedBy", invoiceJson, roundTrip<Invoice>(),
-                 [](Json &j) { j["payments"][0].erase("createdBy"); }, "payments"},
-        ReadCase{"cleanerWithoutUserId", cleanerJson, roundTrip<Cleaner>(), erase("userId"), "userId"},
-        ReadCase{"cleanerWithoutNames", cleanerJson, roundTrip<Cleaner>(),
-                 [](Json &j) { j.erase("firstName"); j["lastName"] = nullptr; }, nullptr},
-        ReadCase{"cleanerAvailabilityNotObject", cleanerJson, roundTrip<Cleaner>(), setTo("availability", "[[1]]"), "availability"},
-        ReadCase{"cleanerAvailableNotBool", cleanerJson, roundTrip<Cleaner>(),
-                 [](Json &j) { j["availability"][0]["available"] = "yes"; }, "availability"},
-        ReadCase{"catalogWithoutBasePrice", catalogJson, roundTrip<CatalogService>(), erase("basePrice"), "basePrice"},
-        ReadCase{"catalogActiveNotBool", catalogJson, roundTrip<CatalogService>(), setTo("active", "1"), "active"}),
+    ::testing::Values(ReadCase{"clientWithoutPhone", clientJson, roundTrip<Client>(),
+                               erase("phone"), "phone"},
+                      ReadCase{"clientPhoneNull", clientJson, roundTrip<Client>(),
+                               setTo("phone", "null"), "phone"},
+                      ReadCase{"clientPhoneNumber", clientJson, roundTrip<Client>(),
+                               setTo("phone", "5551234"), "phone"},
+                      ReadCase{"clientWithoutId", clientJson, roundTrip<Client>(), erase("id"),
+                               "id"},
+                      ReadCase{"clientBadCreatedAt", clientJson, roundTrip<Client>(),
+                               setTo("createdAt", "\"yesterday\""), "createdAt"},
+                      ReadCase{"clientWithoutTags", clientJson, roundTrip<Client>(), erase("tags"),
+                               nullptr},
+                      ReadCase{"clientTagsNotStrings", clientJson, roundTrip<Client>(),
+                               setTo("tags", "[1]"), "tags"},
+                      ReadCase{"clientTypeNumber", clientJson, roundTrip<Client>(),
+                               setTo("clientType", "1"), "clientType"},
+                      ReadCase{"clientUserIdNumber", clientJson, roundTrip<Client>(),
+                               setTo("userId", "7"), "userId"},
+                      ReadCase{"clientUnknownMemberIgnored", clientJson, roundTrip<Client>(),
+                               setTo("extra", "[1,2]"), nullptr},
+                      ReadCase{"propertyWithoutState", propertyJson, roundTrip<Property>(),
+                               erase("state"), nullptr},
+                      ReadCase{"propertyWithoutZip", propertyJson, roundTrip<Property>(),
+                               erase("zipCode"), "zipCode"},
+                      ReadCase{"propertyPhotosNotArray", propertyJson, roundTrip<Property>(),
+                               setTo("photos", "\"a.jpg\""), "photos"},
+                      ReadCase{"jobWithoutScheduledTime", jobJson, roundTrip<Job>(),
+                               erase("scheduledTime"), "scheduledTime"},
+                      ReadCase{"jobWithoutScheduledDate", jobJson, roundTrip<Job>(),
+                               erase("scheduledDate"), "scheduledDate"},
+                      ReadCase{"jobChecklistElementNotObject", jobJson, roundTrip<Job>(),
+                               setTo("checklist", "[\"Dust\"]"), "checklist"},
+                      ReadCase{"jobChecklistOrderFraction", jobJson, roundTrip<Job>(),
+                               [](Json &j) { j["checklist"][0]["order"] = 1.0; }, "checklist"},
+                      ReadCase{"jobChecklistWithoutTask", jobJson, roundTrip<Job>(),
+                               [](Json &j) { j["checklist"][0].erase("task"); }, "checklist"},
+                      ReadCase{"jobCompletedAtNotStamp", jobJson, roundTrip<Job>(),
+                               setTo("completedAt", "\"soon\""), "completedAt"},
+                      ReadCase{"jobEstimatedHoursString", jobJson, roundTrip<Job>(),
+                               setTo("estimatedHours", "\"2\""), "estimatedHours"},
+                      ReadCase{"invoiceWithoutDueDate", invoiceJson, roundTrip<Invoice>(),
+                               erase("dueDate"), "dueDate"},
+                      ReadCase{"invoicePaymentNotObject", invoiceJson, roundTrip<Invoice>(),
+                               setTo("payments", "[12]"), "payments"},
+                      ReadCase{"invoiceLineItemNotObject", invoiceJson, roundTrip<Invoice>(),
+                               setTo("lineItems", "[null]"), "lineItems"},
+                      ReadCase{"invoiceLineItemWithoutOrder", invoiceJson, roundTrip<Invoice>(),
+                               [](Json &j) { j["lineItems"][0].erase("order"); }, "lineItems"},
+                      ReadCase{"invoicePaymentWithoutCreatedBy", invoiceJson, roundTrip<Invoice>(),
+                               [](Json &j) { j["payments"][0].erase("createdBy"); }, "payments"},
+                      ReadCase{"cleanerWithoutUserId", cleanerJson, roundTrip<Cleaner>(),
+                               erase("userId"), "userId"},
+                      ReadCase{"cleanerWithoutNames", cleanerJson, roundTrip<Cleaner>(),
+                               [](Json &j) {
+                                   j.erase("firstName");
+                                   j["lastName"] = nullptr;
+                               },
+                               nullptr},
+                      ReadCase{"cleanerAvailabilityNotObject", cleanerJson, roundTrip<Cleaner>(),
+                               setTo("availability", "[[1]]"), "availability"},
+                      ReadCase{"cleanerAvailableNotBool", cleanerJson, roundTrip<Cleaner>(),
+                               [](Json &j) { j["availability"][0]["available"] = "yes"; },
+                               "availability"},
+                      ReadCase{"catalogWithoutBasePrice", catalogJson, roundTrip<CatalogService>(),
+                               erase("basePrice"), "basePrice"},
+                      ReadCase{"catalogActiveNotBool", catalogJson, roundTrip<CatalogService>(),
+                               setTo("active", "1"), "active"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Readability, NotAnObjectOrNotJson)
@@ -464,8 +526,10 @@ TEST(DerivedTexts, Table)
     const Client noLast{.firstName = "Ann", .lastName = ""};
     const Client business{.firstName = "Ann", .lastName = "Lee", .businessName = "Acme"};
     const Client emptyBusiness{.firstName = "Ann", .lastName = "Lee", .businessName = ""};
-    const Property prop{.address = "1 Main St", .city = "Portland", .state = "ME", .zipCode = "04101"};
-    const Property emptyState{.address = "1 Main St", .city = "Portland", .state = "", .zipCode = "04101"};
+    const Property prop{
+        .address = "1 Main St", .city = "Portland", .state = "ME", .zipCode = "04101"};
+    const Property emptyState{
+        .address = "1 Main St", .city = "Portland", .state = "", .zipCode = "04101"};
     const Property empty{.address = "", .city = "", .state = "", .zipCode = ""};
     const std::vector<Case> cases = {
         {ann.fullName(), "Ann Lee"},
@@ -483,10 +547,16 @@ TEST(DerivedTexts, Table)
         {Cleaner{.firstName = " Bo ", .lastName = " Kim "}.fullName(), "Bo   Kim"},
         // Unicode white space: no-break, ideographic, line separator; inner ones stay.
         {Cleaner{.firstName = "\u00A0Bo\u2009", .lastName = "\u3000"}.fullName(), "Bo"},
-        {Cleaner{.firstName = "\u2028Zo\u00A0\u00EB", .lastName = "\u202F"}.fullName(), "Zo\u00A0\u00EB"},
+        {Cleaner{.firstName = "\u2028Zo\u00A0\u00EB", .lastName = "\u202F"}.fullName(),
+         "Zo\u00A0\u00EB"},
         // Not white space: a letter ending in a continuation byte, and bytes that are not UTF-8.
         {Cleaner{.firstName = "", .lastName = "Ren\u00E9e"}.fullName(), "Ren\u00E9e"},
-        {Cleaner{.firstName = "\xA0" "Bo", .lastName = "\xC2"}.fullName(), "\xA0" "Bo \xC2"},
+        {Cleaner{.firstName = "\xA0"
+                              "Bo",
+                 .lastName = "\xC2"}
+             .fullName(),
+         "\xA0"
+         "Bo \xC2"},
     };
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(cases[i].actual, cases[i].expected) << "case " << i;
@@ -568,9 +638,8 @@ TEST(CopyWith, CleanerTable)
     expected["updatedAt"] = "2025-04-01T08:00:00.000";
     EXPECT_EQ(same.toJson(), expected);
 
-    const Cleaner changed =
-        k.copyWith(std::string(""), std::string("Al"), 30.0, std::string("Ng"), std::string(""),
-                   CleanerStatus::inactive, clock);
+    const Cleaner changed = k.copyWith(std::string(""), std::string("Al"), 30.0, std::string("Ng"),
+                                       std::string(""), CleanerStatus::inactive, clock);
     EXPECT_EQ(changed.email, std::optional<std::string>(""));
     EXPECT_EQ(changed.firstName, "Al");
     EXPECT_EQ(changed.hourlyRate, 30.0);
@@ -582,9 +651,9 @@ TEST(CopyWith, CleanerTable)
     EXPECT_EQ(changed.createdAt, k.createdAt);
 
     // Given as none, the three optional fields are cleared and written as null; not given, kept.
-    const Cleaner cleared = changed.copyWith(std::optional<std::string>(), std::nullopt,
-                                             std::optional<double>(), std::nullopt,
-                                             std::optional<std::string>(), std::nullopt, clock);
+    const Cleaner cleared =
+        changed.copyWith(std::optional<std::string>(), std::nullopt, std::optional<double>(),
+                         std::nullopt, std::optional<std::string>(), std::nullopt, clock);
     EXPECT_EQ(cleared.email, std::nullopt);
     EXPECT_EQ(cleared.hourlyRate, std::nullopt);
     EXPECT_EQ(cleared.phone, std::nullopt);
@@ -654,8 +723,10 @@ TEST(JobReaders, FastPathAgreesWithTheGeneralReader)
         replaced(R"("clientId":"c1")", R"("clientId":1)"),
         replaced(R"("scheduledDate":"2025-03-10T09:00:00.000")", R"("scheduledDate":"2025-03-10")"),
         replaced(R"("scheduledDate":"2025-03-10T09:00:00.000")", R"("scheduledDate":"soon")"),
-        replaced(R"("scheduledDate":"2025-03-10T09:00:00.000")", R"("scheduledDate":"2025-03-10T09:00:00+0100")"),
-        replaced(R"("scheduledDate":"2025-03-10T09:00:00.000")", R"("scheduledDate":"2025-03-10T09:00:00.000Z")"),
+        replaced(R"("scheduledDate":"2025-03-10T09:00:00.000")",
+                 R"("scheduledDate":"2025-03-10T09:00:00+0100")"),
+        replaced(R"("scheduledDate":"2025-03-10T09:00:00.000")",
+                 R"("scheduledDate":"2025-03-10T09:00:00.000Z")"),
         replaced(R"("actualStartTime":null)", R"("actualStartTime":"2025-03-10T09:05:00Z")"),
         replaced(R"("actualEndTime":null)", R"("actualEndTime":false)"),
         replaced(R"("assignedCleanerIds":["k1"])", R"("assignedCleanerIds":null)"),
@@ -665,27 +736,38 @@ TEST(JobReaders, FastPathAgreesWithTheGeneralReader)
         replaced(R"("order":0,)", ""),
         replaced(R"("checklist":[)", R"("checklist":[1,)"),
         replaced(R"("clientNotes":null)", R"("clientNotes":"gate \"4411\" \u00e9")"),
-        replaced(R"("clientNotes":null)", "\"clientNotes\":\"line\\nnext\\t\\/\\\\ caf\xc3\xa9 \xe2\x82\xac\""),
+        replaced(R"("clientNotes":null)",
+                 "\"clientNotes\":\"line\\nnext\\t\\/\\\\ caf\xc3\xa9 \xe2\x82\xac\""),
         replaced(R"("clientNotes":null)", "\"clientNotes\":\"bad \xc3\""),
         replaced(R"("clientNotes":null)", "\"clientNotes\":\"tab\there\""),
         replaced(R"("estimatedHours":2.5)", R"("estimatedHours":-0)"),
         replaced(R"("estimatedHours":2.5)", R"("estimatedHours":2.5e-1)"),
         replaced(R"("estimatedHours":2.5)", R"("estimatedHours":1e400)"),
         replaced(R"("estimatedHours":2.5)", R"("estimatedHours":02.5)"),
+        // decimals read without the general number parser, and the longest ones that are not
+        replaced(R"("estimatedHours":2.5)", R"("estimatedHours":2.675)"),
+        replaced(R"("estimatedHours":2.5)", R"("estimatedHours":-0.0)"),
+        replaced(R"("estimatedHours":2.5)", R"("estimatedHours":0.1)"),
+        replaced(R"("estimatedHours":2.5)", R"("estimatedHours":123456789.012345)"),
+        replaced(R"("estimatedHours":2.5)", R"("estimatedHours":1234567890.123456)"),
+        replaced(R"("estimatedHours":2.5)", R"("estimatedHours":0.000000000000001)"),
+        replaced(R"("estimatedHours":2.5)", R"("estimatedHours":9007199254.7409933)"),
         replaced(R"("order":0)", R"("order":-12)"),
         replaced(R"("internalNotes":null)", R"("internalNotes":["x"])"),
         replaced(R"("recurringJobId":null)", R"("recurringJobId":null,"extra":{"a":[1,2]})"),
         replaced(R"("recurringJobId":null)", R"("recurringJobId":null,"id":"j2")"),
         replaced(R"("clientNotes":null)", R"("clientNotes":"x","clientNotes":null)"),
-        replaced(R"("assignedCleanerIds":["k1"])", R"("assignedCleanerIds":["k1"],"assignedCleanerIds":["k2"])"),
+        replaced(R"("assignedCleanerIds":["k1"])",
+                 R"("assignedCleanerIds":["k1"],"assignedCleanerIds":["k2"])"),
         replaced(R"("completed":true)", R"("completed":false)"),
         replaced(R"("completed":true)", R"("completed":falsy)"),
         replaced(R"("id":"j1")", R"("i\u0064":"j1")"),
         // ids longer than a record keeps inline, and with escapes
         replaced(R"("id":"j1")", R"("id":"0123456789012345678901234567890123456789")"),
         replaced(R"("clientId":"c1")", R"("clientId":"012345678901234567890123456789012345678")"),
-        replaced(R"("assignedCleanerIds":["k1"])",
-                 R"("assignedCleanerIds":["k1","a-very-long-cleaner-id-from-another-program-0123456789"])"),
+        replaced(
+            R"("assignedCleanerIds":["k1"])",
+            R"("assignedCleanerIds":["k1","a-very-long-cleaner-id-from-another-program-0123456789"])"),
         replaced(R"("propertyId":"p1")", R"("propertyId":"p\"1\n")"),
         replaced(R"("status":"assigned")", R"("status":"assigned" )"),
         base + " ",
@@ -717,9 +799,10 @@ TEST(JobReaders, AgreeOnEveryPrefix)
 TEST(JobReaders, AgreeOnDamagedTexts)
 {
     const std::string base = jobJson().dump();
-    const std::vector<std::string> pieces = {"\"", "\\", "\\n", "\\u0041", "{", "}", "[", "]", ",",
-                                             ":", " ", "\n", "-", "0", "1e9", ".", "null", "true",
-                                             "\x01", "\xc3\xa9", "\xc3", "\xff", "\xe2\x82\xac"};
+    const std::vector<std::string> pieces = {
+        "\"",   "\\",   "\\n",  "\\u0041",  "{",    "}",    "[",           "]",
+        ",",    ":",    " ",    "\n",       "-",    "0",    "1e9",         ".",
+        "null", "true", "\x01", "\xc3\xa9", "\xc3", "\xff", "\xe2\x82\xac"};
     std::mt19937 random(7);
     for (int round = 0; round < 4000; ++round) {
         std::string text = base;
@@ -727,9 +810,15 @@ TEST(JobReaders, AgreeOnDamagedTexts)
         for (int e = 0; e < edits && !text.empty(); ++e) {
             const std::size_t at = random() % text.size();
             switch (random() % 3) {
-            case 0: text.erase(at, 1 + random() % 4); break;
-            case 1: text.insert(at, text.substr(at, 1 + random() % 8)); break;
-            default: text.replace(at, 1, pieces[random() % pieces.size()]); break;
+            case 0:
+                text.erase(at, 1 + random() % 4);
+                break;
+            case 1:
+                text.insert(at, text.substr(at, 1 + random() % 8));
+                break;
+            default:
+                text.replace(at, 1, pieces[random() % pieces.size()]);
+                break;
             }
         }
         expectReadersAgree(text);
