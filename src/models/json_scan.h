@@ -32,11 +32,14 @@
 #include "models/record.h"
 
 // The cursor's small steps run once per token; a call each would cost as
-// much as the step.
+// much as the step. A record's member reader is inlined at each member, where
+// its switch folds to the one case.
 #if defined(__GNUC__)
 #define SCRUBLINE_JSON_INLINE inline __attribute__((always_inline))
+#define SCRUBLINE_JSON_INLINE_LAMBDA __attribute__((always_inline))
 #else
 #define SCRUBLINE_JSON_INLINE inline
+#define SCRUBLINE_JSON_INLINE_LAMBDA
 #endif
 
 namespace scrubline::json_scan {

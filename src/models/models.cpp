@@ -324,50 +324,51 @@ bool readJobFast(std::string_view text, Job &job)
     using namespace json_scan;
     Cursor c(text);
     std::uint32_t seen = 0;
-    const bool ok = walkObject<kJobTable>(c, seen, [&](std::size_t i, Cursor &v) {
-        switch (i) {
-        case 0:
-            return v.readString(job.id);
-        case 1:
-            return v.readString(job.jobNumber);
-        case 2:
-            return v.readString(job.clientId);
-        case 3:
-            return v.readString(job.propertyId);
-        case 4:
-            return readEnum(v, job.serviceType);
-        case 5:
-            return readEnum(v, job.status);
-        case 6:
-            return readStamp(v, job.scheduledDate);
-        case 7:
-            return v.readString(job.scheduledTime);
-        case 8:
-            return v.readNumber(job.estimatedHours);
-        case 9:
-            return readOptStamp(v, job.actualStartTime);
-        case 10:
-            return readOptStamp(v, job.actualEndTime);
-        case 11:
-            return readStrings(v, job.assignedCleanerIds);
-        case 12:
-            return walkArray(v, [&job](Cursor &item) {
-                return readChecklistItem(item, job.checklist.emplace_back());
-            });
-        case 13:
-            return readOptString(v, job.clientNotes);
-        case 14:
-            return readOptString(v, job.internalNotes);
-        case 15:
-            return readOptString(v, job.recurringJobId);
-        case 16:
-            return readOptStamp(v, job.completedAt);
-        case 17:
-            return readStamp(v, job.createdAt);
-        default:
-            return readStamp(v, job.updatedAt);
-        }
-    });
+    const bool ok =
+        walkObject<kJobTable>(c, seen, [&](std::size_t i, Cursor &v) SCRUBLINE_JSON_INLINE_LAMBDA {
+            switch (i) {
+            case 0:
+                return v.readString(job.id);
+            case 1:
+                return v.readString(job.jobNumber);
+            case 2:
+                return v.readString(job.clientId);
+            case 3:
+                return v.readString(job.propertyId);
+            case 4:
+                return readEnum(v, job.serviceType);
+            case 5:
+                return readEnum(v, job.status);
+            case 6:
+                return readStamp(v, job.scheduledDate);
+            case 7:
+                return v.readString(job.scheduledTime);
+            case 8:
+                return v.readNumber(job.estimatedHours);
+            case 9:
+                return readOptStamp(v, job.actualStartTime);
+            case 10:
+                return readOptStamp(v, job.actualEndTime);
+            case 11:
+                return readStrings(v, job.assignedCleanerIds);
+            case 12:
+                return walkArray(v, [&job](Cursor &item) {
+                    return readChecklistItem(item, job.checklist.emplace_back());
+                });
+            case 13:
+                return readOptString(v, job.clientNotes);
+            case 14:
+                return readOptString(v, job.internalNotes);
+            case 15:
+                return readOptString(v, job.recurringJobId);
+            case 16:
+                return readOptStamp(v, job.completedAt);
+            case 17:
+                return readStamp(v, job.createdAt);
+            default:
+                return readStamp(v, job.updatedAt);
+            }
+        });
     // id, jobNumber, clientId, propertyId, scheduledDate, scheduledTime, createdAt, updatedAt
     constexpr std::uint32_t kRequired = 0b1111 | (1u << 6) | (1u << 7) | (1u << 17) | (1u << 18);
     return ok && (seen & kRequired) == kRequired && c.atEnd();

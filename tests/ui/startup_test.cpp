@@ -42,7 +42,8 @@ QProcessEnvironment appEnvironment(const fs::path &home)
     env.insert(QStringLiteral("HOME"), QString::fromStdString(home.string()));
     // QStandardPaths falls back to $HOME/Documents when no XDG user dirs are configured.
     env.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((home / ".config").string()));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"),
+               QString::fromStdString((home / ".config").string()));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     return env;
 }
@@ -69,7 +70,8 @@ TEST(Startup, UnreadableCatalogEntryDoesNotStopStartup)
     {
         StorageService store(dir.path());
         store.init();
-        store.put("service_catalog", "a1b2", Json{{"id", "a1b2"}, {"name", 42}, {"basePrice", "x"}});
+        store.put("service_catalog", "a1b2",
+                  Json{{"id", "a1b2"}, {"name", 42}, {"basePrice", "x"}});
     }
     std::unique_ptr<AppServices> services;
     ASSERT_NO_THROW(services = AppServices::open(dir.path()));
@@ -92,7 +94,7 @@ TEST(Startup, WatcherStartsOnlyWithSyncOnAndAFolderSet)
     const Case cases[] = {
         {"true", kShare, true},
         {"true", std::nullopt, false},
-        {"true", "", false}, // an empty folder setting counts as not set
+        {"true", "", false},                        // an empty folder setting counts as not set
         {"true", "/no/such/scrubline/share", true}, // started, but a missing folder is not watched
         {std::nullopt, kShare, false},
         {"false", kShare, false},
@@ -117,7 +119,8 @@ TEST(Startup, WatcherStartsOnlyWithSyncOnAndAFolderSet)
         auto services = AppServices::open(dir.path());
         EXPECT_EQ(services->watcherStarted(), c.watching)
             << c.enabled.value_or("<absent>") << " / " << directory.value_or("<absent>");
-        EXPECT_EQ(services->sync().isWatching(), c.watching && directory != "/no/such/scrubline/share");
+        EXPECT_EQ(services->sync().isWatching(),
+                  c.watching && directory != "/no/such/scrubline/share");
     }
     EXPECT_TRUE(shouldStartWatching(true, std::string("/x")));
     EXPECT_FALSE(shouldStartWatching(false, std::string("/x")));
@@ -140,10 +143,11 @@ TEST(Startup, AnImportRefreshesTheListsWithoutAnyScreen)
     auto services = AppServices::open(dir.path());
     ASSERT_TRUE(services->sync().isWatching());
     EXPECT_EQ(services->container().clientList().size(), 0u);
-    const std::string peer = R"({"deviceId":"peer","clients":[{"id":"c1","userId":null,"email":"a@b.c",)"
-                             R"("firstName":"Ann","lastName":"Lee","phone":"1","businessName":null,)"
-                             R"("clientType":"residential","status":"lead","leadSource":null,"tags":[],)"
-                             R"("createdAt":"2025-01-01T00:00:00.000","updatedAt":"2025-01-01T00:00:00.000"}]})";
+    const std::string peer =
+        R"({"deviceId":"peer","clients":[{"id":"c1","userId":null,"email":"a@b.c",)"
+        R"("firstName":"Ann","lastName":"Lee","phone":"1","businessName":null,)"
+        R"("clientType":"residential","status":"lead","leadSource":null,"tags":[],)"
+        R"("createdAt":"2025-01-01T00:00:00.000","updatedAt":"2025-01-01T00:00:00.000"}]})";
     std::ofstream(share / "scrubline_peer.json") << peer;
     EXPECT_EQ(services->sync().importData().merged, 1u);
     EXPECT_EQ(services->container().clientList().size(), 1u);
@@ -167,9 +171,13 @@ TEST(Startup, UpdateServicesObeyTheStoredAutoCheck)
     {
         bool isShown() const override { return true; }
         void showPersistentNotice(const std::string &, const std::string &,
-                                  std::function<void()>) override {}
+                                  std::function<void()>) override
+        {}
         bool showUpdateDialog(const UpdateInfo &, const std::string &,
-                              std::function<void()>) override { return false; }
+                              std::function<void()>) override
+        {
+            return false;
+        }
     };
     auto context = std::make_shared<Context>();
 
@@ -206,12 +214,15 @@ TEST(Startup, FolderThatCannotBeCreatedIsReported)
 {
     TempDir dir;
     const fs::path blocker = dir / "file";
-    { std::ofstream(blocker) << "x"; }
+    {
+        std::ofstream(blocker) << "x";
+    }
     try {
         AppServices::open(blocker / "Documents");
         FAIL() << "start-up went on without a store";
     } catch (const StartupError &e) {
-        EXPECT_NE(std::string(e.what()).find("cannot open its data"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("cannot open its data"), std::string::npos)
+            << e.what();
     }
 }
 
@@ -227,12 +238,21 @@ TEST(StartupProcess, SecondCopyFailsWhileTheFirstRuns)
     first.setProcessEnvironment(appEnvironment(home.path()));
     first.start(QStringLiteral(SCRUBLINE_BINARY), {});
     ASSERT_TRUE(first.waitForStarted(10000));
-    // The first copy has opened the store once the catalog is written.
+    // The first copy has opened the store once the catalog is written and the boxes it
+    // opens in the background exist.
     const fs::path catalog = documents / "service_catalog.box";
-    for (int i = 0; i < 200 && (!fs::exists(catalog) || fs::file_size(catalog) == 0); ++i)
+    const auto opened = [&] {
+        if (!fs::exists(catalog) || fs::file_size(catalog) == 0)
+            return false;
+        for (const char *box : {"clients.box", "jobs.box", "invoices.box", "properties.box"})
+            if (!fs::exists(documents / box))
+                return false;
+        return true;
+    };
+    for (int i = 0; i < 200 && !opened(); ++i)
         first.waitForFinished(50);
     ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
-    ASSERT_TRUE(fs::exists(catalog));
+    ASSERT_TRUE(opened());
     const auto before = listing(documents);
 
     QProcess second;
