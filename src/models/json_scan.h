@@ -117,6 +117,8 @@ public:
 
     bool readString(Id &out)
     {
+        if (takeIdShaped(out))
+            return true;
         bool escaped = false;
         const char *start = nullptr;
         if (!scanString(start, escaped))
@@ -131,6 +133,36 @@ public:
             return false;
         out = text;
         return true;
+    }
+
+    // A string of 36 bytes, the length of the ids this program makes: its
+    // closing quote is looked for at that place, and the bytes between are
+    // checked 16 at a time for anything a string scan would stop at (quote,
+    // backslash, control character, non-ASCII). False, the cursor unmoved,
+    // when it is not such a string.
+    SCRUBLINE_JSON_INLINE bool takeIdShaped(Id &out)
+    {
+#ifdef SCRUBLINE_JSON_SCAN_SSE2
+        constexpr std::ptrdiff_t n = 36;
+        if (m_end - m_p < n + 2 || m_p[0] != '"' || m_p[n + 1] != '"')
+            return false;
+        const char *s = m_p + 1;
+        const auto plain = [](const char *at) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')),
+                                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))),
+                                             _mm_cmplt_epi8(v, _mm_set1_epi8(' ')));
+            return _mm_movemask_epi8(hit) == 0;
+        };
+        if (!plain(s) || !plain(s + 16) || !plain(s + n - 16))
+            return false;
+        out = std::string_view(s, n);
+        m_p = s + n + 1;
+        return true;
+#else
+        (void)out;
+        return false;
+#endif
     }
 
     // A key and its colon.
@@ -215,8 +247,14 @@ private:
         int fractionDigits = 0;
     };
 
-    static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    static bool isSpace(char c)
+    {
+        return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    }
+    static bool isDigit(char c)
+    {
+        return c >= '0' && c <= '9';
+    }
 
     SCRUBLINE_JSON_INLINE void skipSpace()
     {

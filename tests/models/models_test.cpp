@@ -762,6 +762,13 @@ TEST(JobReaders, FastPathAgreesWithTheGeneralReader)
         replaced(R"("completed":true)", R"("completed":false)"),
         replaced(R"("completed":true)", R"("completed":falsy)"),
         replaced(R"("id":"j1")", R"("i\u0064":"j1")"),
+        // ids of the written length, plain and with bytes that need the full string scan
+        replaced(R"("id":"j1")", R"("id":"ba07c1fd-f888-46e8-9304-4f0c18a89e6f")"),
+        replaced(R"("id":"j1")", R"("id":"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"more")"),
+        replaced(R"("id":"j1")", R"("id":"xxxxxxxxxxxxxxxxxxxx","xxxxxxxxxxxxx")"),
+        replaced(R"("id":"j1")", "\"id\":\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\xc3\xa9\""),
+        replaced(R"("id":"j1")", "\"id\":\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\t\""),
+        replaced(R"("clientId":"c1")", R"("clientId":"ba07c1fd-f888-46e8-9304-4f0c18a89e6")"),
         // ids longer than a record keeps inline, and with escapes
         replaced(R"("id":"j1")", R"("id":"0123456789012345678901234567890123456789")"),
         replaced(R"("clientId":"c1")", R"("clientId":"012345678901234567890123456789012345678")"),
