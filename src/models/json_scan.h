@@ -259,7 +259,7 @@ private:
     SCRUBLINE_JSON_INLINE void skipSpace()
     {
         // Texts we write have no whitespace: one test for the common case.
-        if (m_p<m_end &&static_cast<unsigned char>(*m_p)> ' ')
+        if (m_p < m_end && ' ' < static_cast<unsigned char>(*m_p))
             return;
         while (m_p < m_end && isSpace(*m_p))
             ++m_p;
