@@ -335,6 +335,7 @@ TEST_F(Manifest, AGroupStartedElsewhereGrantsNothing)
     // beside it (found by fuzzing, under the address checker).
     Json officeAlone = office;
     officeAlone.erase("pendingDevices");
+    officeAlone["note"] = "kept"; // four members: adding a fifth moves them
     writeFile(manifestPath(), officeAlone.dump(2));
     writeFile(share.path() / "sync-manifest.sync-conflict-20250305-120000-VAN.json", van.dump(2));
     Device a(share.path());
