@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
+#include <utility>
 
 #include <simdjson.h>
 
@@ -101,37 +103,26 @@ public:
         return true;
     }
 
-    bool readString(std::string &out)
+    // A string into a std::string or an Id; ids of the written length skip the scan.
+    template<class S> bool readString(S &out)
     {
-        bool escaped = false;
-        const char *start = nullptr;
-        if (!scanString(start, escaped))
-            return false;
-        const std::size_t n = static_cast<std::size_t>(m_p - 1 - start);
-        if (!escaped) {
-            out = std::string(start, n); // constructing is cheaper than assign()
-            return true;
+        if constexpr (std::is_same_v<S, Id>) {
+            if (takeIdShaped(out))
+                return true;
         }
-        return unescape(std::string_view(start, n), out);
-    }
-
-    bool readString(Id &out)
-    {
-        if (takeIdShaped(out))
-            return true;
         bool escaped = false;
         const char *start = nullptr;
         if (!scanString(start, escaped))
             return false;
         const std::string_view raw(start, static_cast<std::size_t>(m_p - 1 - start));
         if (!escaped) {
-            out = raw;
+            out = S(raw); // constructing is cheaper than assign()
             return true;
         }
         std::string text;
         if (!unescape(raw, text))
             return false;
-        out = text;
+        out = std::move(text);
         return true;
     }
 
