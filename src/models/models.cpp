@@ -54,7 +54,7 @@ Client Client::copyWith(std::optional<ClientStatus> newStatus, const Clock &cloc
     Client copy = *this;
     if (newStatus)
         copy.status = *newStatus;
-    copy.updatedAt = Stamp::nowLocal(clock);
+    copy.updatedAt = Stamp::editedAfter(updatedAt, clock);
     return copy;
 }
 
@@ -231,7 +231,7 @@ Job Job::copyWith(std::optional<JobStatus> newStatus,
         copy.assignedCleanerIds = std::move(*newAssignedCleanerIds);
     if (newCompletedAt)
         copy.completedAt = *newCompletedAt;
-    copy.updatedAt = Stamp::nowLocal(clock);
+    copy.updatedAt = Stamp::editedAfter(updatedAt, clock);
     return copy;
 }
 
@@ -576,7 +576,7 @@ Cleaner Cleaner::copyWith(OptionalChange<std::string> newEmail,
         copy.phone = std::move(*newPhone);
     if (newStatus)
         copy.status = *newStatus;
-    copy.updatedAt = Stamp::nowLocal(clock);
+    copy.updatedAt = Stamp::editedAfter(updatedAt, clock);
     return copy;
 }
 

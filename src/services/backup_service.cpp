@@ -6,6 +6,7 @@
 
 #include "core/app_version.h"
 #include "core/storage/errors.h"
+#include "core/storage/untrusted_input.h"
 #include "models/models.h"
 #include "services/record_cache.h"
 #include "services/sync_files.h"
@@ -207,6 +208,9 @@ CheckedBackup BackupService::check(std::string_view text)
 {
     if (text.empty())
         throw BackupError("the file is empty");
+    if (jsonNesting(text) > kMaxJsonDepth)
+        throw BackupError("the file is nested deeper than " + std::to_string(kMaxJsonDepth) +
+                          " levels, more than any backup");
     Json root;
     try {
         root = Json::parse(text);
@@ -264,14 +268,14 @@ std::size_t BackupService::importFromJson(std::string_view text) { return apply(
 
 std::string BackupService::readFile(const std::filesystem::path &file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw BackupError("cannot open " + file.string());
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
+    // The person chose this file: a link to it is fine, a device or a huge file is not.
+    try {
+        return readInputFile(file, kMaxBackupBytes, Links::Follow);
+    } catch (const InputRejected &e) {
+        throw BackupError(e.what());
+    } catch (const std::exception &) {
         throw BackupError("cannot read " + file.string());
-    return std::move(bytes).str();
+    }
 }
 
 BackupExportResult BackupService::exportBackup() const

@@ -9,6 +9,7 @@
 
 #include "core/app_version.h"
 #include "core/storage/box_format.h"
+#include "core/storage/untrusted_input.h"
 #include "core/time/stamp.h"
 #include "models/models.h"
 #include "services/sync_files.h"
@@ -351,11 +352,14 @@ struct MergeCandidates
 {
     std::array<std::vector<MergeCandidate>, kCollections.size()> records;
     std::size_t unreadable = 0; // "id" not a string
+    std::size_t ahead = 0;      // stamped too far after this computer's clock
 };
 
 // The only step that reads the store; the candidates view the parsed document.
-MergeCandidates compareRecords(const StorageService &store, simdjson::dom::element exportObject)
+MergeCandidates compareRecords(const StorageService &store, simdjson::dom::element exportObject,
+                               std::int64_t nowMicros)
 {
+    const std::int64_t latest = nowMicros + kMaxStampAheadMicros;
     MergeCandidates out;
     simdjson::dom::object root;
     if (exportObject.get(root) != simdjson::SUCCESS)
@@ -384,6 +388,10 @@ MergeCandidates compareRecords(const StorageService &store, simdjson::dom::eleme
                 continue;
             }
             const std::optional<std::int64_t> incoming = recordStamp(record);
+            if (incoming && *incoming > latest) {
+                ++out.ahead;
+                continue;
+            }
             std::uint64_t revision = 0;
             const auto seen = earlier.empty() ? earlier.end() : earlier.find(id);
             if (seen != earlier.end()) {
@@ -411,6 +419,7 @@ MergePlan finishPlan(const MergeCandidates &candidates)
 {
     MergePlan plan;
     plan.unreadable = candidates.unreadable;
+    plan.ahead = candidates.ahead;
     for (std::size_t c = 0; c < kCollections.size(); ++c) {
         for (const MergeCandidate &m : candidates.records[c]) {
             if (!readableRecord(kCollections[c], m.record, m.id)) {
@@ -425,15 +434,17 @@ MergePlan finishPlan(const MergeCandidates &candidates)
 
 } // namespace
 
-MergePlan planMerge(const StorageService &store, simdjson::dom::element exportObject)
+MergePlan planMerge(const StorageService &store, simdjson::dom::element exportObject,
+                    std::int64_t nowMicros)
 {
-    return finishPlan(compareRecords(store, exportObject));
+    return finishPlan(compareRecords(store, exportObject, nowMicros));
 }
 
 MergeCounts applyMerge(StorageService &store, MergePlan plan)
 {
     MergeCounts counts;
     counts.unreadable = plan.unreadable;
+    counts.ahead = plan.ahead;
     for (std::size_t c = 0; c < kCollections.size(); ++c) {
         std::vector<PlannedWrite> &writes = plan.writes[c];
         if (writes.empty())
@@ -460,9 +471,10 @@ MergeCounts applyMerge(StorageService &store, MergePlan plan)
 }
 
 bool exportTo(const StorageService &store, const std::filesystem::path &folder,
-              const ExportIdentity &identity, std::chrono::milliseconds manifestRetryWait)
+              const ExportIdentity &identity, std::chrono::milliseconds manifestRetryWait,
+              std::vector<std::string> *notices)
 {
-    const std::optional<Json> manifest = readManifest(folder, manifestRetryWait);
+    const std::optional<Json> manifest = readManifest(folder, manifestRetryWait, notices);
     if (manifest && !isMember(*manifest, identity.deviceId))
         return false;
     std::filesystem::create_directories(folder);
@@ -477,7 +489,8 @@ bool exportTo(const StorageService &store, const std::filesystem::path &folder,
 }
 
 ImportOutcome runImport(const StorageService &store, const std::filesystem::path &folder,
-                        std::string_view ownDeviceId, std::chrono::milliseconds manifestRetryWait,
+                        std::string_view ownDeviceId, std::int64_t nowMicros,
+                        std::chrono::milliseconds manifestRetryWait,
                         const std::function<MergeCounts(MergePlan &&)> &apply,
                         const std::atomic<bool> *cancel)
 {
@@ -485,45 +498,64 @@ ImportOutcome runImport(const StorageService &store, const std::filesystem::path
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
         return outcome;
-    const std::optional<Json> manifest = readManifest(folder, manifestRetryWait);
+    const std::optional<Json> manifest = readManifest(folder, manifestRetryWait, &outcome.notices);
 
     std::vector<std::filesystem::path> files;
     for (const auto &entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        std::error_code typeError;
-        if (isPeerExportName(name, ownDeviceId) && entry.is_regular_file(typeError))
+        if (isPeerExportName(name, ownDeviceId))
             files.push_back(entry.path());
     }
 
     simdjson::dom::parser parser;
+    // Records are a few levels deep; nothing in an export file needs more, and printing a
+    // deeper value would recurse once per level.
+    if (parser.allocate(1 << 16, kMaxJsonDepth) != simdjson::SUCCESS)
+        throw std::bad_alloc();
     for (const auto &path : files) {
         if (cancel && cancel->load())
             break;
+        const std::string name = path.filename().string();
         MergePlan plan;
         try {
+            checkInputFile(path, kMaxExportBytes, Links::Refuse);
             const simdjson::padded_string text = simdjson::padded_string::load(path.string());
             simdjson::dom::element root;
-            if (parser.parse(text).get(root) != simdjson::SUCCESS || !root.is_object())
+            const simdjson::error_code parsed = parser.parse(text).get(root);
+            if (parsed == simdjson::DEPTH_ERROR)
+                throw InputRejected(name + ": its JSON is nested deeper than " +
+                                    std::to_string(kMaxJsonDepth) + " levels");
+            if (parsed != simdjson::SUCCESS || !root.is_object())
                 continue;
             simdjson::dom::element idValue;
             std::string_view deviceId;
             const bool hasId = root.at_key("deviceId").get(idValue) == simdjson::SUCCESS;
             if (hasId && idValue.get(deviceId) != simdjson::SUCCESS)
                 continue; // a "deviceId" that is not a text
+            // A file speaks only for the device its name says.
+            if (hasId && name != exportFileName(deviceId)) {
+                outcome.notices.push_back(name + " holds the records of another device (\"" +
+                                          std::string(deviceId) + "\"), so it was not read");
+                continue;
+            }
             if (manifest && (!hasId || !isMember(*manifest, deviceId)))
                 continue;
             MergeCandidates candidates;
             {
                 auto lock = store.readLock();
-                candidates = compareRecords(store, root);
+                candidates = compareRecords(store, root, nowMicros);
             }
             plan = finishPlan(candidates);
+        } catch (const InputRejected &e) {
+            outcome.notices.push_back(std::string(e.what()) + ", so it was not read");
+            continue;
         } catch (const std::exception &) {
             continue; // unreadable now; merged by a later import
         }
         const MergeCounts counts = apply(std::move(plan));
         outcome.written += counts.written;
         outcome.unreadable += counts.unreadable;
+        outcome.ahead += counts.ahead;
         ++outcome.filesMerged;
     }
     return outcome;

@@ -68,18 +68,26 @@ struct MergePlan
 {
     std::array<std::vector<PlannedWrite>, kCollections.size()> writes;
     std::size_t unreadable = 0;
+    std::size_t ahead = 0;
 };
 
 struct MergeCounts
 {
     std::size_t written = 0;
     std::size_t unreadable = 0;
+    std::size_t ahead = 0;
 };
+
+// How far ahead of this computer's clock an incoming record may be stamped. A record stamped
+// later is held back: it would win every merge against later edits made here.
+inline constexpr std::int64_t kMaxStampAheadMicros = std::int64_t(24) * 3600 * 1000000;
 
 // Compares the records of one parsed export object with the store. Records
 // that would be written but that their type cannot read (or whose "id" is not
-// a string) are counted as unreadable instead.
-MergePlan planMerge(const StorageService &store, simdjson::dom::element exportObject);
+// a string) are counted as unreadable instead; records stamped more than
+// kMaxStampAheadMicros after nowMicros are counted as ahead and not written.
+MergePlan planMerge(const StorageService &store, simdjson::dom::element exportObject,
+                    std::int64_t nowMicros);
 
 // Writes the plan: one batch (one write, one flush) per collection. A record
 // whose local copy changed since planning is compared again first.
@@ -99,24 +107,32 @@ struct ExportIdentity
 // entry. False, with nothing written, for a device that is not approved.
 // Reads the store under its read lock, so it may run on another thread.
 bool exportTo(const StorageService &store, const std::filesystem::path &folder,
-              const ExportIdentity &identity, std::chrono::milliseconds manifestRetryWait);
+              const ExportIdentity &identity, std::chrono::milliseconds manifestRetryWait,
+              std::vector<std::string> *notices = nullptr);
 
 struct ImportOutcome
 {
     std::size_t written = 0;
     std::size_t unreadable = 0;
+    std::size_t ahead = 0;
     std::size_t filesMerged = 0;
+    // Peer files refused before parsing (a link, over the size cap, nested too deep, or named
+    // for another device than the one inside), and what the manifest read reported.
+    std::vector<std::string> notices;
 };
 
 // One import: lists `folder`, takes each other device's export file whose
-// device is a member (every file when there is no manifest), parses it and
-// merges it. Planning runs on the calling thread under the store's read lock;
+// device is a member (every file when there is no manifest) and whose name is
+// "scrubline_<deviceId>.json" for the "deviceId" inside, parses it and merges
+// it. Only regular files are read (no links), none over kMaxExportBytes, and
+// none nested deeper than kMaxJsonDepth. Planning runs on the calling thread under the store's read lock;
 // `apply` performs applyMerge on the store's thread (it may be a direct call).
 // A file that cannot be read or parsed is skipped. Throws SyncError when the
 // manifest cannot be read, and the file system's error when the folder cannot
 // be listed. Stops between files when `cancel` is set.
 ImportOutcome runImport(const StorageService &store, const std::filesystem::path &folder,
-                        std::string_view ownDeviceId, std::chrono::milliseconds manifestRetryWait,
+                        std::string_view ownDeviceId, std::int64_t nowMicros,
+                        std::chrono::milliseconds manifestRetryWait,
                         const std::function<MergeCounts(MergePlan &&)> &apply,
                         const std::atomic<bool> *cancel = nullptr);
 

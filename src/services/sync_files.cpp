@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/storage/file_io.h"
+#include "core/storage/untrusted_input.h"
 #include "core/time/ids.h"
 
 namespace scrubline::sync {
@@ -104,14 +105,11 @@ std::vector<nlohmann::ordered_json> readChangelog(const std::filesystem::path &f
 {
     using Json = nlohmann::ordered_json;
     const std::filesystem::path path = folder / kChangelogName;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return {};
     Json parsed;
     try {
-        parsed = Json::parse(readWholeFile(path));
+        parsed = parseInputJson(readInputFile(path, kMaxChangelogBytes, Links::Refuse));
     } catch (const std::exception &) {
-        return {};
+        return {}; // missing, a link, too large, too deep or not JSON
     }
     if (!parsed.is_array())
         return {};

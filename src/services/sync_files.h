@@ -48,7 +48,8 @@ void writeFileAtomically(const std::filesystem::path &path, std::string_view byt
 std::string readWholeFile(const std::filesystem::path &path);
 
 // The entries of the changelog in `folder`, the file's last first; empty for a
-// missing or malformed file (not an array of objects).
+// missing or malformed file (not an array of objects), a link, or a file over its
+// size or nesting cap.
 std::vector<nlohmann::ordered_json> readChangelog(const std::filesystem::path &folder);
 
 } // namespace sync

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -18,14 +19,22 @@ namespace scrubline::sync {
 
 using Json = nlohmann::ordered_json;
 
+// What a read of the manifest found that the user should know of: a copy of another group left
+// in the folder, a copy that could not be read. Texts for the sync message.
+using ManifestNotices = std::vector<std::string>;
+
 // The manifest of `folder`, or none when it has no manifest file (nor a
 // conflict copy of one). Conflict copies beside it are merged in, the merged
-// manifest written and the copies removed. A file that exists but cannot be
-// parsed as an object (half transferred, damaged) is read again after
-// retryWait; still unreadable, SyncError, and nothing is changed. A member of
-// the wrong type throws SyncError too.
+// manifest written and the copies removed; a copy of another group that is not
+// settled by the merge (see mergeManifest) stays, and a notice says so. A file that
+// exists but cannot be parsed as an object (half transferred, damaged) is read
+// again after retryWait; still unreadable, SyncError, and nothing is changed. A
+// member of the wrong type, a link, a file over its size cap or deeper than the
+// nesting cap, or any file-system error other than "not found" throws SyncError too:
+// nothing is ever written over a manifest that could not be read.
 std::optional<Json> readManifest(const std::filesystem::path &folder,
-                                 std::chrono::milliseconds retryWait);
+                                 std::chrono::milliseconds retryWait,
+                                 ManifestNotices *notices = nullptr);
 
 // Writes the manifest with two-space indentation (creates the folder).
 void writeManifest(const std::filesystem::path &folder, const Json &manifest);
@@ -39,11 +48,19 @@ void changeManifest(const std::filesystem::path &folder, std::chrono::millisecon
 // "devices", "pendingDevices" or one of their entries is not an object.
 void checkManifest(const Json &manifest);
 
-// Union of the two: devices (the newer "lastSeen" wins for a device in both),
-// pending devices and admins; members `into` lacks are appended. A device
-// that is a member no longer waits. A manifest of another group (another "createdBy")
-// grants nothing: the larger group stays and the other's devices become pending requests.
-void mergeManifest(Json &into, const Json &other);
+// Union of two copies of one group: devices (the newer "lastSeen" wins for a device in
+// both), pending devices, admins (only devices still members) and the decisions of
+// "removedDevices" (the later wins); a device removed or rejected stays out unless it
+// was approved (or asked again) after that decision. Only the members this program
+// knows are taken from `other`. A device that is a member no longer waits.
+//
+// A copy of another group (another "createdBy") grants nothing. A group that is only
+// its creator (one device, nobody waiting) gives way to the other, its device asking
+// to join; two such groups keep the one created first ("createdAt"), else `into`.
+// Two groups that both have more than their creator are a contest no file may settle:
+// `into` stays as it is and the result is Contest. Joined: two groups became one.
+enum class MergeResult { Merged, Joined, Contest };
+MergeResult mergeManifest(Json &into, const Json &other);
 
 // Registers a device in the manifest of `folder` (read afresh): a new group
 // with it as the only admin when there is no manifest, else as
@@ -51,7 +68,7 @@ void mergeManifest(Json &into, const Json &other);
 Json ensureManifest(const std::filesystem::path &folder, std::string_view id, std::string_view name,
                     std::string_view nowUtc, std::chrono::milliseconds retryWait);
 
-// A new group with this device as creator and only admin.
+// A new group with this device as creator and only admin, made now ("createdAt").
 Json newManifest(std::string_view id, std::string_view name, std::string_view nowUtc);
 
 // The manifest steps of ensureManifest for an existing manifest: a member
@@ -59,11 +76,22 @@ Json newManifest(std::string_view id, std::string_view name, std::string_view no
 // pending ones. False when nothing changed (already pending).
 bool registerDevice(Json &manifest, std::string_view id, std::string_view name,
                     std::string_view nowUtc);
-// False when the id was not pending (nothing changed).
+// False when the id was not pending (nothing changed). The entry records "approvedAt", which
+// outranks an earlier removal or rejection.
 bool approveDevice(Json &manifest, std::string_view id, std::string_view nowUtc);
-void rejectDevice(Json &manifest, std::string_view id);
-void removeDevice(Json &manifest, std::string_view id);
+// Both keep the decision and its time in "removedDevices", so that no older copy brings
+// the device back.
+void rejectDevice(Json &manifest, std::string_view id, std::string_view nowUtc);
+void removeDevice(Json &manifest, std::string_view id, std::string_view nowUtc);
 void promoteToAdmin(Json &manifest, std::string_view id);
+
+// What an admin decides on the Manage Devices screen.
+enum class DeviceDecision { Approve, Reject, Promote, Remove };
+// Reads the manifest afresh and applies the decision when ownDeviceId is an admin in what
+// was read; throws SyncError otherwise (nothing written), or when there is no manifest.
+void decideDevice(const std::filesystem::path &folder, std::chrono::milliseconds retryWait,
+                  std::string_view ownDeviceId, DeviceDecision decision,
+                  std::string_view deviceId, std::string_view nowUtc);
 
 bool isMember(const Json &manifest, std::string_view id);
 bool isAdminIn(const Json &manifest, std::string_view id);

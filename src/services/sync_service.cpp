@@ -52,6 +52,12 @@ std::string SyncReport::message() const
     if (unreadable > 0)
         out += ". " + std::to_string(unreadable) +
                " record(s) from other devices could not be read and were skipped";
+    if (ahead > 0)
+        out += ". " + std::to_string(ahead) +
+               " record(s) from other devices are dated more than a day after this computer's "
+               "clock and were held back; check the date and time on each computer";
+    for (const std::string &notice : notices)
+        out += ". " + notice;
     return out;
 }
 
@@ -110,6 +116,11 @@ void SyncService::setDeviceName(std::string_view name) { m_storage.setSetting(kD
 
 void SyncService::setSyncDirectory(std::string_view directory)
 {
+    // "smb://server/share" would otherwise become folders under the working directory.
+    if (!directory.empty() && !std::filesystem::path(directory).is_absolute())
+        throw SyncError("\"" + std::string(directory) +
+                        "\" is not a folder on this computer. Choose a local folder, or a network "
+                        "share that is mounted as a folder.");
     m_storage.setSetting(kDirectory, directory);
     // Watching the old folder would miss every change of the new one.
     if (isWatching())
@@ -187,41 +198,19 @@ bool SyncService::isAdmin()
     return !manifest || sync::isAdminIn(*manifest, deviceId());
 }
 
-void SyncService::changeManifest(const std::function<bool(Json &)> &change)
+void SyncService::decide(sync::DeviceDecision decision, std::string_view id)
 {
     if (const auto dir = folder())
-        sync::changeManifest(*dir, m_retryWait, change);
+        sync::decideDevice(*dir, m_retryWait, deviceId(), decision, id, nowUtc());
 }
 
-void SyncService::approveDevice(std::string_view id)
-{
-    const std::string now = nowUtc();
-    changeManifest([&](Json &m) { return sync::approveDevice(m, id, now); });
-}
+void SyncService::approveDevice(std::string_view id) { decide(sync::DeviceDecision::Approve, id); }
 
-void SyncService::rejectDevice(std::string_view id)
-{
-    changeManifest([&](Json &m) {
-        sync::rejectDevice(m, id);
-        return true;
-    });
-}
+void SyncService::rejectDevice(std::string_view id) { decide(sync::DeviceDecision::Reject, id); }
 
-void SyncService::removeDevice(std::string_view id)
-{
-    changeManifest([&](Json &m) {
-        sync::removeDevice(m, id);
-        return true;
-    });
-}
+void SyncService::removeDevice(std::string_view id) { decide(sync::DeviceDecision::Remove, id); }
 
-void SyncService::promoteToAdmin(std::string_view id)
-{
-    changeManifest([&](Json &m) {
-        sync::promoteToAdmin(m, id);
-        return true;
-    });
-}
+void SyncService::promoteToAdmin(std::string_view id) { decide(sync::DeviceDecision::Promote, id); }
 
 // ---- the exchange ----
 
@@ -252,10 +241,12 @@ SyncReport SyncService::importData()
         ~Clear() { flag = false; }
     } clear{m_importing};
     const sync::ImportOutcome outcome =
-        sync::runImport(m_storage, *dir, deviceId(), m_retryWait,
+        sync::runImport(m_storage, *dir, deviceId(), m_clock.nowMicros(), m_retryWait,
                         [this](sync::MergePlan &&plan) { return sync::applyMerge(m_storage, std::move(plan)); });
     report.merged = outcome.written;
     report.unreadable = outcome.unreadable;
+    report.ahead = outcome.ahead;
+    report.notices = outcome.notices;
     if (report.merged > 0) {
         m_storage.setSetting(kLastSynced, nowLocal());
         if (m_onDataChanged)
@@ -266,7 +257,7 @@ SyncReport SyncService::importData()
 
 sync::MergeCounts SyncService::_mergeData(simdjson::dom::element exportObject)
 {
-    return sync::applyMerge(m_storage, sync::planMerge(m_storage, exportObject));
+    return sync::applyMerge(m_storage, sync::planMerge(m_storage, exportObject, m_clock.nowMicros()));
 }
 
 std::vector<Json> SyncService::readChangelog() const
@@ -283,6 +274,8 @@ SyncReport SyncService::syncNow()
     const SyncReport imported = importData();
     report.merged = imported.merged;
     report.unreadable = imported.unreadable;
+    report.ahead = imported.ahead;
+    report.notices = imported.notices;
     return report;
 }
 
@@ -296,14 +289,21 @@ void SyncService::syncNowAsync(std::function<void(const SyncReport &)> done)
     }
     const sync::ExportIdentity identity = exportIdentity();
     const auto retryWait = m_retryWait;
-    auto work = [this, dir = *dir, identity, retryWait](const auto &apply) {
+    const std::int64_t nowMicros = m_clock.nowMicros();
+    auto work = [this, dir = *dir, identity, retryWait, nowMicros](const auto &apply) {
         SyncReport report;
-        report.exported = sync::exportTo(m_storage, dir, identity, retryWait);
+        report.exported = sync::exportTo(m_storage, dir, identity, retryWait, &report.notices);
         report.awaitingApproval = !report.exported;
         const sync::ImportOutcome outcome =
-            sync::runImport(m_storage, dir, identity.deviceId, retryWait, apply, &m_shuttingDown);
+            sync::runImport(m_storage, dir, identity.deviceId, nowMicros, retryWait, apply,
+                            &m_shuttingDown);
         report.merged = outcome.written;
         report.unreadable = outcome.unreadable;
+        report.ahead = outcome.ahead;
+        // The export read the manifest a moment before: say each thing once.
+        for (const std::string &notice : outcome.notices)
+            if (std::find(report.notices.begin(), report.notices.end(), notice) == report.notices.end())
+                report.notices.push_back(notice);
         return report;
     };
     if (!runOnWorker(work, done) && done) {
@@ -320,13 +320,16 @@ bool SyncService::startImport(std::function<void(const SyncReport &)> done)
         return false;
     const std::string id = deviceId();
     const auto retryWait = m_retryWait;
+    const std::int64_t nowMicros = m_clock.nowMicros();
     return runOnWorker(
-        [this, dir = *dir, id, retryWait](const auto &apply) {
+        [this, dir = *dir, id, retryWait, nowMicros](const auto &apply) {
             SyncReport report;
             const sync::ImportOutcome outcome =
-                sync::runImport(m_storage, dir, id, retryWait, apply, &m_shuttingDown);
+                sync::runImport(m_storage, dir, id, nowMicros, retryWait, apply, &m_shuttingDown);
             report.merged = outcome.written;
             report.unreadable = outcome.unreadable;
+            report.ahead = outcome.ahead;
+            report.notices = outcome.notices;
             return report;
         },
         std::move(done));
@@ -435,14 +438,16 @@ void SyncService::startWatching()
     std::error_code ec;
     if (!dir || !syncEnabled() || !std::filesystem::is_directory(*dir, ec))
         return;
-    auto watcher = std::make_unique<QFileSystemWatcher>();
-    if (!watcher->addPath(toQString(*dir)))
+    auto *watcher = new QFileSystemWatcher(this);
+    if (!watcher->addPath(toQString(*dir))) {
+        delete watcher;
         return;
-    m_watcher = std::move(watcher);
+    }
+    m_watcher = watcher;
     m_watched = *dir;
     m_watchedOwnId = deviceId();
-    connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] { folderChanged(); });
-    connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, this,
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { folderChanged(); });
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this,
             [this](const QString &path) { fileChanged(path); });
     // Know what is there now; only later changes count.
     m_known.clear();
@@ -459,7 +464,13 @@ void SyncService::startWatching()
 void SyncService::stopWatching()
 {
     m_debounce.stop();
-    m_watcher.reset();
+    if (m_watcher) {
+        // Called from the watcher's own signal when the folder goes away: deleting it here
+        // would free the object that is still emitting.
+        m_watcher->disconnect(this);
+        m_watcher->deleteLater();
+        m_watcher = nullptr;
+    }
     m_known.clear();
     m_changedDuringImport = false;
 }

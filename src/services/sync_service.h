@@ -31,6 +31,7 @@
 #include "core/time/clock.h"
 #include "services/sync_exchange.h"
 #include "services/sync_files.h"
+#include "services/sync_manifest.h"
 
 class QFileSystemWatcher;
 
@@ -51,8 +52,13 @@ struct SyncReport
     std::size_t merged = 0;
     // Records of other devices that this program cannot read, skipped.
     std::size_t unreadable = 0;
+    // Records of other devices stamped more than a day after this computer's clock, held back.
+    std::size_t ahead = 0;
     // Why the sync failed; the other members then say what was done before.
     std::optional<std::string> error;
+    // What was found in the folder and refused or left for the user (peer files not read, a
+    // copy of another group's device list); each is added to the message.
+    std::vector<std::string> notices;
 
     // "Synced — everything is up to date", "Synced — 3 record(s) updated from
     // other devices", the waiting-for-approval text, or "Sync failed: …".
@@ -83,7 +89,8 @@ public:
     bool calendarSyncEnabled() const;
 
     void setDeviceName(std::string_view name);
-    // A running watcher moves to the new folder.
+    // A running watcher moves to the new folder. Throws SyncError (nothing stored) for an
+    // address that is not an absolute local path, such as "smb://server/share".
     void setSyncDirectory(std::string_view directory);
     // On: stores the flag and starts watching; off: stops watching (and a
     // pending import with it).
@@ -102,8 +109,8 @@ public:
     nlohmann::ordered_json ensureManifest();
     bool isApproved();
     bool isAdmin();
-    // Each re-reads the manifest, changes what it read and writes it; none
-    // does anything without a manifest.
+    // Each re-reads the manifest and, when this device is an admin in what it read, changes
+    // it and writes it (SyncError otherwise); none does anything without a folder.
     void approveDevice(std::string_view id);
     void rejectDevice(std::string_view id);
     void removeDevice(std::string_view id);
@@ -177,8 +184,7 @@ private:
                      std::function<void(const SyncReport &)> done);
     std::string nowUtc() const;
     std::string nowLocal() const;
-    // Reads the manifest, applies change (false: nothing to write) and writes.
-    void changeManifest(const std::function<bool(nlohmann::ordered_json &)> &change);
+    void decide(sync::DeviceDecision decision, std::string_view id);
     void finishImport(const SyncReport &report);
     void folderChanged();
     void fileChanged(const QString &path);
@@ -194,7 +200,8 @@ private:
     std::thread m_worker;
     std::chrono::milliseconds m_retryWait{300};
 
-    std::unique_ptr<QFileSystemWatcher> m_watcher;
+    // A child of this service; deleted later, never inside one of its own signals.
+    QFileSystemWatcher *m_watcher = nullptr;
     std::filesystem::path m_watched;
     std::string m_watchedOwnId;
     std::map<std::string, FileState> m_known;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/storage/storage_service.h"
+#include "core/storage/untrusted_input.h"
 
 namespace scrubline {
 
@@ -108,6 +109,8 @@ std::optional<std::string> decodeUpdateBody(const QByteArray &contentType, const
 
 std::optional<UpdateInfo> parseUpdateAnswer(const std::string &text)
 {
+    if (jsonNesting(text) > kMaxJsonDepth)
+        return std::nullopt; // no answer of ours is that deep; copying it could overflow the stack
     const nlohmann::json answer = nlohmann::json::parse(text, nullptr, false);
     if (answer.is_discarded() || !answer.is_object())
         return std::nullopt;

@@ -3,10 +3,13 @@
 // record type reads (the check was made on the parsed file, the store keeps the compact text),
 // its own id as the key, and a merge stamp the stored text gives again (else the next import
 // decides differently).
+#include <limits>
+
 #include <simdjson.h>
 
 #include "core/storage/box_format.h"
 #include "core/storage/storage_service.h"
+#include "core/storage/untrusted_input.h"
 #include "fuzz_support.h"
 #include "models/models.h"
 #include "models/service_catalog.h"
@@ -53,13 +56,21 @@ std::optional<std::string> readPlanned(std::string_view collection, const std::s
 SCRUBLINE_FUZZ_TARGET(export)
 {
     StorageService &local = store();
-    static simdjson::dom::parser parser;
+    // The nesting limit runImport parses with.
+    static simdjson::dom::parser parser = [] {
+        simdjson::dom::parser p;
+        if (p.allocate(1 << 16, kMaxJsonDepth) != simdjson::SUCCESS)
+            std::abort();
+        return p;
+    }();
     const simdjson::padded_string padded(reinterpret_cast<const char *>(data), size);
     simdjson::dom::element root;
     if (parser.parse(padded).get(root) != simdjson::SUCCESS || !root.is_object())
         return 0; // runImport skips such a file
 
-    const sync::MergePlan plan = sync::planMerge(local, root);
+    // A clock far ahead: no record is held back for its stamp here.
+    const sync::MergePlan plan =
+        sync::planMerge(local, root, std::numeric_limits<std::int64_t>::max() - sync::kMaxStampAheadMicros);
     for (std::size_t c = 0; c < sync::kCollections.size(); ++c) {
         const std::string_view collection = sync::kCollections[c];
         for (const sync::PlannedWrite &w : plan.writes[c]) {

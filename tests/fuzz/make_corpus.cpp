@@ -159,6 +159,24 @@ int main(int argc, char **argv)
     put("update", "none.txt", "application/json\n{\"update_available\":false}");
     put("update", "latin1.txt", "text/plain; charset=\"ISO-8859-1\"\n{\"update_available\":true,\"release_notes\":\"Caf\xe9\",\"download_url\":null}");
     put("update", "ascii_bad_url.txt", "application/json;charset=us-ascii\n{\"update_available\":true,\"download_url\":\"file:///etc/passwd\"}");
+
+    // Nested far deeper than any of our formats, inside the members each reader copies or
+    // prints: the readers must refuse them before they overflow the stack.
+    const auto deep = [](std::size_t levels) {
+        return std::string(levels, '[') + std::string(levels, ']');
+    };
+    const std::string deepest = deep(100000);
+    put("manifest", "deep_device_name.json",
+        R"({"createdBy":"a","adminDevices":["a"],"devices":{"a":{"name":)" + deepest + R"(}}})");
+    put("manifest", "deep_conflict_copy.json",
+        R"({"createdBy":"a","adminDevices":["a"],"devices":{"a":{"name":"A"}}})" + std::string(1, '\0') +
+            R"({"createdBy":"a","devices":{"b":{"name":"B","os":)" + deepest + R"(}}})");
+    put("changelog", "deep_entry.json", R"([{"action":"update","changes":)" + deepest + "}]");
+    put("backup", "deep_record.json", R"({"clients":[{"id":"c1","tags":)" + deepest + "}]}");
+    put("export", "deep_record.json",
+        R"({"deviceId":"dev-b","clients":[{"id":"c1","updatedAt":"2030-01-01T00:00:00.000","tags":)" +
+            deepest + "}]}");
+    put("update", "deep.txt", "application/json\n{\"release_notes\":" + deepest + "}");
     std::printf("corpus written to %s\n", g_out.c_str());
     return 0;
 }

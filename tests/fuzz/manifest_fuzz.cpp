@@ -68,9 +68,9 @@ SCRUBLINE_FUZZ_TARGET(manifest)
             checked(m, "approveDevice");
             sync::promoteToAdmin(m, id);
             checked(m, "promoteToAdmin");
-            sync::removeDevice(m, id);
+            sync::removeDevice(m, id, "2025-03-05T14:07:10.123Z");
             checked(m, "removeDevice");
-            sync::rejectDevice(m, id);
+            sync::rejectDevice(m, id, "2025-03-05T14:07:10.123Z");
             checked(m, "rejectDevice");
             m.dump(2);
         }

@@ -133,6 +133,7 @@ TEST(Merge, ARecordWithItsIdTwiceIsStoredUnderTheIdItsTypeReads)
 TEST(Merge, ALaterFileComparesAgainstWhatAnEarlierOneWrote)
 {
     Device d;
+    d.clock.advance(std::int64_t(200) * 24 * 3600 * 1000000); // every stamp below is past
     d.store->put("notes", "n", Json{{"id", "n"}, {"v", "local"}, {"updatedAt", "2025-01-01T00:00:00.000"}});
     simdjson::dom::parser p1, p2, p3;
     const auto newest = exportOf("b", "notes", Json::array({Json{{"id", "n"}, {"v", "b"}, {"updatedAt", "2025-03-01T00:00:00.000"}}}));
@@ -164,7 +165,7 @@ TEST(Merge, AnEditSavedBetweenPlanningAndWritingIsKept)
         Json{{"id", "n"}, {"v", "peer"}, {"updatedAt", "2025-02-01T00:00:00.000"}},
         Json{{"id", "m"}, {"v", "peer"}, {"updatedAt", "2025-02-01T00:00:00.000"}},
     }));
-    sync::MergePlan plan = sync::planMerge(*d.store, parse(parser, file));
+    sync::MergePlan plan = sync::planMerge(*d.store, parse(parser, file), d.clock.nowMicros());
     d.store->put("notes", "n", Json{{"id", "n"}, {"v", "edited"}, {"updatedAt", "2025-03-01T00:00:00.000"}});
     d.store->put("notes", "m", Json{{"id", "m"}, {"v", "older"}, {"updatedAt", "2024-03-01T00:00:00.000"}});
     const sync::MergeCounts counts = sync::applyMerge(*d.store, std::move(plan));
@@ -224,8 +225,12 @@ TEST(Import, FileFilterOnARealFolder)
         {".scrubline_hidden.json.ab12cd34.tmp", false},
         {"sync-changelog.json", false},
     };
-    for (const Row &r : rows)
-        writeFile(share.path() / r.name, exportOf("x", "notes", note(r.name.c_str())).dump(2));
+    // Each file holds the device its name says ("scrubline_peer.json": "peer").
+    for (const Row &r : rows) {
+        std::string device = r.name.substr(r.name.find('_') + 1);
+        device = device.substr(0, device.find('.'));
+        writeFile(share.path() / r.name, exportOf(device, "notes", note(r.name.c_str())).dump(2));
+    }
     std::filesystem::create_directory(share.path() / "scrubline_dir.json");
     const SyncReport report = d.sync->importData();
     for (const Row &r : rows)
@@ -250,7 +255,9 @@ TEST(Import, OnlyApprovedMembersFilesAreMerged)
             e.erase("deviceId");
         else
             e["deviceId"] = deviceId;
-        writeFile(share.path() / ("scrubline_" + std::string(noteId) + ".json"), e.dump(2));
+        // Named for the device it holds, as devices write it.
+        const std::string name = deviceId.is_string() ? deviceId.get<std::string>() : noteId;
+        writeFile(share.path() / ("scrubline_" + name + ".json"), e.dump(2));
     };
     fileOf(member.id(), "fromMember");
     fileOf(pending.id(), "fromPending");
@@ -262,13 +269,15 @@ TEST(Import, OnlyApprovedMembersFilesAreMerged)
     for (const char *skipped : {"fromPending", "fromRemoved", "noDeviceId", "numericDeviceId"})
         EXPECT_FALSE(admin.record("notes", skipped)) << skipped;
 
-    // A pending device merges the members' files but shares nothing itself.
+    // A pending device merges the members' files but shares nothing itself: its file is still
+    // the one written above.
     pending.store->put("notes", "mine", Json{{"id", "mine"}});
+    const std::string planted = readFile(pending.exportPath(share.path()));
     const SyncReport report = pending.sync->syncNow();
     EXPECT_TRUE(report.awaitingApproval);
     EXPECT_FALSE(report.exported);
     EXPECT_TRUE(pending.record("notes", "fromMember"));
-    EXPECT_FALSE(std::filesystem::exists(pending.exportPath(share.path())));
+    EXPECT_EQ(readFile(pending.exportPath(share.path())), planted);
     EXPECT_EQ(report.message(), "Waiting for approval \u2014 this device shares its data once an admin approves it; " +
                                     std::to_string(report.merged) + " record(s) updated from other devices");
 
@@ -323,7 +332,7 @@ TEST(Import, MalformedFilesAreSkippedAndTheRestMerged)
         TempDir share;
         Device d(share.path());
         writeFile(share.path() / "scrubline_bad.json", r.content);
-        writeFile(share.path() / "scrubline_good.json", good);
+        writeFile(share.path() / "scrubline_p.json", good);
         std::filesystem::create_directory(share.path() / "scrubline_folder.json");
         SyncReport report;
         EXPECT_NO_THROW(report = d.sync->importData()) << r.what;

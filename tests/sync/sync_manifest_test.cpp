@@ -34,6 +34,7 @@ TEST_F(Manifest, FirstDeviceCreatesTheGroupInTheExactForm)
     const Json returned = a.sync->ensureManifest();
     const std::string expected = "{\n"
                                  "  \"createdBy\": \"" + id + "\",\n"
+                                 "  \"createdAt\": \"2025-03-05T19:07:09.123456Z\",\n"
                                  "  \"adminDevices\": [\n"
                                  "    \"" + id + "\"\n"
                                  "  ],\n"
@@ -141,8 +142,8 @@ TEST_F(Manifest, OperationDetails)
     a.sync->approveDevice("nameless");
     a.sync->approveDevice("undated");
     m = onDisk();
-    EXPECT_EQ(m["devices"]["nameless"], (Json{{"name", "Unknown Device"}, {"role", "member"}, {"lastSeen", "2025-02-01T10:00:00.000Z"}}));
-    EXPECT_EQ(m["devices"]["undated"], (Json{{"name", "Van"}, {"role", "member"}, {"lastSeen", "2025-03-05T19:07:10.123456Z"}}));
+    EXPECT_EQ(m["devices"]["nameless"], (Json{{"name", "Unknown Device"}, {"role", "member"}, {"lastSeen", "2025-02-01T10:00:00.000Z"}, {"approvedAt", "2025-03-05T19:07:10.123456Z"}}));
+    EXPECT_EQ(m["devices"]["undated"], (Json{{"name", "Van"}, {"role", "member"}, {"lastSeen", "2025-03-05T19:07:10.123456Z"}, {"approvedAt", "2025-03-05T19:07:10.123456Z"}}));
     EXPECT_EQ(m["adminDevices"], Json::array({a.id()})) << "approval does not make an admin";
 
     // Removing an admin takes it out of both lists and leaves the pending ones.

@@ -154,6 +154,21 @@ TEST_F(Watch, TheWatcherFollowsAChangedFolder)
     EXPECT_FALSE(device->record("notes", "old"));
 }
 
+// The watcher reports the folder's removal from inside its own signal; it must outlive that
+// signal (the sanitizer build shows the use after free otherwise).
+TEST_F(Watch, TheWatchedFolderRemovedStopsWatchingSafely)
+{
+    TempDir base;
+    const auto watched = base.path() / "share";
+    std::filesystem::create_directory(watched);
+    device->sync->setSyncDirectory(watched.string());
+    ASSERT_EQ(device->sync->watchedFolder(), watched);
+    std::filesystem::remove_all(watched);
+    QTRY_VERIFY_WITH_TIMEOUT(!device->sync->isWatching(), 4000);
+    QTest::qWait(50); // the deferred deletion runs here
+    EXPECT_FALSE(importStartsWithin(100));
+}
+
 TEST_F(Watch, NothingIsWatchedWithoutTheFolderUntilSyncIsSwitchedOnAgain)
 {
     TempDir base;

@@ -669,6 +669,12 @@ Stamp Stamp::nowLocal(const Clock &clock)
     return Stamp(clock.nowMicros(), false);
 }
 
+Stamp Stamp::editedAfter(const Stamp &previous, const Clock &clock)
+{
+    const Stamp now = nowLocal(clock);
+    return previous.micros() >= now.micros() ? previous.plusMicros(1).toLocal() : now;
+}
+
 Stamp Stamp::nowUtc(const Clock &clock)
 {
     return Stamp(clock.nowMicros(), true);

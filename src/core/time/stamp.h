@@ -49,6 +49,10 @@ public:
 
     static Stamp nowLocal(const Clock &clock = systemClock());
     static Stamp nowUtc(const Clock &clock = systemClock());
+    // The stamp of an edit of a record stamped `previous`: now, or previous + 1 µs when that is
+    // later, so that an edit made here always wins over the version it edits, even when that
+    // version came from a computer whose clock runs ahead. A local stamp.
+    static Stamp editedAfter(const Stamp &previous, const Clock &clock = systemClock());
     // A local (or UTC) wall-clock time; out-of-range fields roll over.
     static Stamp fromLocal(int year, int month, int day, int hour = 0, int minute = 0,
                            int second = 0, int microsecond = 0);

@@ -93,38 +93,19 @@ void ManageDevicesViewModel::run(Action action, const QString &deviceId)
 
     runFileWork<Outcome>(
         this,
-        [dir, retryWait, now, id, action]() {
+        [dir, retryWait, now, id, action, ownId = m_ownId]() {
             Outcome out;
             if (!dir)
                 return out;
             const std::filesystem::path folder(*dir);
             try {
-                switch (action) {
-                case Action::none:
-                    break;
-                case Action::approve:
-                    sync::changeManifest(folder, retryWait,
-                                         [&](Json &m) { return sync::approveDevice(m, id, now); });
-                    break;
-                case Action::reject:
-                    sync::changeManifest(folder, retryWait, [&](Json &m) {
-                        sync::rejectDevice(m, id);
-                        return true;
-                    });
-                    break;
-                case Action::promote:
-                    sync::changeManifest(folder, retryWait, [&](Json &m) {
-                        sync::promoteToAdmin(m, id);
-                        return true;
-                    });
-                    break;
-                case Action::remove:
-                    sync::changeManifest(folder, retryWait, [&](Json &m) {
-                        sync::removeDevice(m, id);
-                        return true;
-                    });
-                    break;
-                }
+                static constexpr sync::DeviceDecision kDecision[] = {
+                    sync::DeviceDecision::Approve, sync::DeviceDecision::Approve,
+                    sync::DeviceDecision::Reject, sync::DeviceDecision::Promote,
+                    sync::DeviceDecision::Remove};
+                if (action != Action::none)
+                    sync::decideDevice(folder, retryWait, ownId, kDecision[static_cast<int>(action)],
+                                       id, now);
             } catch (const std::exception &e) {
                 out.actionError = e.what();
             }
