@@ -477,6 +477,12 @@ bool exportTo(const StorageService &store, const std::filesystem::path &folder,
     const std::optional<Json> manifest = readManifest(folder, manifestRetryWait, notices);
     if (manifest && !isMember(*manifest, identity.deviceId))
         return false;
+    if (!manifest && identity.syncedHereBefore) {
+        std::error_code ec;
+        const auto own = std::filesystem::symlink_status(folder / exportFileName(identity.deviceId), ec);
+        if (own.type() == std::filesystem::file_type::not_found)
+            throw FolderLooksEmpty();
+    }
     std::filesystem::create_directories(folder);
     std::string text;
     {

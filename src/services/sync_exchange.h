@@ -100,11 +100,16 @@ struct ExportIdentity
     std::string exportName;   // "sync_device_name", or "Unknown"
     std::string manifestName; // "sync_device_name", or "Unnamed Device"
     std::string nowUtc;
+    // This device has written its file into this folder before: finding neither that file nor
+    // a manifest there means the folder is not what it was (FolderLooksEmpty).
+    bool syncedHereBefore = false;
 };
 
 // Writes this device's export file into `folder` when the device is an
 // approved member (or there is no manifest), then refreshes its manifest
 // entry. False, with nothing written, for a device that is not approved.
+// Throws FolderLooksEmpty, with nothing written, when identity.syncedHereBefore and
+// the folder has neither a manifest nor this device's file.
 // Reads the store under its read lock, so it may run on another thread.
 bool exportTo(const StorageService &store, const std::filesystem::path &folder,
               const ExportIdentity &identity, std::chrono::milliseconds manifestRetryWait,

@@ -20,6 +20,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The sync folder is there but holds neither the group's manifest nor this device's own export
+// file, though this device synced with it before: most likely a network share that is not
+// connected. Nothing is written until the user says to start over there.
+class FolderLooksEmpty : public SyncError
+{
+public:
+    FolderLooksEmpty()
+        : SyncError("The sync folder looks empty: the list of devices and this computer's own "
+                    "file are gone. If it is a network share, connect it and try again. Nothing "
+                    "was written.")
+    {
+    }
+};
+
 namespace sync {
 
 inline constexpr std::string_view kManifestName = "sync-manifest.json";

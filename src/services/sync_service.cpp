@@ -23,6 +23,8 @@ constexpr std::string_view kDeviceName = "sync_device_name";
 constexpr std::string_view kDirectory = "sync_directory";
 constexpr std::string_view kEnabled = "sync_enabled";
 constexpr std::string_view kLastSynced = "sync_last_synced";
+// The folder this device last wrote its export file into.
+constexpr std::string_view kSyncedFolder = "sync_folder_written";
 constexpr std::string_view kCalendarId = "calendar_id";
 constexpr std::string_view kCalendarEnabled = "calendar_sync_enabled";
 
@@ -217,7 +219,10 @@ void SyncService::promoteToAdmin(std::string_view id) { decide(sync::DeviceDecis
 sync::ExportIdentity SyncService::exportIdentity()
 {
     const auto name = nonEmpty(deviceName());
-    return {deviceId(), name ? *name : "Unknown", nameForManifest(), nowUtc()};
+    const auto dir = syncDirectory();
+    const auto written = m_storage.getSetting(kSyncedFolder);
+    return {deviceId(), name ? *name : "Unknown", nameForManifest(), nowUtc(),
+            dir && written && *written == *dir};
 }
 
 bool SyncService::exportData()
@@ -225,7 +230,7 @@ bool SyncService::exportData()
     const auto dir = folder();
     if (!dir || !sync::exportTo(m_storage, *dir, exportIdentity(), m_retryWait))
         return false;
-    m_storage.setSetting(kLastSynced, nowLocal());
+    m_storage.setSettings({{std::string(kLastSynced), nowLocal()}, {std::string(kSyncedFolder), dir->string()}});
     return true;
 }
 
@@ -265,6 +270,8 @@ std::vector<Json> SyncService::readChangelog() const
     const auto dir = folder();
     return dir ? sync::readChangelog(*dir) : std::vector<Json>{};
 }
+
+void SyncService::confirmEmptyFolder() { m_storage.setSetting(kSyncedFolder, ""); }
 
 SyncReport SyncService::syncNow()
 {
@@ -370,6 +377,9 @@ bool SyncService::runOnWorker(
         SyncReport report;
         try {
             report = work(applyHere);
+        } catch (const FolderLooksEmpty &e) {
+            report.error = e.what();
+            report.folderLooksEmpty = true;
         } catch (const std::exception &e) {
             report.error = e.what();
         }
@@ -389,6 +399,14 @@ void SyncService::finishImport(const SyncReport &report)
 {
     joinWorker();
     m_importing = false;
+    if (report.exported) {
+        try {
+            if (const auto dir = syncDirectory())
+                m_storage.setSetting(kSyncedFolder, *dir);
+        } catch (const std::exception &) {
+            // Only the empty-folder check loses its memory.
+        }
+    }
     if (report.merged > 0 || report.exported) {
         try {
             m_storage.setSetting(kLastSynced, nowLocal());

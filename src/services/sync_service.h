@@ -56,6 +56,8 @@ struct SyncReport
     std::size_t ahead = 0;
     // Why the sync failed; the other members then say what was done before.
     std::optional<std::string> error;
+    // The error is FolderLooksEmpty: confirmEmptyFolder() lets the next sync start over there.
+    bool folderLooksEmpty = false;
     // What was found in the folder and refused or left for the user (peer files not read, a
     // copy of another group's device list); each is added to the message.
     std::vector<std::string> notices;
@@ -129,6 +131,10 @@ public:
     // malformed file.
     std::vector<nlohmann::ordered_json> readChangelog() const;
     bool isImporting() const { return m_importing.load(); }
+
+    // The user confirmed that the sync folder, which looks empty, is the right one: the next
+    // export writes there again (a new group when there is no manifest).
+    void confirmEmptyFolder();
 
     // Export, then import, both on this thread.
     SyncReport syncNow();

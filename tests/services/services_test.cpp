@@ -473,7 +473,9 @@ TEST_F(Services, CleanerCreateUpdate)
     EXPECT_EQ(read->hourlyRate, 25.0);
     EXPECT_TRUE(read->availability.at(0).available);
     clock.advance(7);
-    const Cleaner updated = cleaners.update(read->copyWith(std::nullopt, std::string("Al")));
+    Cleaner edited = *read;
+    edited.firstName = "Al";
+    const Cleaner updated = cleaners.update(edited);
     EXPECT_EQ(updated.firstName, "Al");
     EXPECT_EQ(updated.userId, k.userId);
     EXPECT_EQ(updated.createdAt, k.createdAt);

@@ -3,6 +3,8 @@
 // Every case uses a real folder and real files.
 #include <filesystem>
 
+#include <QTest>
+
 #include "core/storage/untrusted_input.h"
 #include "services/backup_service.h"
 #include "services/client_service.h"
@@ -382,6 +384,35 @@ TEST_F(Trust, ClockSkewWinsNoMerge)
     EXPECT_EQ(saved.updatedAt.micros(), kT0 + std::int64_t(12) * 3600 * 1000000 + 1);
     EXPECT_EQ(d.sync->importData().merged, 0u);
     EXPECT_EQ((*d.record("clients", "soon"))["lastName"], "Edited here");
+}
+
+// A network share that is not connected leaves an empty mount folder: after a successful sync
+// there, finding neither the manifest nor this device's own file writes nothing until the
+// user confirms the folder.
+TEST_F(Trust, AFolderThatLooksEmptyIsNotWrittenUntilConfirmed)
+{
+    Device d(share.path());
+    ASSERT_TRUE(d.sync->exportData());
+    fs::remove(manifestPath());
+    fs::remove(d.exportPath(share.path()));
+    EXPECT_THROW(d.sync->exportData(), FolderLooksEmpty);
+    bool done = false;
+    SyncReport report;
+    d.sync->syncNowAsync([&](const SyncReport &r) {
+        report = r;
+        done = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
+    EXPECT_TRUE(report.folderLooksEmpty);
+    EXPECT_NE(report.message().find("The sync folder looks empty"), std::string::npos) << report.message();
+    EXPECT_TRUE(fs::is_empty(share.path()));
+
+    d.sync->confirmEmptyFolder();
+    EXPECT_TRUE(d.sync->exportData());
+    EXPECT_TRUE(fs::exists(manifestPath()));
+    // Its own file alone is enough to tell the folder is the right one.
+    fs::remove(manifestPath());
+    EXPECT_TRUE(d.sync->exportData());
 }
 
 TEST(SyncSettings, OnlyAbsoluteLocalFoldersAreTaken)

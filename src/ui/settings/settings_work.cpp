@@ -182,8 +182,23 @@ bool SettingsWork::syncNow()
     sync.setOnDataChanged([&container] { container.refreshAll(); });
     QPointer<SettingsWork> self(this);
     sync.syncNowAsync([self](const SyncReport &report) {
-        if (self)
+        if (!self)
+            return;
+        if (!report.folderLooksEmpty) {
             self->end(QString::fromStdString(report.message()));
+            return;
+        }
+        // A share that is not connected looks like this: nothing is written until the person
+        // says the folder is right.
+        self->end({});
+        AppContext::instance()->snackBar()->showAction(
+            QString::fromStdString(report.message()), QStringLiteral("Use This Folder"),
+            [self] {
+                AppContext::container().syncService().confirmEmptyFolder();
+                if (self)
+                    self->syncNow();
+            },
+            SnackBarQueue::kDefaultMs, true);
     });
     return true;
 }
