@@ -8,6 +8,7 @@
 #include "core/storage/errors.h"
 #include "core/storage/untrusted_input.h"
 #include "models/models.h"
+#include "services/deletion_markers.h"
 #include "services/record_cache.h"
 #include "services/sync_files.h"
 
@@ -257,8 +258,18 @@ CheckedBackup BackupService::check(std::string_view text)
 std::size_t BackupService::apply(CheckedBackup backup)
 {
     const std::size_t count = backup.recordCount();
+    // A record the backup brings back is no longer deleted: its marker would delete it again
+    // on the other computers.
+    std::vector<storage::BoxWrite> undeleted;
+    const storage::Box &markers = m_storage.boxFor(kDeletions);
+    for (const CheckedBackup::Collection &c : backup.collections)
+        for (const auto &[id, text] : c.records)
+            if (std::string key = deletionKey(c.name, id); markers.find(key))
+                undeleted.push_back({std::move(key), std::nullopt});
     for (CheckedBackup::Collection &c : backup.collections)
         m_storage.replaceAll(c.name, std::move(c.records));
+    if (!undeleted.empty())
+        m_storage.writeMany(kDeletions, std::move(undeleted));
     if (!backup.settings.empty())
         m_storage.setSettings(std::move(backup.settings));
     return count;

@@ -1,5 +1,6 @@
 #include "services/cleaner_service.h"
 
+#include "services/deletion_markers.h"
 #include "core/time/ids.h"
 
 namespace scrubline {
@@ -48,6 +49,6 @@ Cleaner CleanerService::update(const Cleaner &cleaner)
     return copy;
 }
 
-void CleanerService::remove(std::string_view id) { m_storage.remove(kCollection, id); }
+void CleanerService::remove(std::string_view id) { removeRecord(m_storage, kCollection, id, m_clock); }
 
 } // namespace scrubline

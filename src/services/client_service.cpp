@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 
+#include "services/deletion_markers.h"
 #include "core/time/ids.h"
 
 namespace scrubline {
@@ -56,6 +57,6 @@ Client ClientService::update(const Client &client)
     return copy;
 }
 
-void ClientService::remove(std::string_view id) { m_storage.remove(kCollection, id); }
+void ClientService::remove(std::string_view id) { removeRecord(m_storage, kCollection, id, m_clock); }
 
 } // namespace scrubline

@@ -1,5 +1,6 @@
 #include "services/invoice_service.h"
 
+#include "services/deletion_markers.h"
 #include "core/storage/errors.h"
 #include "core/time/ids.h"
 #include "models/json_read.h"
@@ -64,6 +65,6 @@ Invoice InvoiceService::create(std::string clientId, Stamp dueDate,
     return inv;
 }
 
-void InvoiceService::remove(std::string_view id) { m_storage.remove(kCollection, id); }
+void InvoiceService::remove(std::string_view id) { removeRecord(m_storage, kCollection, id, m_clock); }
 
 } // namespace scrubline

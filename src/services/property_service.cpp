@@ -1,5 +1,6 @@
 #include "services/property_service.h"
 
+#include "services/deletion_markers.h"
 #include "core/time/ids.h"
 
 namespace scrubline {
@@ -51,6 +52,6 @@ Property PropertyService::create(std::string address, std::optional<double> bath
     return p;
 }
 
-void PropertyService::remove(std::string_view id) { m_storage.remove(kCollection, id); }
+void PropertyService::remove(std::string_view id) { removeRecord(m_storage, kCollection, id, m_clock); }
 
 } // namespace scrubline

@@ -12,6 +12,7 @@
 #include "core/storage/untrusted_input.h"
 #include "core/time/stamp.h"
 #include "models/models.h"
+#include "services/deletion_markers.h"
 #include "services/sync_files.h"
 #include "services/sync_manifest.h"
 
@@ -331,6 +332,8 @@ bool readableRecord(std::string_view collection, simdjson::dom::element record, 
             return reads<Cleaner>(record);
         if (collection == "service_catalog")
             return reads<CatalogService>(record);
+        if (collection == kDeletions)
+            return readDeletionMarker(record).has_value();
         return true; // "notes": any object with a string id
     } catch (const std::exception &) {
         return false;
@@ -339,13 +342,15 @@ bool readableRecord(std::string_view collection, simdjson::dom::element record, 
 
 namespace {
 
-// A record of a parsed file that is newer than (or missing from) the store.
+// A record of a parsed file that is newer than (or missing from) the store, or a local record
+// that a newer deletion marker of the file removes.
 struct MergeCandidate
 {
     simdjson::dom::element record;
     std::string_view id;
     std::optional<std::int64_t> stamp;
     std::uint64_t seenRevision = 0;
+    bool remove = false;
 };
 
 struct MergeCandidates
@@ -354,6 +359,56 @@ struct MergeCandidates
     std::size_t unreadable = 0; // "id" not a string
     std::size_t ahead = 0;      // stamped too far after this computer's clock
 };
+
+constexpr std::size_t kDeletionsIndex = kCollections.size() - 1;
+static_assert(kCollections[kDeletionsIndex] == kDeletions);
+
+std::size_t collectionIndex(std::string_view name)
+{
+    for (std::size_t c = 0; c < kDeletionsIndex; ++c)
+        if (kCollections[c] == name)
+            return c;
+    return kCollections.size();
+}
+
+// When each record was deleted, per collection: the later of this store's marker and the file's.
+using DeletedAt = std::array<std::unordered_map<std::string_view, std::int64_t>, kCollections.size()>;
+
+void noteDeletion(DeletedAt &deleted, std::size_t c, std::string_view id, std::int64_t at)
+{
+    auto [it, added] = deleted[c].try_emplace(id, at);
+    if (!added && at > it->second)
+        it->second = at;
+}
+
+// The markers this store holds (views its keys), and those of the file that count: well formed,
+// not ahead of the clock, not older than the markers' lifetime (views the parsed document).
+void readDeletions(const StorageService &store, simdjson::dom::object root, std::int64_t nowMicros,
+                   DeletedAt &local, DeletedAt &incoming)
+{
+    for (const auto &[key, entry] : store.boxFor(kDeletions).entries()) {
+        const std::string_view k = key;
+        const std::size_t slash = k.find('/');
+        const std::size_t c = slash == std::string_view::npos ? kCollections.size()
+                                                              : collectionIndex(k.substr(0, slash));
+        const auto at = storedRecordStamp(entry.value());
+        if (c < kDeletionsIndex && at)
+            noteDeletion(local, c, k.substr(slash + 1), *at);
+    }
+    simdjson::dom::array markers;
+    if (root.at_key(kDeletions).get(markers) != simdjson::SUCCESS)
+        return;
+    const std::int64_t oldest = nowMicros - kDeletionMarkerLifetimeMicros;
+    const std::int64_t latest = nowMicros + kMaxStampAheadMicros;
+    for (simdjson::dom::element marker : markers) {
+        const std::optional<DeletionMarker> read = readDeletionMarker(marker);
+        std::string_view recordId; // the view into the document, for the map's key
+        if (!read || read->deletedAtMicros < oldest || read->deletedAtMicros > latest ||
+            marker["recordId"].get(recordId) != simdjson::SUCCESS)
+            continue;
+        noteDeletion(incoming, collectionIndex(read->collection), recordId, read->deletedAtMicros);
+    }
+}
 
 // The only step that reads the store; the candidates view the parsed document.
 MergeCandidates compareRecords(const StorageService &store, simdjson::dom::element exportObject,
@@ -364,51 +419,84 @@ MergeCandidates compareRecords(const StorageService &store, simdjson::dom::eleme
     simdjson::dom::object root;
     if (exportObject.get(root) != simdjson::SUCCESS)
         return out;
+    DeletedAt localDeleted, incomingDeleted;
+    readDeletions(store, root, nowMicros, localDeleted, incomingDeleted);
+    const auto deletedAt = [&](std::size_t c, std::string_view id) -> std::optional<std::int64_t> {
+        std::optional<std::int64_t> at;
+        for (const DeletedAt *d : {&localDeleted, &incomingDeleted}) {
+            if ((*d)[c].empty())
+                continue;
+            const auto it = (*d)[c].find(id);
+            if (it != (*d)[c].end() && (!at || it->second > *at))
+                at = it->second;
+        }
+        return at;
+    };
     for (std::size_t c = 0; c < kCollections.size(); ++c) {
-        simdjson::dom::array records;
-        if (root.at_key(kCollections[c]).get(records) != simdjson::SUCCESS)
-            continue;
         const storage::Box::Index &index = store.boxFor(kCollections[c]).entries();
-        // Files list records in key order, as the store yields them: the
-        // next local entry is usually the one sought.
-        auto next = index.begin();
         std::vector<MergeCandidate> &candidates = out.records[c];
         // A record listed twice in one file compares against the first.
         std::unordered_map<std::string_view, std::size_t> earlier;
-        for (simdjson::dom::element record : records) {
-            simdjson::dom::object object;
-            if (record.get(object) != simdjson::SUCCESS)
-                continue;
-            const std::optional<simdjson::dom::element> idValue = lastMember(object, "id");
-            if (!idValue)
-                continue;
-            std::string_view id;
-            if (idValue->get(id) != simdjson::SUCCESS) {
-                ++out.unreadable;
-                continue;
-            }
-            const std::optional<std::int64_t> incoming = recordStamp(record);
-            if (incoming && *incoming > latest) {
-                ++out.ahead;
-                continue;
-            }
-            std::uint64_t revision = 0;
-            const auto seen = earlier.empty() ? earlier.end() : earlier.find(id);
-            if (seen != earlier.end()) {
-                const auto &local = candidates[seen->second].stamp;
-                if (!incoming || !local || *incoming <= *local)
+        const bool anyDeleted = !localDeleted[c].empty() || !incomingDeleted[c].empty();
+        simdjson::dom::array records;
+        if (root.at_key(kCollections[c]).get(records) == simdjson::SUCCESS) {
+            // Files list records in key order, as the store yields them: the
+            // next local entry is usually the one sought.
+            auto next = index.begin();
+            for (simdjson::dom::element record : records) {
+                simdjson::dom::object object;
+                if (record.get(object) != simdjson::SUCCESS)
                     continue;
-                revision = candidates[seen->second].seenRevision;
-            } else if (const storage::BoxEntry *entry = findFrom(index, next, id)) {
-                if (!incoming)
+                const std::optional<simdjson::dom::element> idValue = lastMember(object, "id");
+                if (!idValue)
                     continue;
-                const auto local = storedRecordStamp(entry->value());
-                if (!local || *incoming <= *local)
+                std::string_view id;
+                if (idValue->get(id) != simdjson::SUCCESS) {
+                    ++out.unreadable;
                     continue;
-                revision = entry->revision;
+                }
+                const std::optional<std::int64_t> incoming = recordStamp(record);
+                if (incoming && *incoming > latest) {
+                    ++out.ahead;
+                    continue;
+                }
+                // Deleted no earlier than this version was made: it stays deleted.
+                if (anyDeleted) {
+                    const auto deleted = deletedAt(c, id);
+                    if (deleted && (!incoming || *incoming <= *deleted))
+                        continue;
+                }
+                std::uint64_t revision = 0;
+                const auto seen = earlier.empty() ? earlier.end() : earlier.find(id);
+                if (seen != earlier.end()) {
+                    const auto &local = candidates[seen->second].stamp;
+                    if (!incoming || !local || *incoming <= *local)
+                        continue;
+                    revision = candidates[seen->second].seenRevision;
+                } else if (const storage::BoxEntry *entry = findFrom(index, next, id)) {
+                    if (!incoming)
+                        continue;
+                    const auto local = storedRecordStamp(entry->value());
+                    if (!local || *incoming <= *local)
+                        continue;
+                    revision = entry->revision;
+                }
+                candidates.push_back({record, id, incoming, revision});
+                earlier[id] = candidates.size() - 1; // views the parsed document
             }
-            candidates.push_back({record, id, incoming, revision});
-            earlier[id] = candidates.size() - 1; // views the parsed document
+        }
+        // The file's deletions remove local records that are not newer than them (a later
+        // edit made here wins), unless the file itself brings a newer version.
+        for (const auto &[id, at] : incomingDeleted[c]) {
+            if (earlier.count(id))
+                continue;
+            const storage::BoxEntry *entry = store.boxFor(kCollections[c]).find(id);
+            if (!entry)
+                continue;
+            const auto local = storedRecordStamp(entry->value());
+            if (local && *local > at)
+                continue;
+            candidates.push_back({{}, id, at, entry->revision, true});
         }
     }
     return out;
@@ -422,6 +510,10 @@ MergePlan finishPlan(const MergeCandidates &candidates)
     plan.ahead = candidates.ahead;
     for (std::size_t c = 0; c < kCollections.size(); ++c) {
         for (const MergeCandidate &m : candidates.records[c]) {
+            if (m.remove) {
+                plan.writes[c].push_back({std::string(m.id), {}, m.stamp, m.seenRevision, true});
+                continue;
+            }
             if (!readableRecord(kCollections[c], m.record, m.id)) {
                 ++plan.unreadable;
                 continue;
@@ -450,22 +542,33 @@ MergeCounts applyMerge(StorageService &store, MergePlan plan)
         if (writes.empty())
             continue;
         const storage::Box &box = store.boxFor(kCollections[c]);
-        std::vector<std::pair<std::string, std::string>> batch;
+        std::vector<storage::BoxWrite> batch;
         batch.reserve(writes.size());
         for (PlannedWrite &w : writes) {
             const storage::BoxEntry *entry = box.find(w.id);
+            if (w.remove && !entry)
+                continue; // gone already
             const std::uint64_t now = entry ? entry->revision : 0;
-            // Changed here since planning (a user's edit): compare again.
+            // Changed here since planning (a user's edit): compare again. A removal yields to
+            // any version newer than the deletion; a write to any version not older than it.
             if (now != w.seenRevision && entry) {
                 const auto local = storedRecordStamp(entry->value());
-                if (!w.stamp || !local || *w.stamp <= *local)
+                if (w.remove ? (local && w.stamp && *local > *w.stamp)
+                             : (!w.stamp || !local || *w.stamp <= *local))
                     continue;
             }
-            batch.emplace_back(std::move(w.id), std::move(w.text));
+            if (w.remove)
+                batch.push_back({std::move(w.id), std::nullopt});
+            else
+                batch.push_back({std::move(w.id), std::move(w.text)});
         }
-        counts.written += batch.size();
+        // Markers change nothing a person sees; the records they remove do.
+        if (c == kDeletionsIndex)
+            counts.markers += batch.size();
+        else
+            counts.written += batch.size();
         if (!batch.empty())
-            store.putMany(kCollections[c], std::move(batch));
+            store.writeMany(kCollections[c], std::move(batch));
     }
     return counts;
 }

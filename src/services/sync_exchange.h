@@ -27,8 +27,10 @@ class element;
 
 namespace scrubline::sync {
 
-// The collections exchanged, in file order.
-inline constexpr std::array<std::string_view, 7> kCollections = StorageService::kRecordCollections;
+// The collections exchanged, in file order; "deletions" (the dated markers of deleted records)
+// comes last, so a reader that does not know it reads the rest as before.
+inline constexpr std::array<std::string_view, StorageService::kRecordBoxes> kCollections =
+    StorageService::kRecordCollections;
 
 // The export file's text: "deviceId", "deviceName", "exportedAt", "version",
 // then every record of each collection as the store yields them, indented by
@@ -62,6 +64,8 @@ struct PlannedWrite
     std::optional<std::int64_t> stamp;
     // The local entry's revision when planned; 0 when there was none.
     std::uint64_t seenRevision = 0;
+    // A deletion marker of the file removes the local record (stamp: when it was deleted).
+    bool remove = false;
 };
 
 struct MergePlan
@@ -73,7 +77,10 @@ struct MergePlan
 
 struct MergeCounts
 {
+    // Records written or removed.
     std::size_t written = 0;
+    // Deletion markers taken over (they change nothing on screen).
+    std::size_t markers = 0;
     std::size_t unreadable = 0;
     std::size_t ahead = 0;
 };
@@ -91,6 +98,10 @@ MergePlan planMerge(const StorageService &store, simdjson::dom::element exportOb
 
 // Writes the plan: one batch (one write, one flush) per collection. A record
 // whose local copy changed since planning is compared again first.
+//
+// Deletions: a record of the file that was deleted (by a marker here or in the
+// file) no earlier than its own stamp is not written; a marker of the file
+// removes the local record unless that record is newer than the deletion.
 MergeCounts applyMerge(StorageService &store, MergePlan plan);
 
 // Who exports and when: this device's id and names, and now as a UTC stamp.

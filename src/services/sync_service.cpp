@@ -10,6 +10,7 @@
 
 #include "core/time/ids.h"
 #include "core/time/stamp.h"
+#include "services/deletion_markers.h"
 #include "services/sync_manifest.h"
 
 namespace scrubline {
@@ -225,9 +226,19 @@ sync::ExportIdentity SyncService::exportIdentity()
             dir && written && *written == *dir};
 }
 
+void SyncService::dropExpiredMarkers()
+{
+    try {
+        dropExpiredDeletionMarkers(m_storage, m_clock);
+    } catch (const std::exception &) {
+        // Kept until the next sync: an old marker only costs a few bytes in the file.
+    }
+}
+
 bool SyncService::exportData()
 {
     const auto dir = folder();
+    dropExpiredMarkers();
     if (!dir || !sync::exportTo(m_storage, *dir, exportIdentity(), m_retryWait))
         return false;
     m_storage.setSettings({{std::string(kLastSynced), nowLocal()}, {std::string(kSyncedFolder), dir->string()}});
@@ -294,6 +305,7 @@ void SyncService::syncNowAsync(std::function<void(const SyncReport &)> done)
             done({});
         return;
     }
+    dropExpiredMarkers(); // a write: here, before the worker reads the store
     const sync::ExportIdentity identity = exportIdentity();
     const auto retryWait = m_retryWait;
     const std::int64_t nowMicros = m_clock.nowMicros();

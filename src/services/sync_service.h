@@ -191,6 +191,8 @@ private:
     std::string nowUtc() const;
     std::string nowLocal() const;
     void decide(sync::DeviceDecision decision, std::string_view id);
+    // Deletion markers past their lifetime leave the store before an export.
+    void dropExpiredMarkers();
     void finishImport(const SyncReport &report);
     void folderChanged();
     void fileChanged(const QString &path);

@@ -1,6 +1,7 @@
-// Three stores edit records and exchange export files through one folder in
-// random orders; once every device has exported and imported, each store
-// holds the newest version of every record.
+// Three stores edit and delete records and exchange export files through one
+// folder in random orders; once every device has exported and imported, each
+// store holds the newest version of every record that was not deleted later,
+// and none of those deleted later.
 #include <map>
 #include <random>
 
@@ -12,6 +13,7 @@ namespace {
 
 TEST(Convergence, ThreeStoresInRandomOrders)
 {
+    std::size_t totalDeleted = 0, totalEditedAfterDeletion = 0;
     for (unsigned seed = 1; seed <= 12; ++seed) {
         TempDir share;
         FixedClock clock(kT0);
@@ -26,14 +28,16 @@ TEST(Convergence, ThreeStoresInRandomOrders)
 
         std::mt19937 random(seed);
         auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
-        // The newest version of each record, as the device that wrote it stored it.
+        // The newest version of each record, as the device that wrote it stored it, and the
+        // time of its latest deletion.
         std::map<std::string, Json> newest;
+        std::map<std::string, Stamp> deletedAt;
         for (int step = 0; step < 40; ++step) {
             // Distinct stamps: a later edit is always strictly newer.
             clock.advance(1 + static_cast<std::int64_t>(pick(2000)));
             Device &d = *devices[pick(3)];
             ClientService clients(*d.store, clock);
-            switch (pick(4)) {
+            switch (pick(5)) {
             case 0: { // a new client
                 const Client c = clients.create(std::nullopt, ClientType::residential, "x@y.z",
                                                 "Seed" + std::to_string(seed), "Step" + std::to_string(step), "1");
@@ -56,6 +60,17 @@ TEST(Convergence, ThreeStoresInRandomOrders)
             case 3:
                 d.sync->importData();
                 break;
+            case 4: { // a deletion of a record this device holds
+                const auto all = clients.getAll();
+                if (all.empty())
+                    break;
+                const std::string id = all[pick(all.size())]->id;
+                clients.remove(id);
+                const Stamp at = Stamp::parse((*d.store->get("deletions", "clients/" + id))["deletedAt"].get<std::string>());
+                if (!deletedAt.count(id) || deletedAt[id] < at)
+                    deletedAt[id] = at;
+                break;
+            }
             }
         }
         // Everyone exports, then everyone imports.
@@ -64,13 +79,27 @@ TEST(Convergence, ThreeStoresInRandomOrders)
         for (auto &d : devices)
             d->sync->importData();
 
-        for (std::size_t i = 0; i < devices.size(); ++i) {
-            const auto stored = devices[i]->store->getAll("clients");
-            EXPECT_EQ(stored.size(), newest.size()) << "seed " << seed << " device " << i;
-            for (const auto &[id, record] : newest)
-                EXPECT_EQ(devices[i]->record("clients", id), record) << "seed " << seed << " device " << i << " record " << id;
+        std::size_t kept = 0, deleted = 0;
+        for (const auto &[id, record] : newest) {
+            const auto at = deletedAt.find(id);
+            const bool gone = at != deletedAt.end() &&
+                              !(at->second < Stamp::parse(record["updatedAt"].get<std::string>()));
+            ++(gone ? deleted : kept);
+            for (std::size_t i = 0; i < devices.size(); ++i) {
+                if (gone)
+                    EXPECT_FALSE(devices[i]->record("clients", id)) << "seed " << seed << " device " << i << " resurrected " << id;
+                else
+                    EXPECT_EQ(devices[i]->record("clients", id), record) << "seed " << seed << " device " << i << " record " << id;
+            }
         }
+        for (std::size_t i = 0; i < devices.size(); ++i)
+            EXPECT_EQ(devices[i]->store->getAll("clients").size(), kept) << "seed " << seed << " device " << i;
+        totalDeleted += deleted;
+        totalEditedAfterDeletion += deletedAt.size() - deleted;
     }
+    // The schedules reach both outcomes: deletions that hold, and records edited after them.
+    EXPECT_GT(totalDeleted, 0u);
+    EXPECT_GT(totalEditedAfterDeletion, 0u);
 }
 
 } // namespace

@@ -393,7 +393,8 @@ TEST(Export, TheFileInItsExactForm)
         members.push_back(k);
     EXPECT_EQ(members, (std::vector<std::string>{"deviceId", "deviceName", "exportedAt", "version", "clients",
                                                  "properties", "jobs", "invoices", "notes", "cleaners",
-                                                 "service_catalog"}));
+                                                 "service_catalog", "deletions"}));
+    EXPECT_EQ(parsed["deletions"], Json::array());
     EXPECT_EQ(parsed["deviceId"], id);
     EXPECT_EQ(parsed["deviceName"], "Unknown");
     EXPECT_EQ(parsed["exportedAt"], "2025-03-05T19:07:09.123456Z");
@@ -463,6 +464,82 @@ TEST(Catalog, NewStoresShareTheSevenDefaultIds)
     a.sync->syncNow();
     EXPECT_EQ(ServiceCatalogService(*a.store).getAll().size(), 7u);
     EXPECT_EQ(ServiceCatalogService(*b.store).getAll().size(), 7u);
+}
+
+} // namespace
+} // namespace scrubline::testing
+
+namespace scrubline::testing {
+namespace {
+
+// A deletion travels as a dated marker: it removes the record on the other computers unless
+// they hold a version newer than the deletion; markers that are malformed, from the future or
+// past their 90 days count for nothing, and a store drops its own old markers before export.
+TEST(Deletions, ReachTheOtherComputersAndALaterEditWins)
+{
+    TempDir share;
+    FixedClock clock(kT0);
+    Device a(share.path(), &clock), b(share.path(), &clock);
+    a.sync->ensureManifest();
+    b.sync->ensureManifest();
+    a.sync->approveDevice(b.id());
+    ClientService onA(*a.store, clock), onB(*b.store, clock);
+    const Client gone = onA.create(std::nullopt, ClientType::residential, "g@x.com", "Gone", "G", "1");
+    const Client edited = onA.create(std::nullopt, ClientType::residential, "e@x.com", "Edited", "E", "2");
+    ASSERT_TRUE(a.sync->exportData());
+    b.sync->importData();
+    ASSERT_EQ(onB.getAll().size(), 2u);
+
+    // a deletes both; b edits one of them afterwards, before it has heard of the deletion.
+    clock.advance(1'000'000);
+    onA.remove(gone.id);
+    onA.remove(edited.id);
+    clock.advance(1'000'000);
+    Client later = Client::fromJsonText(b.record("clients", edited.id)->dump());
+    later.lastName = "Edited later";
+    onB.update(later);
+    ASSERT_TRUE(a.sync->exportData());
+    ASSERT_TRUE(b.sync->exportData());
+    const SyncReport onBReport = b.sync->importData();
+    a.sync->importData();
+    EXPECT_EQ(onBReport.merged, 1u) << "the removal counts as a change";
+    for (Device *d : {&a, &b}) {
+        EXPECT_FALSE(d->record("clients", gone.id)) << "deleted everywhere";
+        ASSERT_TRUE(d->record("clients", edited.id)) << "the later edit wins over the deletion";
+        EXPECT_EQ((*d->record("clients", edited.id))["lastName"], "Edited later");
+    }
+    // The older version does not come back from a's markers, nor the deleted one from b's file.
+    EXPECT_EQ(a.sync->importData().merged, 0u);
+    EXPECT_EQ(b.sync->importData().merged, 0u);
+
+    // Markers that count for nothing: another collection's key, an unknown collection, a
+    // deletion years ahead, one past its 90 days.
+    Device c(share.path(), &clock);
+    ClientService onC(*c.store, clock);
+    const Client kept = onC.create(std::nullopt, ClientType::residential, "k@x.com", "Kept", "K", "3");
+    const auto stampIn = [&](std::int64_t days) {
+        return Stamp(clock.nowMicros() + days * 24 * 3600 * 1000000, false).toIso();
+    };
+    const auto marker = [&](const std::string &key, const std::string &collection, const std::string &at) {
+        return Json{{"id", key}, {"collection", collection}, {"recordId", kept.id}, {"deletedAt", at}, {"updatedAt", at}};
+    };
+    Json file = exportOf("peer", "clients", Json::array());
+    file["deletions"] = Json::array({marker("jobs/" + kept.id, "clients", stampIn(0)),
+                                     marker("settings/" + kept.id, "settings", stampIn(0)),
+                                     marker("clients/" + kept.id, "clients", stampIn(400)),
+                                     marker("clients/" + kept.id, "clients", stampIn(-91))});
+    writeFile(share.path() / "scrubline_peer.json", file.dump());
+    std::filesystem::remove(share.path() / "sync-manifest.json");
+    c.sync->importData();
+    EXPECT_TRUE(c.record("clients", kept.id));
+
+    // Own markers leave the store once 90 days have passed since the deletion.
+    ASSERT_TRUE(a.store->get("deletions", "clients/" + gone.id));
+    clock.advance(std::int64_t(91) * 24 * 3600 * 1000000);
+    std::filesystem::remove(share.path() / "scrubline_peer.json");
+    a.sync->exportData();
+    EXPECT_FALSE(a.store->get("deletions", "clients/" + gone.id));
+    EXPECT_EQ(Json::parse(readFile(a.exportPath(share.path())))["deletions"], Json::array());
 }
 
 } // namespace

@@ -28,13 +28,13 @@ void StorageService::init(Background background)
 {
     if (m_initialised)
         return;
-    std::array<bool, 7> later{};
+    std::array<bool, kRecordBoxes> later{};
     for (std::string_view c : background.collections)
         later[recordIndex(c)] = true;
     const storage::ConsoleSink warn = [this](std::string_view line) { m_warningSink(line); };
     // Opened into locals first: a failure part-way leaves nothing open or locked.
     auto settings = storage::Box::open(m_directory, kSettings, m_console, warn);
-    std::array<std::unique_ptr<storage::Box>, 7> records;
+    std::array<std::unique_ptr<storage::Box>, kRecordBoxes> records;
     for (std::size_t i = 0; i < kRecordCollections.size(); ++i)
         if (!later[i])
             records[i] = storage::Box::open(m_directory, kRecordCollections[i], m_console, warn);
@@ -242,6 +242,13 @@ void StorageService::putMany(std::string_view collection,
     writes.reserve(records.size());
     for (auto &[id, text] : records)
         writes.push_back({std::move(id), std::move(text)});
+    std::unique_lock lock(m_recordsLock);
+    box.writeBatch(std::move(writes));
+}
+
+void StorageService::writeMany(std::string_view collection, std::vector<storage::BoxWrite> writes)
+{
+    storage::Box &box = boxFor(collection);
     std::unique_lock lock(m_recordsLock);
     box.writeBatch(std::move(writes));
 }

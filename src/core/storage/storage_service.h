@@ -1,5 +1,7 @@
-// The program's only access to its local data: eight boxes in one directory,
-// seven record collections of JSON texts and one of settings.
+// The program's only access to its local data: nine boxes in one directory,
+// eight record collections of JSON texts (the seven of the business and the
+// dated deletion markers that carry deletions to other computers) and one of
+// settings.
 #pragma once
 
 #include <array>
@@ -31,8 +33,10 @@ using Json = nlohmann::ordered_json;
 class StorageService
 {
 public:
-    static constexpr std::array<std::string_view, 7> kRecordCollections = {
-        "clients", "properties", "jobs", "invoices", "notes", "cleaners", "service_catalog"};
+    static constexpr std::array<std::string_view, 8> kRecordCollections = {
+        "clients", "properties", "jobs",     "invoices", "notes", "cleaners", "service_catalog",
+        "deletions"};
+    static constexpr std::size_t kRecordBoxes = kRecordCollections.size();
     static constexpr std::string_view kSettings = "settings";
 
     explicit StorageService(std::filesystem::path directory,
@@ -43,7 +47,7 @@ public:
 
     const std::filesystem::path &directory() const { return m_directory; }
 
-    // Opens the eight boxes in order; a second call does nothing.
+    // Opens the nine boxes in order; a second call does nothing.
     void init();
 
     // What a worker thread makes of a record box right after it opened, while no other thread
@@ -85,6 +89,8 @@ public:
     // compact JSON text of an object.
     void putMany(std::string_view collection,
                  std::vector<std::pair<std::string, std::string>> records);
+    // Puts and removals (a value of nullopt) with one write and one flush.
+    void writeMany(std::string_view collection, std::vector<storage::BoxWrite> writes);
     // Makes the collection hold exactly these records (id, compact JSON text)
     // with one write and one flush: keys not given are deleted in the same
     // batch, values stored already are not written again. A failed write
@@ -128,14 +134,14 @@ private:
     storage::ConsoleSink m_console;
     storage::ConsoleSink m_warningSink = storage::printWarning;
     std::unique_ptr<storage::Box> m_settings;
-    mutable std::array<std::unique_ptr<storage::Box>, 7> m_records;
+    mutable std::array<std::unique_ptr<storage::Box>, kRecordBoxes> m_records;
     // Set once a box is in m_records and usable from any thread.
-    mutable std::array<std::atomic<storage::Box *>, 7> m_open{};
+    mutable std::array<std::atomic<storage::Box *>, kRecordBoxes> m_open{};
     // Boxes the worker thread still owes, what their preparer made, and why one failed.
     // Guards m_pending; m_opened tells waiters that the worker finished one more box.
     mutable std::mutex m_openLock;
     mutable std::condition_variable m_opened;
-    mutable std::array<Pending, 7> m_pending;
+    mutable std::array<Pending, kRecordBoxes> m_pending;
     std::atomic<bool> m_closing{false};
     std::thread m_worker;
     bool m_initialised = false;
