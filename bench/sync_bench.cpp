@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -71,6 +72,16 @@ double shareMegabytes()
     return total / 1e6;
 }
 
+// Each peer file looks changed (a new modification time), as after the peers' Sync Now: an
+// unchanged file is not read again (sync_unchanged below).
+void touchPeerFiles()
+{
+    for (const char *peer : kPeers) {
+        const fs::path file = benchDir() / "share" / sync::exportFileName(peer);
+        fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(1));
+    }
+}
+
 void sync_merge_ours(benchmark::State &state)
 {
     const fs::path &dir = benchDir();
@@ -79,6 +90,9 @@ void sync_merge_ours(benchmark::State &state)
     SyncService sync(store);
     std::size_t merged = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        touchPeerFiles();
+        state.ResumeTiming();
         const SyncReport report = sync.importData();
         merged += report.merged;
         benchmark::DoNotOptimize(report.merged);
@@ -107,7 +121,35 @@ void sync_merge_baseline(benchmark::State &state)
     }
 }
 
+// A Sync Now's import when no peer file changed since the last one: nothing is read but the
+// folder's listing and the manifest. Baseline: parsing one peer file.
+void sync_unchanged_ours(benchmark::State &state)
+{
+    const fs::path &dir = benchDir();
+    StorageService store(dir / "store", [](std::string_view) {});
+    store.init();
+    SyncService sync(store);
+    sync.importData(); // merged once: the files are known
+    for (auto _ : state) {
+        const SyncReport report = sync.importData();
+        benchmark::DoNotOptimize(report.merged);
+    }
+}
+
+void sync_unchanged_baseline(benchmark::State &state)
+{
+    const fs::path file = benchDir() / "share" / sync::exportFileName(kPeers[0]);
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        const simdjson::padded_string text = simdjson::padded_string::load(file.string());
+        simdjson::dom::element root = parser.parse(text);
+        benchmark::DoNotOptimize(root.is_object());
+    }
+}
+
 } // namespace
 
+BENCHMARK(sync_unchanged_ours)->Name("sync_unchanged/ours")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(sync_unchanged_baseline)->Name("sync_unchanged/baseline")->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(sync_merge_ours)->Name("sync_merge/ours")->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(sync_merge_baseline)->Name("sync_merge/baseline")->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -601,7 +601,7 @@ ImportOutcome runImport(const StorageService &store, const std::filesystem::path
                         std::string_view ownDeviceId, std::int64_t nowMicros,
                         std::chrono::milliseconds manifestRetryWait,
                         const std::function<MergeCounts(MergePlan &&)> &apply,
-                        const std::atomic<bool> *cancel)
+                        const std::atomic<bool> *cancel, MergedFiles *merged)
 {
     ImportOutcome outcome;
     std::error_code ec;
@@ -626,8 +626,17 @@ ImportOutcome runImport(const StorageService &store, const std::filesystem::path
             break;
         const std::string name = path.filename().string();
         MergePlan plan;
+        FileState state;
         try {
-            checkInputFile(path, kMaxExportBytes, Links::Refuse);
+            state.size = checkInputFile(path, kMaxExportBytes, Links::Refuse);
+            state.modified = std::filesystem::last_write_time(path);
+            if (merged) {
+                const auto known = merged->find(name);
+                if (known != merged->end() && known->second == state) {
+                    ++outcome.filesUnchanged;
+                    continue;
+                }
+            }
             const simdjson::padded_string text = simdjson::padded_string::load(path.string());
             simdjson::dom::element root;
             const simdjson::error_code parsed = parser.parse(text).get(root);
@@ -662,6 +671,8 @@ ImportOutcome runImport(const StorageService &store, const std::filesystem::path
             continue; // unreadable now; merged by a later import
         }
         const MergeCounts counts = apply(std::move(plan));
+        if (merged && counts.ahead == 0) // held-back records are looked at again
+            (*merged)[name] = state;
         outcome.written += counts.written;
         outcome.unreadable += counts.unreadable;
         outcome.ahead += counts.ahead;

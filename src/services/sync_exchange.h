@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -126,12 +127,24 @@ bool exportTo(const StorageService &store, const std::filesystem::path &folder,
               const ExportIdentity &identity, std::chrono::milliseconds manifestRetryWait,
               std::vector<std::string> *notices = nullptr);
 
+// What an import knew of each peer file it merged whole: its size and modification time. A file
+// still the same is not read again. Owned by one import at a time.
+struct FileState
+{
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified{};
+    bool operator==(const FileState &) const = default;
+};
+using MergedFiles = std::map<std::string, FileState>;
+
 struct ImportOutcome
 {
     std::size_t written = 0;
     std::size_t unreadable = 0;
     std::size_t ahead = 0;
     std::size_t filesMerged = 0;
+    // Peer files left unread because they had not changed since they were merged.
+    std::size_t filesUnchanged = 0;
     // Peer files refused before parsing (a link, over the size cap, nested too deep, or named
     // for another device than the one inside), and what the manifest read reported.
     std::vector<std::string> notices;
@@ -145,11 +158,13 @@ struct ImportOutcome
 // `apply` performs applyMerge on the store's thread (it may be a direct call).
 // A file that cannot be read or parsed is skipped. Throws SyncError when the
 // manifest cannot be read, and the file system's error when the folder cannot
-// be listed. Stops between files when `cancel` is set.
+// be listed. Stops between files when `cancel` is set. With `merged`, a file
+// whose state is the one recorded there is skipped unread, and each file merged
+// whole is recorded.
 ImportOutcome runImport(const StorageService &store, const std::filesystem::path &folder,
                         std::string_view ownDeviceId, std::int64_t nowMicros,
                         std::chrono::milliseconds manifestRetryWait,
                         const std::function<MergeCounts(MergePlan &&)> &apply,
-                        const std::atomic<bool> *cancel = nullptr);
+                        const std::atomic<bool> *cancel = nullptr, MergedFiles *merged = nullptr);
 
 } // namespace scrubline::sync

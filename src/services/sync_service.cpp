@@ -125,6 +125,7 @@ void SyncService::setSyncDirectory(std::string_view directory)
                         "\" is not a folder on this computer. Choose a local folder, or a network "
                         "share that is mounted as a folder.");
     m_storage.setSetting(kDirectory, directory);
+    forgetMergedFiles();
     // Watching the old folder would miss every change of the new one.
     if (isWatching())
         startWatching();
@@ -258,7 +259,8 @@ SyncReport SyncService::importData()
     } clear{m_importing};
     const sync::ImportOutcome outcome =
         sync::runImport(m_storage, *dir, deviceId(), m_clock.nowMicros(), m_retryWait,
-                        [this](sync::MergePlan &&plan) { return sync::applyMerge(m_storage, std::move(plan)); });
+                        [this](sync::MergePlan &&plan) { return sync::applyMerge(m_storage, std::move(plan)); },
+                        nullptr, m_mergedFiles.get());
     report.merged = outcome.written;
     report.unreadable = outcome.unreadable;
     report.ahead = outcome.ahead;
@@ -309,13 +311,13 @@ void SyncService::syncNowAsync(std::function<void(const SyncReport &)> done)
     const sync::ExportIdentity identity = exportIdentity();
     const auto retryWait = m_retryWait;
     const std::int64_t nowMicros = m_clock.nowMicros();
-    auto work = [this, dir = *dir, identity, retryWait, nowMicros](const auto &apply) {
+    auto work = [this, dir = *dir, identity, retryWait, nowMicros, merged = m_mergedFiles](const auto &apply) {
         SyncReport report;
         report.exported = sync::exportTo(m_storage, dir, identity, retryWait, &report.notices);
         report.awaitingApproval = !report.exported;
         const sync::ImportOutcome outcome =
             sync::runImport(m_storage, dir, identity.deviceId, nowMicros, retryWait, apply,
-                            &m_shuttingDown);
+                            &m_shuttingDown, merged.get());
         report.merged = outcome.written;
         report.unreadable = outcome.unreadable;
         report.ahead = outcome.ahead;
@@ -341,10 +343,10 @@ bool SyncService::startImport(std::function<void(const SyncReport &)> done)
     const auto retryWait = m_retryWait;
     const std::int64_t nowMicros = m_clock.nowMicros();
     return runOnWorker(
-        [this, dir = *dir, id, retryWait, nowMicros](const auto &apply) {
+        [this, dir = *dir, id, retryWait, nowMicros, merged = m_mergedFiles](const auto &apply) {
             SyncReport report;
-            const sync::ImportOutcome outcome =
-                sync::runImport(m_storage, dir, id, nowMicros, retryWait, apply, &m_shuttingDown);
+            const sync::ImportOutcome outcome = sync::runImport(
+                m_storage, dir, id, nowMicros, retryWait, apply, &m_shuttingDown, merged.get());
             report.merged = outcome.written;
             report.unreadable = outcome.unreadable;
             report.ahead = outcome.ahead;
@@ -558,6 +560,8 @@ bool SyncService::holdImports() { return !m_importing.exchange(true); }
 
 void SyncService::releaseImports()
 {
+    // Whole collections were replaced meanwhile: every peer file has something to say again.
+    forgetMergedFiles();
     m_importing = false;
     if (m_changedDuringImport && isWatching()) {
         m_changedDuringImport = false;

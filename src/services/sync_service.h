@@ -191,6 +191,8 @@ private:
     std::string nowUtc() const;
     std::string nowLocal() const;
     void decide(sync::DeviceDecision decision, std::string_view id);
+    // Every peer file is read at the next import (after the folder or whole collections changed).
+    void forgetMergedFiles() { m_mergedFiles = std::make_shared<sync::MergedFiles>(); }
     // Deletion markers past their lifetime leave the store before an export.
     void dropExpiredMarkers();
     void finishImport(const SyncReport &report);
@@ -214,6 +216,9 @@ private:
     std::string m_watchedOwnId;
     std::map<std::string, FileState> m_known;
     QTimer m_debounce;
+    // The peer files merged whole and unchanged since; the import running owns the object it
+    // was given, and a reset here gives later imports a fresh one.
+    std::shared_ptr<sync::MergedFiles> m_mergedFiles = std::make_shared<sync::MergedFiles>();
     // A change came in while an import ran: look again when it ends.
     bool m_changedDuringImport = false;
 };

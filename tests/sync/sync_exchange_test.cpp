@@ -305,8 +305,12 @@ TEST(Import, StampAndCallbackOnlyWhenSomethingWasWritten)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(d.sync->lastSynced(), "2025-03-05T14:07:09.123456"); // local, no zone
     EXPECT_FALSE(d.sync->isImporting());
-    // Deleted here, back at the next import: deletions are not exchanged.
+    // A file unchanged since it was merged is not read again (a record removed behind the
+    // services' back, with no deletion marker, stays removed); once the file changes, it is.
     d.store->remove("notes", "a");
+    EXPECT_EQ(d.sync->importData().merged, 0u);
+    const auto path = share.path() / "scrubline_p.json";
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(1));
     EXPECT_EQ(d.sync->importData().merged, 1u);
     EXPECT_EQ(calls, 2);
 }
