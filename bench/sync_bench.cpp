@@ -7,9 +7,9 @@
 
 #include <simdjson.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -39,7 +39,8 @@ const fs::path &benchDir()
 {
     static const fs::path dir = [] {
         const std::size_t n = businessSize();
-        fs::path p = fs::temp_directory_path() / ("scrubline-sync-bench-" + std::to_string(n) + "-seed1");
+        fs::path p =
+            fs::temp_directory_path() / ("scrubline-sync-bench-" + std::to_string(n) + "-seed1");
         if (!fs::exists(p / "complete")) {
             fs::remove_all(p);
             StorageService store(p / "store", [](std::string_view) {});
@@ -48,11 +49,14 @@ const fs::path &benchDir()
             SyncService sync(store);
             sync.setSyncDirectory((p / "share").string());
             fs::create_directories(p / "share");
-            sync::Json manifest = sync::newManifest(sync.deviceId(), "Office", "2025-03-05T19:07:09.123Z");
+            sync::Json manifest =
+                sync::newManifest(sync.deviceId(), "Office", "2025-03-05T19:07:09.123Z");
             for (const char *peer : kPeers) {
-                manifest["devices"][peer] = sync::Json{{"name", peer}, {"role", "member"}, {"lastSeen", "2025-03-05T19:07:09.123Z"}};
-                sync::writeFileAtomically(p / "share" / sync::exportFileName(peer),
-                                          sync::buildExportText(store, peer, peer, "2025-03-05T19:07:09.123Z"));
+                manifest["devices"][peer] = sync::Json{
+                    {"name", peer}, {"role", "member"}, {"lastSeen", "2025-03-05T19:07:09.123Z"}};
+                sync::writeFileAtomically(
+                    p / "share" / sync::exportFileName(peer),
+                    sync::buildExportText(store, peer, peer, "2025-03-05T19:07:09.123Z"));
             }
             sync::writeManifest(p / "share", manifest);
             std::FILE *f = std::fopen((p / "complete").c_str(), "w");
@@ -68,7 +72,8 @@ double shareMegabytes()
 {
     double total = 0;
     for (const char *peer : kPeers)
-        total += static_cast<double>(fs::file_size(benchDir() / "share" / sync::exportFileName(peer)));
+        total +=
+            static_cast<double>(fs::file_size(benchDir() / "share" / sync::exportFileName(peer)));
     return total / 1e6;
 }
 
@@ -113,7 +118,8 @@ void sync_merge_baseline(benchmark::State &state)
     for (auto _ : state) {
         std::size_t objects = 0;
         for (const char *peer : kPeers) {
-            const simdjson::padded_string text = simdjson::padded_string::load((share / sync::exportFileName(peer)).string());
+            const simdjson::padded_string text =
+                simdjson::padded_string::load((share / sync::exportFileName(peer)).string());
             simdjson::dom::element root = parser.parse(text);
             objects += root.is_object();
         }
@@ -149,7 +155,23 @@ void sync_unchanged_baseline(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(sync_unchanged_ours)->Name("sync_unchanged/ours")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(sync_unchanged_baseline)->Name("sync_unchanged/baseline")->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(sync_merge_ours)->Name("sync_merge/ours")->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(sync_merge_baseline)->Name("sync_merge/baseline")->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(sync_unchanged_ours)
+    ->Name("sync_unchanged/ours")
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(sync_unchanged_baseline)
+    ->Name("sync_unchanged/baseline")
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(sync_merge_ours)
+    ->Name("sync_merge/ours")
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(sync_merge_baseline)
+    ->Name("sync_merge/baseline")
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

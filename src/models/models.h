@@ -65,7 +65,8 @@ struct Client
     // businessName when present (even when empty), else fullName().
     std::string displayName() const;
 
-    // A copy with status replaced when given, and updatedAt = now (or just after the stamp it had, when that is later).
+    // A copy with status replaced when given, and updatedAt = now (or just after the stamp it had,
+    // when that is later).
     Client copyWith(std::optional<ClientStatus> status = std::nullopt,
                     const Clock &clock = systemClock()) const;
 
@@ -200,7 +201,8 @@ struct Job
     Stamp updatedAt;
 
     // A copy where each given field replaces the old value (none keeps it, so
-    // completedAt cannot be cleared), and updatedAt = now (or just after the stamp it had, when that is later).
+    // completedAt cannot be cleared), and updatedAt = now (or just after the stamp it had, when
+    // that is later).
     Job copyWith(std::optional<JobStatus> status = std::nullopt,
                  std::optional<std::vector<Id>> assignedCleanerIds = std::nullopt,
                  std::optional<Stamp> completedAt = std::nullopt,
@@ -343,7 +345,8 @@ struct Cleaner
 
     // A copy where each given field replaces the old value (not given keeps it); e-mail, phone
     // and rate may be given as none, which clears them, so a value can be removed again.
-    // id, userId, availability and createdAt unchanged; updatedAt = now (or just after the stamp it had, when that is later).
+    // id, userId, availability and createdAt unchanged; updatedAt = now (or just after the stamp it
+    // had, when that is later).
     Cleaner copyWith(OptionalChange<std::string> email = std::nullopt,
                      std::optional<std::string> firstName = std::nullopt,
                      OptionalChange<double> hourlyRate = std::nullopt,

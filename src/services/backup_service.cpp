@@ -37,7 +37,10 @@ std::string kindOf(const Json &value)
     }
 }
 
-std::string quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+std::string quoted(std::string_view name)
+{
+    return "\"" + std::string(name) + "\"";
+}
 
 // Long ids and keys are cut in messages; the message is shown in a snack bar.
 std::string shortened(std::string_view text)
@@ -136,8 +139,7 @@ BackupService::BackupService(StorageService &storage, const Clock &clock,
                              std::filesystem::path folder)
     : m_storage(storage), m_clock(clock),
       m_folder(folder.empty() ? storage.directory() : std::move(folder))
-{
-}
+{}
 
 BackupService::Snapshot BackupService::snapshot() const
 {
@@ -172,9 +174,15 @@ Json BackupService::encode(const Snapshot &snapshot)
     return out;
 }
 
-Json BackupService::exportAll() const { return encode(snapshot()); }
+Json BackupService::exportAll() const
+{
+    return encode(snapshot());
+}
 
-std::string BackupService::exportToJson() const { return exportAll().dump(2); }
+std::string BackupService::exportToJson() const
+{
+    return exportAll().dump(2);
+}
 
 std::string BackupService::fileNameFor(std::string_view exportedAt)
 {
@@ -194,8 +202,7 @@ std::filesystem::path BackupService::writeFile(const std::filesystem::path &fold
     const auto stamp = backup.find("exportedAt");
     if (stamp == backup.end() || !stamp->is_string())
         throw std::invalid_argument("The backup has no \"exportedAt\" text");
-    const std::filesystem::path path =
-        folder / fileNameFor(stamp->get_ref<const std::string &>());
+    const std::filesystem::path path = folder / fileNameFor(stamp->get_ref<const std::string &>());
     sync::writeFileAtomically(path, backup.dump(2));
     return path;
 }
@@ -248,8 +255,8 @@ CheckedBackup BackupService::check(std::string_view text)
                 out.keptDeviceKeys.push_back(key);
                 continue;
             }
-            out.settings.emplace_back(key, value.is_string() ? value.get<std::string>()
-                                                             : value.dump());
+            out.settings.emplace_back(key,
+                                      value.is_string() ? value.get<std::string>() : value.dump());
         }
     }
     return out;
@@ -275,7 +282,10 @@ std::size_t BackupService::apply(CheckedBackup backup)
     return count;
 }
 
-std::size_t BackupService::importFromJson(std::string_view text) { return apply(check(text)); }
+std::size_t BackupService::importFromJson(std::string_view text)
+{
+    return apply(check(text));
+}
 
 std::string BackupService::readFile(const std::filesystem::path &file)
 {
@@ -322,7 +332,8 @@ BackupService::PreparedImport BackupService::prepareImport(const std::filesystem
     try {
         prepared.backup = check(readFile(file));
     } catch (const BackupError &e) {
-        prepared.failure.message = std::string("Import failed: ") + e.what() + ". Nothing was changed.";
+        prepared.failure.message =
+            std::string("Import failed: ") + e.what() + ". Nothing was changed.";
     } catch (const std::exception &e) {
         prepared.failure.message = std::string("Import failed: ") + e.what();
     }

@@ -1,21 +1,26 @@
 #include "services/cleaner_service.h"
 
-#include "services/deletion_markers.h"
 #include "core/time/ids.h"
+#include "services/deletion_markers.h"
 
 namespace scrubline {
 
 namespace {
 constexpr std::string_view kCollection = "cleaners";
-std::int64_t byCreatedAt(const Cleaner &c) { return c.createdAt.micros(); }
+std::int64_t byCreatedAt(const Cleaner &c)
+{
+    return c.createdAt.micros();
+}
 } // namespace
 
 CleanerService::CleanerService(StorageService &storage, const Clock &clock)
     : m_storage(storage), m_clock(clock), m_cache(storage, kCollection, byCreatedAt, true)
-{
-}
+{}
 
-RecordList<Cleaner> CleanerService::getAll() const { return *m_cache.all(); }
+RecordList<Cleaner> CleanerService::getAll() const
+{
+    return *m_cache.all();
+}
 
 std::shared_ptr<const RecordList<Cleaner>> CleanerService::getAllShared() const
 {
@@ -49,6 +54,9 @@ Cleaner CleanerService::update(const Cleaner &cleaner)
     return copy;
 }
 
-void CleanerService::remove(std::string_view id) { removeRecord(m_storage, kCollection, id, m_clock); }
+void CleanerService::remove(std::string_view id)
+{
+    removeRecord(m_storage, kCollection, id, m_clock);
+}
 
 } // namespace scrubline

@@ -3,22 +3,27 @@
 #include <QString>
 #include <algorithm>
 
-#include "services/deletion_markers.h"
 #include "core/time/ids.h"
+#include "services/deletion_markers.h"
 
 namespace scrubline {
 
 namespace {
 constexpr std::string_view kCollection = "clients";
-std::int64_t byCreatedAt(const Client &c) { return c.createdAt.micros(); }
+std::int64_t byCreatedAt(const Client &c)
+{
+    return c.createdAt.micros();
+}
 } // namespace
 
 ClientService::ClientService(StorageService &storage, const Clock &clock)
     : m_storage(storage), m_clock(clock), m_cache(storage, kCollection, byCreatedAt, true)
-{
-}
+{}
 
-RecordList<Client> ClientService::getAll() const { return *m_cache.all(); }
+RecordList<Client> ClientService::getAll() const
+{
+    return *m_cache.all();
+}
 
 std::shared_ptr<const RecordList<Client>> ClientService::getAllShared() const
 {
@@ -57,6 +62,9 @@ Client ClientService::update(const Client &client)
     return copy;
 }
 
-void ClientService::remove(std::string_view id) { removeRecord(m_storage, kCollection, id, m_clock); }
+void ClientService::remove(std::string_view id)
+{
+    removeRecord(m_storage, kCollection, id, m_clock);
+}
 
 } // namespace scrubline

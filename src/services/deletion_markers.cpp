@@ -14,10 +14,9 @@ namespace {
 
 bool isBusinessCollection(std::string_view name)
 {
-    return name != kDeletions &&
-           std::find(StorageService::kRecordCollections.begin(),
-                     StorageService::kRecordCollections.end(),
-                     name) != StorageService::kRecordCollections.end();
+    return name != kDeletions && std::find(StorageService::kRecordCollections.begin(),
+                                           StorageService::kRecordCollections.end(),
+                                           name) != StorageService::kRecordCollections.end();
 }
 
 } // namespace
@@ -35,8 +34,8 @@ std::optional<DeletionMarker> readDeletionMarker(simdjson::dom::element marker)
     std::string_view id, collection, recordId;
     if (marker["id"].get(id) != simdjson::SUCCESS ||
         marker["collection"].get(collection) != simdjson::SUCCESS ||
-        marker["recordId"].get(recordId) != simdjson::SUCCESS || !isBusinessCollection(collection) ||
-        id != deletionKey(collection, recordId))
+        marker["recordId"].get(recordId) != simdjson::SUCCESS ||
+        !isBusinessCollection(collection) || id != deletionKey(collection, recordId))
         return std::nullopt;
     simdjson::dom::element at;
     if (marker["deletedAt"].get(at) != simdjson::SUCCESS)

@@ -22,7 +22,8 @@ class element;
 namespace scrubline {
 
 inline constexpr std::string_view kDeletions = "deletions";
-inline constexpr std::int64_t kDeletionMarkerLifetimeMicros = std::int64_t(90) * 24 * 3600 * 1000000;
+inline constexpr std::int64_t kDeletionMarkerLifetimeMicros =
+    std::int64_t(90) * 24 * 3600 * 1000000;
 
 // "clients/3f2a…": the marker's key and "id".
 std::string deletionKey(std::string_view collection, std::string_view recordId);

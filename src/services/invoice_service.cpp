@@ -1,23 +1,28 @@
 #include "services/invoice_service.h"
 
-#include "services/deletion_markers.h"
 #include "core/storage/errors.h"
 #include "core/time/ids.h"
 #include "models/json_read.h"
+#include "services/deletion_markers.h"
 
 namespace scrubline {
 
 namespace {
 constexpr std::string_view kCollection = "invoices";
-std::int64_t byCreatedAt(const Invoice &i) { return i.createdAt.micros(); }
+std::int64_t byCreatedAt(const Invoice &i)
+{
+    return i.createdAt.micros();
+}
 } // namespace
 
 InvoiceService::InvoiceService(StorageService &storage, const Clock &clock)
     : m_storage(storage), m_clock(clock), m_cache(storage, kCollection, byCreatedAt, true)
-{
-}
+{}
 
-RecordList<Invoice> InvoiceService::getAll() const { return *m_cache.all(); }
+RecordList<Invoice> InvoiceService::getAll() const
+{
+    return *m_cache.all();
+}
 
 std::shared_ptr<const RecordList<Invoice>> InvoiceService::getAllShared() const
 {
@@ -65,6 +70,9 @@ Invoice InvoiceService::create(std::string clientId, Stamp dueDate,
     return inv;
 }
 
-void InvoiceService::remove(std::string_view id) { removeRecord(m_storage, kCollection, id, m_clock); }
+void InvoiceService::remove(std::string_view id)
+{
+    removeRecord(m_storage, kCollection, id, m_clock);
+}
 
 } // namespace scrubline

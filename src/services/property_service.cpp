@@ -1,21 +1,26 @@
 #include "services/property_service.h"
 
-#include "services/deletion_markers.h"
 #include "core/time/ids.h"
+#include "services/deletion_markers.h"
 
 namespace scrubline {
 
 namespace {
 constexpr std::string_view kCollection = "properties";
-std::int64_t byCreatedAt(const Property &p) { return p.createdAt.micros(); }
+std::int64_t byCreatedAt(const Property &p)
+{
+    return p.createdAt.micros();
+}
 } // namespace
 
 PropertyService::PropertyService(StorageService &storage, const Clock &clock)
     : m_storage(storage), m_clock(clock), m_cache(storage, kCollection, byCreatedAt, true)
-{
-}
+{}
 
-RecordList<Property> PropertyService::getAll() const { return *m_cache.all(); }
+RecordList<Property> PropertyService::getAll() const
+{
+    return *m_cache.all();
+}
 
 std::shared_ptr<const RecordList<Property>> PropertyService::getAllShared() const
 {
@@ -29,8 +34,7 @@ std::shared_ptr<const void> PropertyService::prepareList(const storage::Box &box
 
 Property PropertyService::create(std::string address, std::optional<double> bathrooms,
                                  std::optional<std::int64_t> bedrooms, std::string city,
-                                 std::string clientId, std::string name,
-                                 PropertyType propertyType,
+                                 std::string clientId, std::string name, PropertyType propertyType,
                                  std::optional<std::int64_t> squareFeet, std::string state,
                                  std::string zipCode)
 {
@@ -52,6 +56,9 @@ Property PropertyService::create(std::string address, std::optional<double> bath
     return p;
 }
 
-void PropertyService::remove(std::string_view id) { removeRecord(m_storage, kCollection, id, m_clock); }
+void PropertyService::remove(std::string_view id)
+{
+    removeRecord(m_storage, kCollection, id, m_clock);
+}
 
 } // namespace scrubline

@@ -37,7 +37,10 @@ void newline(std::string &out, int depth)
     out.append(static_cast<std::size_t>(depth) * 2, ' ');
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
 
 void appendEscaped(std::string &out, std::string_view s)
 {
@@ -50,13 +53,27 @@ void appendEscaped(std::string &out, std::string_view s)
         out.append(s.data() + run, i - run);
         run = i + 1;
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default: {
             static constexpr char kHex[] = "0123456789abcdef";
             out += "\\u00";
@@ -143,8 +160,7 @@ const storage::BoxEntry *findFrom(const storage::Box::Index &index,
     return &it->second;
 }
 
-template <class T>
-bool reads(simdjson::dom::element record)
+template<class T> bool reads(simdjson::dom::element record)
 {
     T::fromJson(record);
     return true;
@@ -372,7 +388,8 @@ std::size_t collectionIndex(std::string_view name)
 }
 
 // When each record was deleted, per collection: the later of this store's marker and the file's.
-using DeletedAt = std::array<std::unordered_map<std::string_view, std::int64_t>, kCollections.size()>;
+using DeletedAt =
+    std::array<std::unordered_map<std::string_view, std::int64_t>, kCollections.size()>;
 
 void noteDeletion(DeletedAt &deleted, std::size_t c, std::string_view id, std::int64_t at)
 {
@@ -518,7 +535,8 @@ MergePlan finishPlan(const MergeCandidates &candidates)
                 ++plan.unreadable;
                 continue;
             }
-            plan.writes[c].push_back({std::string(m.id), compactJson(m.record), m.stamp, m.seenRevision});
+            plan.writes[c].push_back(
+                {std::string(m.id), compactJson(m.record), m.stamp, m.seenRevision});
         }
     }
     return plan;
@@ -582,7 +600,8 @@ bool exportTo(const StorageService &store, const std::filesystem::path &folder,
         return false;
     if (!manifest && identity.syncedHereBefore) {
         std::error_code ec;
-        const auto own = std::filesystem::symlink_status(folder / exportFileName(identity.deviceId), ec);
+        const auto own =
+            std::filesystem::symlink_status(folder / exportFileName(identity.deviceId), ec);
         if (own.type() == std::filesystem::file_type::not_found)
             throw FolderLooksEmpty();
     }
@@ -593,7 +612,8 @@ bool exportTo(const StorageService &store, const std::filesystem::path &folder,
         text = buildExportText(store, identity.deviceId, identity.exportName, identity.nowUtc);
     }
     writeFileAtomically(folder / exportFileName(identity.deviceId), text);
-    ensureManifest(folder, identity.deviceId, identity.manifestName, identity.nowUtc, manifestRetryWait);
+    ensureManifest(folder, identity.deviceId, identity.manifestName, identity.nowUtc,
+                   manifestRetryWait);
     return true;
 }
 

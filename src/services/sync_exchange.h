@@ -56,7 +56,8 @@ std::optional<std::int64_t> parseTime(simdjson::dom::element value);
 
 // Whether the record type of `collection` reads the record ("notes" takes any
 // object); ids longer than a store key are not readable.
-bool readableRecord(std::string_view collection, simdjson::dom::element record, std::string_view id);
+bool readableRecord(std::string_view collection, simdjson::dom::element record,
+                    std::string_view id);
 
 struct PlannedWrite
 {
@@ -154,13 +155,12 @@ struct ImportOutcome
 // device is a member (every file when there is no manifest) and whose name is
 // "scrubline_<deviceId>.json" for the "deviceId" inside, parses it and merges
 // it. Only regular files are read (no links), none over kMaxExportBytes, and
-// none nested deeper than kMaxJsonDepth. Planning runs on the calling thread under the store's read lock;
-// `apply` performs applyMerge on the store's thread (it may be a direct call).
-// A file that cannot be read or parsed is skipped. Throws SyncError when the
-// manifest cannot be read, and the file system's error when the folder cannot
-// be listed. Stops between files when `cancel` is set. With `merged`, a file
-// whose state is the one recorded there is skipped unread, and each file merged
-// whole is recorded.
+// none nested deeper than kMaxJsonDepth. Planning runs on the calling thread under the store's read
+// lock; `apply` performs applyMerge on the store's thread (it may be a direct call). A file that
+// cannot be read or parsed is skipped. Throws SyncError when the manifest cannot be read, and the
+// file system's error when the folder cannot be listed. Stops between files when `cancel` is set.
+// With `merged`, a file whose state is the one recorded there is skipped unread, and each file
+// merged whole is recorded.
 ImportOutcome runImport(const StorageService &store, const std::filesystem::path &folder,
                         std::string_view ownDeviceId, std::int64_t nowMicros,
                         std::chrono::milliseconds manifestRetryWait,

@@ -30,8 +30,7 @@ public:
         : SyncError("The sync folder looks empty: the list of devices and this computer's own "
                     "file are gone. If it is a network share, connect it and try again. Nothing "
                     "was written.")
-    {
-    }
+    {}
 };
 
 namespace sync {

@@ -25,7 +25,7 @@ const char *const kKnownMembers[] = {kCreatedBy, kCreatedAt, kAdmins, kDevices, 
 struct Parsed
 {
     std::optional<Json> value;
-    std::string problem; // why value is empty
+    std::string problem;  // why value is empty
     bool refused = false; // a link, too large or too deep: waiting will not help
 };
 
@@ -202,15 +202,17 @@ std::optional<Json> readManifest(const std::filesystem::path &folder,
                 if (notices)
                     notices->push_back("Another sync group, started by \"" +
                                        creatorName(*copy.value) + "\", left its device list in " +
-                                       "the sync folder as \"" + name + "\". Its devices were not " +
+                                       "the sync folder as \"" + name +
+                                       "\". Its devices were not " +
                                        "added; remove that file once you know which group the "
                                        "folder belongs to.");
                 continue; // kept as it is, for the user to see
             }
             if (notices && result == MergeResult::Joined)
-                notices->push_back("Two sync groups met in the sync folder. The group started by \"" +
-                                   creatorName(*manifest) +
-                                   "\" was kept; the other group's device asks to join it.");
+                notices->push_back(
+                    "Two sync groups met in the sync folder. The group started by \"" +
+                    creatorName(*manifest) +
+                    "\" was kept; the other group's device asks to join it.");
         }
         merged.push_back(entry.path());
     }
@@ -550,7 +552,8 @@ void decideDevice(const std::filesystem::path &folder, std::chrono::milliseconds
                         "was changed.");
     // Rights are checked in what was just read: another admin may have removed this device.
     if (!isMember(*manifest, ownDeviceId) || !isAdminIn(*manifest, ownDeviceId))
-        throw SyncError("This device is no longer an admin of the sync group. Nothing was changed.");
+        throw SyncError(
+            "This device is no longer an admin of the sync group. Nothing was changed.");
     bool changed = true;
     switch (decision) {
     case DeviceDecision::Approve:

@@ -90,8 +90,8 @@ enum class DeviceDecision { Approve, Reject, Promote, Remove };
 // Reads the manifest afresh and applies the decision when ownDeviceId is an admin in what
 // was read; throws SyncError otherwise (nothing written), or when there is no manifest.
 void decideDevice(const std::filesystem::path &folder, std::chrono::milliseconds retryWait,
-                  std::string_view ownDeviceId, DeviceDecision decision,
-                  std::string_view deviceId, std::string_view nowUtc);
+                  std::string_view ownDeviceId, DeviceDecision decision, std::string_view deviceId,
+                  std::string_view nowUtc);
 
 bool isMember(const Json &manifest, std::string_view id);
 bool isAdminIn(const Json &manifest, std::string_view id);

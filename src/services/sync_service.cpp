@@ -90,9 +90,15 @@ std::string SyncService::deviceId()
     return id;
 }
 
-std::optional<std::string> SyncService::deviceName() const { return m_storage.getSetting(kDeviceName); }
+std::optional<std::string> SyncService::deviceName() const
+{
+    return m_storage.getSetting(kDeviceName);
+}
 
-bool SyncService::hasDeviceName() const { return nonEmpty(deviceName()).has_value(); }
+bool SyncService::hasDeviceName() const
+{
+    return nonEmpty(deviceName()).has_value();
+}
 
 std::optional<std::string> SyncService::syncDirectory() const
 {
@@ -105,9 +111,15 @@ bool SyncService::syncEnabled() const
     return value && *value == "true";
 }
 
-std::optional<std::string> SyncService::lastSynced() const { return m_storage.getSetting(kLastSynced); }
+std::optional<std::string> SyncService::lastSynced() const
+{
+    return m_storage.getSetting(kLastSynced);
+}
 
-std::optional<std::string> SyncService::calendarId() const { return m_storage.getSetting(kCalendarId); }
+std::optional<std::string> SyncService::calendarId() const
+{
+    return m_storage.getSetting(kCalendarId);
+}
 
 bool SyncService::calendarSyncEnabled() const
 {
@@ -115,7 +127,10 @@ bool SyncService::calendarSyncEnabled() const
     return value && *value == "true";
 }
 
-void SyncService::setDeviceName(std::string_view name) { m_storage.setSetting(kDeviceName, name); }
+void SyncService::setDeviceName(std::string_view name)
+{
+    m_storage.setSetting(kDeviceName, name);
+}
 
 void SyncService::setSyncDirectory(std::string_view directory)
 {
@@ -140,7 +155,10 @@ void SyncService::setSyncEnabled(bool on)
         stopWatching();
 }
 
-void SyncService::setCalendarId(std::string_view id) { m_storage.setSetting(kCalendarId, id); }
+void SyncService::setCalendarId(std::string_view id)
+{
+    m_storage.setSetting(kCalendarId, id);
+}
 
 void SyncService::setCalendarSyncEnabled(bool on)
 {
@@ -161,9 +179,15 @@ std::string SyncService::nameForManifest() const
     return name ? *name : "Unnamed Device";
 }
 
-std::string SyncService::nowUtc() const { return Stamp::nowUtc(m_clock).toIso(); }
+std::string SyncService::nowUtc() const
+{
+    return Stamp::nowUtc(m_clock).toIso();
+}
 
-std::string SyncService::nowLocal() const { return Stamp::nowLocal(m_clock).toIso(); }
+std::string SyncService::nowLocal() const
+{
+    return Stamp::nowLocal(m_clock).toIso();
+}
 
 // ---- the manifest ----
 
@@ -208,13 +232,25 @@ void SyncService::decide(sync::DeviceDecision decision, std::string_view id)
         sync::decideDevice(*dir, m_retryWait, deviceId(), decision, id, nowUtc());
 }
 
-void SyncService::approveDevice(std::string_view id) { decide(sync::DeviceDecision::Approve, id); }
+void SyncService::approveDevice(std::string_view id)
+{
+    decide(sync::DeviceDecision::Approve, id);
+}
 
-void SyncService::rejectDevice(std::string_view id) { decide(sync::DeviceDecision::Reject, id); }
+void SyncService::rejectDevice(std::string_view id)
+{
+    decide(sync::DeviceDecision::Reject, id);
+}
 
-void SyncService::removeDevice(std::string_view id) { decide(sync::DeviceDecision::Remove, id); }
+void SyncService::removeDevice(std::string_view id)
+{
+    decide(sync::DeviceDecision::Remove, id);
+}
 
-void SyncService::promoteToAdmin(std::string_view id) { decide(sync::DeviceDecision::Promote, id); }
+void SyncService::promoteToAdmin(std::string_view id)
+{
+    decide(sync::DeviceDecision::Promote, id);
+}
 
 // ---- the exchange ----
 
@@ -242,7 +278,8 @@ bool SyncService::exportData()
     dropExpiredMarkers();
     if (!dir || !sync::exportTo(m_storage, *dir, exportIdentity(), m_retryWait))
         return false;
-    m_storage.setSettings({{std::string(kLastSynced), nowLocal()}, {std::string(kSyncedFolder), dir->string()}});
+    m_storage.setSettings(
+        {{std::string(kLastSynced), nowLocal()}, {std::string(kSyncedFolder), dir->string()}});
     return true;
 }
 
@@ -257,10 +294,10 @@ SyncReport SyncService::importData()
         std::atomic<bool> &flag;
         ~Clear() { flag = false; }
     } clear{m_importing};
-    const sync::ImportOutcome outcome =
-        sync::runImport(m_storage, *dir, deviceId(), m_clock.nowMicros(), m_retryWait,
-                        [this](sync::MergePlan &&plan) { return sync::applyMerge(m_storage, std::move(plan)); },
-                        nullptr, m_mergedFiles.get());
+    const sync::ImportOutcome outcome = sync::runImport(
+        m_storage, *dir, deviceId(), m_clock.nowMicros(), m_retryWait,
+        [this](sync::MergePlan &&plan) { return sync::applyMerge(m_storage, std::move(plan)); },
+        nullptr, m_mergedFiles.get());
     report.merged = outcome.written;
     report.unreadable = outcome.unreadable;
     report.ahead = outcome.ahead;
@@ -275,7 +312,8 @@ SyncReport SyncService::importData()
 
 sync::MergeCounts SyncService::_mergeData(simdjson::dom::element exportObject)
 {
-    return sync::applyMerge(m_storage, sync::planMerge(m_storage, exportObject, m_clock.nowMicros()));
+    return sync::applyMerge(m_storage,
+                            sync::planMerge(m_storage, exportObject, m_clock.nowMicros()));
 }
 
 std::vector<Json> SyncService::readChangelog() const
@@ -284,7 +322,10 @@ std::vector<Json> SyncService::readChangelog() const
     return dir ? sync::readChangelog(*dir) : std::vector<Json>{};
 }
 
-void SyncService::confirmEmptyFolder() { m_storage.setSetting(kSyncedFolder, ""); }
+void SyncService::confirmEmptyFolder()
+{
+    m_storage.setSetting(kSyncedFolder, "");
+}
 
 SyncReport SyncService::syncNow()
 {
@@ -311,7 +352,8 @@ void SyncService::syncNowAsync(std::function<void(const SyncReport &)> done)
     const sync::ExportIdentity identity = exportIdentity();
     const auto retryWait = m_retryWait;
     const std::int64_t nowMicros = m_clock.nowMicros();
-    auto work = [this, dir = *dir, identity, retryWait, nowMicros, merged = m_mergedFiles](const auto &apply) {
+    auto work = [this, dir = *dir, identity, retryWait, nowMicros,
+                 merged = m_mergedFiles](const auto &apply) {
         SyncReport report;
         report.exported = sync::exportTo(m_storage, dir, identity, retryWait, &report.notices);
         report.awaitingApproval = !report.exported;
@@ -323,7 +365,8 @@ void SyncService::syncNowAsync(std::function<void(const SyncReport &)> done)
         report.ahead = outcome.ahead;
         // The export read the manifest a moment before: say each thing once.
         for (const std::string &notice : outcome.notices)
-            if (std::find(report.notices.begin(), report.notices.end(), notice) == report.notices.end())
+            if (std::find(report.notices.begin(), report.notices.end(), notice) ==
+                report.notices.end())
                 report.notices.push_back(notice);
         return report;
     };
@@ -366,26 +409,27 @@ bool SyncService::runOnWorker(
     emit importStarted();
 
     // Writes go back to this thread: the store has one writer.
-    std::function<sync::MergeCounts(sync::MergePlan &&)> applyHere = [this](sync::MergePlan &&plan) {
-        auto promise = std::make_shared<std::promise<sync::MergeCounts>>();
-        auto future = promise->get_future();
-        auto shared = std::make_shared<sync::MergePlan>(std::move(plan));
-        QMetaObject::invokeMethod(
-            this,
-            [this, promise, shared] {
-                try {
-                    promise->set_value(sync::applyMerge(m_storage, std::move(*shared)));
-                } catch (...) {
-                    promise->set_exception(std::current_exception());
-                }
-            },
-            Qt::QueuedConnection);
-        while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-            if (m_shuttingDown)
-                throw SyncError("The import was stopped.");
-        }
-        return future.get();
-    };
+    std::function<sync::MergeCounts(sync::MergePlan &&)> applyHere =
+        [this](sync::MergePlan &&plan) {
+            auto promise = std::make_shared<std::promise<sync::MergeCounts>>();
+            auto future = promise->get_future();
+            auto shared = std::make_shared<sync::MergePlan>(std::move(plan));
+            QMetaObject::invokeMethod(
+                this,
+                [this, promise, shared] {
+                    try {
+                        promise->set_value(sync::applyMerge(m_storage, std::move(*shared)));
+                    } catch (...) {
+                        promise->set_exception(std::current_exception());
+                    }
+                },
+                Qt::QueuedConnection);
+            while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+                if (m_shuttingDown)
+                    throw SyncError("The import was stopped.");
+            }
+            return future.get();
+        };
 
     m_worker = std::thread([this, work = std::move(work), applyHere, done = std::move(done)] {
         SyncReport report;
@@ -447,7 +491,10 @@ void SyncService::joinWorker()
 
 namespace {
 
-QString toQString(const std::filesystem::path &p) { return QString::fromStdString(p.string()); }
+QString toQString(const std::filesystem::path &p)
+{
+    return QString::fromStdString(p.string());
+}
 
 } // namespace
 
@@ -554,9 +601,15 @@ void SyncService::fileChanged(const QString &path)
     scheduleImport();
 }
 
-void SyncService::scheduleImport() { m_debounce.start(); }
+void SyncService::scheduleImport()
+{
+    m_debounce.start();
+}
 
-bool SyncService::holdImports() { return !m_importing.exchange(true); }
+bool SyncService::holdImports()
+{
+    return !m_importing.exchange(true);
+}
 
 void SyncService::releaseImports()
 {

@@ -186,8 +186,10 @@ private:
     sync::ExportIdentity exportIdentity();
     // Runs work on a worker thread (which may apply merges back here), then
     // finishes on this thread. False when an import already runs.
-    bool runOnWorker(std::function<SyncReport(const std::function<sync::MergeCounts(sync::MergePlan &&)> &)> work,
-                     std::function<void(const SyncReport &)> done);
+    bool runOnWorker(
+        std::function<SyncReport(const std::function<sync::MergeCounts(sync::MergePlan &&)> &)>
+            work,
+        std::function<void(const SyncReport &)> done);
     std::string nowUtc() const;
     std::string nowLocal() const;
     void decide(sync::DeviceDecision decision, std::string_view id);

@@ -144,12 +144,9 @@ void setUpdateAutoCheck(StorageService &storage, bool on)
 }
 
 UpdateChecker::UpdateChecker(std::string currentVersion, std::string baseUrl, Options options)
-    : UpdateService(std::move(currentVersion)),
-      m_baseUrl(std::move(baseUrl)),
-      m_options(std::move(options)),
-      m_network(std::make_unique<QNetworkAccessManager>())
-{
-}
+    : UpdateService(std::move(currentVersion)), m_baseUrl(std::move(baseUrl)),
+      m_options(std::move(options)), m_network(std::make_unique<QNetworkAccessManager>())
+{}
 
 UpdateChecker::~UpdateChecker()
 {
@@ -214,13 +211,15 @@ void UpdateChecker::checkForUpdate(std::function<void(std::optional<UpdateInfo>)
 
     auto tooLong = [state, running, maxBody] {
         const QVariant declared = running->header(QNetworkRequest::ContentLengthHeader);
-        return state->body.size() > maxBody || (declared.isValid() && declared.toLongLong() > maxBody);
+        return state->body.size() > maxBody ||
+               (declared.isValid() && declared.toLongLong() > maxBody);
     };
-    QObject::connect(running, &QNetworkReply::readyRead, request, [finish, state, running, tooLong] {
-        state->body += running->readAll();
-        if (tooLong())
-            finish(std::nullopt, running);
-    });
+    QObject::connect(running, &QNetworkReply::readyRead, request,
+                     [finish, state, running, tooLong] {
+                         state->body += running->readAll();
+                         if (tooLong())
+                             finish(std::nullopt, running);
+                     });
     QObject::connect(running, &QNetworkReply::finished, request, [finish, state, running, tooLong] {
         state->body += running->readAll();
         const int status = running->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -244,10 +243,9 @@ void UpdateChecker::checkOnStartup(std::weak_ptr<UpdateContext> context)
         const std::shared_ptr<UpdateContext> shown = context.lock();
         if (!shown || !shown->isShown())
             return;
-        shown->showPersistentNotice("Update available: v" + info->latestVersion, "Download",
-                                    [opener, address = info->downloadUrl] {
-                                        openDownload(address, opener);
-                                    });
+        shown->showPersistentNotice(
+            "Update available: v" + info->latestVersion, "Download",
+            [opener, address = info->downloadUrl] { openDownload(address, opener); });
     });
 }
 

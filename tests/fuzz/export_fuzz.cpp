@@ -25,8 +25,12 @@ StorageService &store()
         auto *service = new StorageService(fuzz::scratch("export"), [](std::string_view) {});
         service->init();
         // Local copies for the file's records to be compared with, one older and one newer.
-        service->putMany("clients", {{"c1", R"({"id":"c1","name":"Ann","updatedAt":"2025-03-05T14:07:09.123"})"}});
-        service->putMany("jobs", {{"j1", R"({"id":"j1","createdAt":"2025-03-05T14:07:09.123Z","updatedAt":null})"}});
+        service->putMany(
+            "clients",
+            {{"c1", R"({"id":"c1","name":"Ann","updatedAt":"2025-03-05T14:07:09.123"})"}});
+        service->putMany(
+            "jobs",
+            {{"j1", R"({"id":"j1","createdAt":"2025-03-05T14:07:09.123Z","updatedAt":null})"}});
         service->putMany("notes", {{"n1", R"({"id":"n1","updatedAt":"2031-01-01T00:00:00.000"})"}});
         return service;
     }();
@@ -69,8 +73,8 @@ SCRUBLINE_FUZZ_TARGET(export)
         return 0; // runImport skips such a file
 
     // A clock far ahead: no record is held back for its stamp here.
-    const sync::MergePlan plan =
-        sync::planMerge(local, root, std::numeric_limits<std::int64_t>::max() - sync::kMaxStampAheadMicros);
+    const sync::MergePlan plan = sync::planMerge(
+        local, root, std::numeric_limits<std::int64_t>::max() - sync::kMaxStampAheadMicros);
     for (std::size_t c = 0; c < sync::kCollections.size(); ++c) {
         const std::string_view collection = sync::kCollections[c];
         for (const sync::PlannedWrite &w : plan.writes[c]) {
@@ -85,9 +89,11 @@ SCRUBLINE_FUZZ_TARGET(export)
                                          "\n  text: " + w.text);
             }
             if (id && *id != w.id)
-                fuzz::fail("export", where + "stored under another key than its id \"" + *id + "\"");
+                fuzz::fail("export",
+                           where + "stored under another key than its id \"" + *id + "\"");
             if (sync::storedRecordStamp(w.text) != w.stamp)
-                fuzz::fail("export", where + "the stored text gives another merge stamp: " + w.text);
+                fuzz::fail("export",
+                           where + "the stored text gives another merge stamp: " + w.text);
         }
     }
     return 0;

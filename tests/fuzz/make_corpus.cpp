@@ -51,7 +51,8 @@ int main(int argc, char **argv)
 
         // Box files as the store writes them, and a box with replaced and deleted keys.
         for (const char *name : {"clients", "cleaners", "settings"})
-            put("box", std::string(name) + ".box", sync::readWholeFile(work / "store" / (std::string(name) + ".box")));
+            put("box", std::string(name) + ".box",
+                sync::readWholeFile(work / "store" / (std::string(name) + ".box")));
         {
             auto box = storage::Box::open(work / "boxes", "notes", [](std::string_view) {});
             box->put("a", R"({"id":"a","text":"first"})");
@@ -71,7 +72,8 @@ int main(int argc, char **argv)
         uintFrame += char(storage::format::kValueTypeText);
         storage::format::putUint32(uintFrame, std::uint32_t(value.size()));
         uintFrame += value;
-        storage::format::putUint32(uintFrame, storage::format::crc32(uintFrame.data(), uintFrame.size()));
+        storage::format::putUint32(uintFrame,
+                                   storage::format::crc32(uintFrame.data(), uintFrame.size()));
         put("box", "uint_key.box", uintFrame);
 
         // One record of each type, as stored.
@@ -91,9 +93,14 @@ int main(int argc, char **argv)
         put("job_diff", "job_escapes.json", escaped.dump());
 
         // Stamps in the forms the reader takes, and a stored record whose tail holds one.
-        const char *stamps[] = {"2025-03-05T14:07:09.123", "2025-03-05T14:07:09.123456Z", "2025-03-05",
-                                "20250305T140709", "2025-064", "2025-W10-3T14:07",
-                                "2025-03-05 14:07:09.123456789-05:00", "+012025-03-05T14:07+0530"};
+        const char *stamps[] = {"2025-03-05T14:07:09.123",
+                                "2025-03-05T14:07:09.123456Z",
+                                "2025-03-05",
+                                "20250305T140709",
+                                "2025-064",
+                                "2025-W10-3T14:07",
+                                "2025-03-05 14:07:09.123456789-05:00",
+                                "+012025-03-05T14:07+0530"};
         n = 0;
         for (const char *s : stamps)
             put("stamp", "stamp" + std::to_string(n++) + ".txt", s);
@@ -106,8 +113,12 @@ int main(int argc, char **argv)
             small.init();
             for (std::string_view c : StorageService::kRecordCollections)
                 if (c != "notes")
-                    small.putMany(c, {{store.boxFor(c).entries().begin()->first, firstRecord(store, c)}});
-            small.putMany("notes", {{"n1", R"({"id":"n1","text":"Call back","updatedAt":"2025-03-05T14:07:09.123"})"}});
+                    small.putMany(
+                        c, {{store.boxFor(c).entries().begin()->first, firstRecord(store, c)}});
+            small.putMany(
+                "notes",
+                {{"n1",
+                  R"({"id":"n1","text":"Call back","updatedAt":"2025-03-05T14:07:09.123"})"}});
             put("export", "scrubline_small.json",
                 sync::buildExportText(small, "dev-b", "Laptop", "2025-03-05T19:07:09.123Z"));
             Json client = Json::parse(firstRecord(store, "clients"));
@@ -115,9 +126,12 @@ int main(int argc, char **argv)
             client["updatedAt"] = "2026-01-01T00:00:00.000";
             Json j1 = Json::parse(firstRecord(store, "jobs"));
             j1["id"] = "j1";
-            Json file = {{"deviceId", "dev-b"}, {"deviceName", "Laptop"},
-                         {"exportedAt", "2025-03-05T19:07:09.123Z"}, {"version", "1.0.8"},
-                         {"clients", Json::array({client})}, {"jobs", Json::array({j1})}};
+            Json file = {{"deviceId", "dev-b"},
+                         {"deviceName", "Laptop"},
+                         {"exportedAt", "2025-03-05T19:07:09.123Z"},
+                         {"version", "1.0.8"},
+                         {"clients", Json::array({client})},
+                         {"jobs", Json::array({j1})}};
             put("export", "scrubline_known_ids.json", file.dump(2));
 
             BackupService backup(small);
@@ -157,8 +171,13 @@ int main(int argc, char **argv)
         "application/json; charset=utf-8\n"
         R"({"update_available":true,"latest_version":"1.1.0","download_url":"https://updates.quillfen.com/scrubline-1.1.0.exe","release_notes":"Faster sync.\nFixes.","release_date":"2025-03-05"})");
     put("update", "none.txt", "application/json\n{\"update_available\":false}");
-    put("update", "latin1.txt", "text/plain; charset=\"ISO-8859-1\"\n{\"update_available\":true,\"release_notes\":\"Caf\xe9\",\"download_url\":null}");
-    put("update", "ascii_bad_url.txt", "application/json;charset=us-ascii\n{\"update_available\":true,\"download_url\":\"file:///etc/passwd\"}");
+    put("update", "latin1.txt",
+        "text/plain; "
+        "charset=\"ISO-8859-1\"\n{\"update_available\":true,\"release_notes\":\"Caf\xe9\","
+        "\"download_url\":null}");
+    put("update", "ascii_bad_url.txt",
+        "application/json;charset=us-ascii\n{\"update_available\":true,\"download_url\":\"file:///"
+        "etc/passwd\"}");
 
     // Nested far deeper than any of our formats, inside the members each reader copies or
     // prints: the readers must refuse them before they overflow the stack.
@@ -169,8 +188,9 @@ int main(int argc, char **argv)
     put("manifest", "deep_device_name.json",
         R"({"createdBy":"a","adminDevices":["a"],"devices":{"a":{"name":)" + deepest + R"(}}})");
     put("manifest", "deep_conflict_copy.json",
-        R"({"createdBy":"a","adminDevices":["a"],"devices":{"a":{"name":"A"}}})" + std::string(1, '\0') +
-            R"({"createdBy":"a","devices":{"b":{"name":"B","os":)" + deepest + R"(}}})");
+        R"({"createdBy":"a","adminDevices":["a"],"devices":{"a":{"name":"A"}}})" +
+            std::string(1, '\0') + R"({"createdBy":"a","devices":{"b":{"name":"B","os":)" +
+            deepest + R"(}}})");
     put("changelog", "deep_entry.json", R"([{"action":"update","changes":)" + deepest + "}]");
     put("backup", "deep_record.json", R"({"clients":[{"id":"c1","tags":)" + deepest + "}]}");
     put("export", "deep_record.json",

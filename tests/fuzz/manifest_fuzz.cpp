@@ -44,7 +44,8 @@ SCRUBLINE_FUZZ_TARGET(manifest)
     const std::size_t nul = input.find('\0');
     fuzz::writeFile(dir / sync::kManifestName, input.substr(0, nul));
     if (nul != std::string_view::npos)
-        fuzz::writeFile(dir / "sync-manifest (Laptop's conflicted copy).json", input.substr(nul + 1));
+        fuzz::writeFile(dir / "sync-manifest (Laptop's conflicted copy).json",
+                        input.substr(nul + 1));
 
     std::optional<sync::Json> manifest;
     try {
@@ -76,7 +77,8 @@ SCRUBLINE_FUZZ_TARGET(manifest)
         }
         // What readManifest wrote after a merge reads back to the same manifest.
         if (nul != std::string_view::npos) {
-            const std::optional<sync::Json> again = sync::readManifest(dir, std::chrono::milliseconds(0));
+            const std::optional<sync::Json> again =
+                sync::readManifest(dir, std::chrono::milliseconds(0));
             if (!again || *again != read)
                 fuzz::fail("manifest", "the merged manifest does not read back the same");
         }

@@ -59,8 +59,10 @@ TEST_F(Services, ClientCreateLowerCasesEmailAndWritesNulls)
                                     "Ann", "Lee", "555");
     EXPECT_EQ(c.email, "ann.lee@example.com");
     // Unicode case rules, whatever the C locale says.
-    EXPECT_EQ(clients.create(std::nullopt, ClientType::residential, "\u00C9MILE@\u00DCBER.COM", "E",
-                             "M", "1").email,
+    EXPECT_EQ(clients
+                  .create(std::nullopt, ClientType::residential, "\u00C9MILE@\u00DCBER.COM", "E",
+                          "M", "1")
+                  .email,
               "\u00E9mile@\u00FCber.com");
     EXPECT_EQ(c.status, ClientStatus::lead);
     EXPECT_EQ(c.id.size(), 36u);
@@ -120,8 +122,12 @@ TEST_F(Services, UnreadableStoredRecordFailsGetAllAsAWhole)
     ClientService clients(*storage, clock);
     clients.create(std::nullopt, ClientType::residential, "a@x", "A", "B", "1");
     putRaw("clients", "broken",
-           Json{{"id", "broken"}, {"email", "e"}, {"firstName", "f"}, {"lastName", "l"},
-                {"createdAt", "2025-01-01"}, {"updatedAt", "2025-01-01"}}); // no phone
+           Json{{"id", "broken"},
+                {"email", "e"},
+                {"firstName", "f"},
+                {"lastName", "l"},
+                {"createdAt", "2025-01-01"},
+                {"updatedAt", "2025-01-01"}}); // no phone
     try {
         clients.getAll();
         FAIL() << "getAll should fail";
@@ -130,8 +136,13 @@ TEST_F(Services, UnreadableStoredRecordFailsGetAllAsAWhole)
     }
     // Mending the record makes the collection readable again.
     putRaw("clients", "broken",
-           Json{{"id", "broken"}, {"email", "e"}, {"firstName", "f"}, {"lastName", "l"},
-                {"phone", "p"}, {"clientType", "castle"}, {"createdAt", "2025-01-01"},
+           Json{{"id", "broken"},
+                {"email", "e"},
+                {"firstName", "f"},
+                {"lastName", "l"},
+                {"phone", "p"},
+                {"clientType", "castle"},
+                {"createdAt", "2025-01-01"},
                 {"updatedAt", "2025-01-01"}});
     const auto all = clients.getAll();
     ASSERT_EQ(all.size(), 2u);
@@ -145,9 +156,9 @@ TEST_F(Services, UnreadableStoredRecordFailsGetAllAsAWhole)
 TEST_F(Services, PropertyCreateAndJsonForm)
 {
     PropertyService properties(*storage, clock);
-    const Property p = properties.create("1 Main St", std::nullopt, std::nullopt, "Portland",
-                                         "client-1", "Home", PropertyType::airbnb, std::nullopt,
-                                         "", "04101");
+    const Property p =
+        properties.create("1 Main St", std::nullopt, std::nullopt, "Portland", "client-1", "Home",
+                          PropertyType::airbnb, std::nullopt, "", "04101");
     EXPECT_EQ(p.fullAddress(), "1 Main St, Portland,  04101");
     const Json stored = *storage->get("properties", p.id);
     for (const char *m : {"accessNotes", "cleaningNotes", "latitude", "longitude", "squareFeet",
@@ -193,15 +204,19 @@ TEST_F(Services, SeedDefaultsWritesTheSevenEntriesExactly)
     };
     const Row rows[] = {
         {0, "Regular Clean", 120.0, 2.0,
-         "Standard recurring cleaning service \xE2\x80\x94 dusting, vacuuming, mopping, kitchen and bathroom sanitization."},
+         "Standard recurring cleaning service \xE2\x80\x94 dusting, vacuuming, mopping, kitchen "
+         "and bathroom sanitization."},
         {1, "Deep Clean", 200.0, 4.0,
-         "Thorough top-to-bottom cleaning including baseboards, inside appliances, detailed scrubbing of all surfaces."},
+         "Thorough top-to-bottom cleaning including baseboards, inside appliances, detailed "
+         "scrubbing of all surfaces."},
         {2, "Move-In/Out Clean", 250.0, 5.0,
-         "Comprehensive cleaning for empty properties \xE2\x80\x94 inside cabinets, closets, appliances, windows, and all surfaces."},
+         "Comprehensive cleaning for empty properties \xE2\x80\x94 inside cabinets, closets, "
+         "appliances, windows, and all surfaces."},
         {3, "Window Cleaning", 80.0, 1.5,
          "Interior and exterior window cleaning, screens, sills, and tracks."},
         {4, "Post Construction", 300.0, 6.0,
-         "Heavy-duty cleaning after renovation or construction \xE2\x80\x94 debris removal, dust elimination, surface polishing."},
+         "Heavy-duty cleaning after renovation or construction \xE2\x80\x94 debris removal, dust "
+         "elimination, surface polishing."},
         {5, "Carpet Cleaning", 150.0, 3.0,
          "Professional carpet shampooing and stain treatment for all rooms."},
         {6, "Turnover Clean", 100.0, 1.5,
@@ -221,7 +236,7 @@ TEST_F(Services, SeedDefaultsWritesTheSevenEntriesExactly)
         // Stored form: prices with a fraction.
         const std::string text(storage->boxFor("service_catalog").find(s.id)->value());
         EXPECT_NE(text.find("\"basePrice\":" + Json(rows[i].price).dump()), std::string::npos);
-        EXPECT_NE(text.find(".0") , std::string::npos);
+        EXPECT_NE(text.find(".0"), std::string::npos);
     }
     EXPECT_EQ(ids.size(), 7u);
     EXPECT_NE(storage->get("service_catalog", all[0]->id)->dump().find("\"basePrice\":120.0"),
@@ -239,8 +254,13 @@ TEST_F(Services, SeedDefaultsLeavesANonEmptyCatalogAlone)
 {
     ServiceCatalogService catalog(*storage, clock);
     putRaw("service_catalog", "x",
-           Json{{"id", "x"}, {"name", "Only"}, {"description", "d"}, {"basePrice", 1},
-                {"estimatedHours", 1}, {"createdAt", "2025-01-01"}, {"updatedAt", "2025-01-01"}});
+           Json{{"id", "x"},
+                {"name", "Only"},
+                {"description", "d"},
+                {"basePrice", 1},
+                {"estimatedHours", 1},
+                {"createdAt", "2025-01-01"},
+                {"updatedAt", "2025-01-01"}});
     catalog.seedDefaults();
     const auto all = catalog.getAll();
     ASSERT_EQ(all.size(), 1u);
@@ -255,8 +275,13 @@ TEST_F(Services, CatalogSortsBySortOrderMissingFirst)
     catalog.create("Late", "d", 1.0, 1.0, 5);
     catalog.create("Early", "d", 1.0, 1.0, 1);
     putRaw("service_catalog", "zz",
-           Json{{"id", "zz"}, {"name", "NoOrder"}, {"description", "d"}, {"basePrice", 1.5},
-                {"estimatedHours", 2}, {"createdAt", "2025-01-01"}, {"updatedAt", "2025-01-01"}});
+           Json{{"id", "zz"},
+                {"name", "NoOrder"},
+                {"description", "d"},
+                {"basePrice", 1.5},
+                {"estimatedHours", 2},
+                {"createdAt", "2025-01-01"},
+                {"updatedAt", "2025-01-01"}});
     const auto all = catalog.getAll();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0]->name, "NoOrder");
@@ -290,8 +315,9 @@ TEST_F(Services, JobNumbersAreNeverHandedOutTwice)
 {
     JobService jobs(*storage, clock);
     auto make = [&] {
-        return jobs.create("c", std::nullopt, "p", Stamp::parse("2025-03-10"), "09:00-11:00", 2.0,
-                           ServiceType::standardClean)
+        return jobs
+            .create("c", std::nullopt, "p", Stamp::parse("2025-03-10"), "09:00-11:00", 2.0,
+                    ServiceType::standardClean)
             .jobNumber;
     };
     struct Step
@@ -302,13 +328,13 @@ TEST_F(Services, JobNumbersAreNeverHandedOutTwice)
     // 1741201629123 ms = 2025-03-05; same millisecond, 1,000,000 ms later, the wrap.
     const Step steps[] = {
         {1741201629123, "JOB-2025-629123"},
-        {1741201629123, "JOB-2025-629124"},   // same millisecond: next free
-        {1741201629124, "JOB-2025-629125"},   // its own number is taken: next free
-        {1741202629123, "JOB-2025-629126"},   // 1,000,000 ms later: same digits, taken
+        {1741201629123, "JOB-2025-629124"}, // same millisecond: next free
+        {1741201629124, "JOB-2025-629125"}, // its own number is taken: next free
+        {1741202629123, "JOB-2025-629126"}, // 1,000,000 ms later: same digits, taken
         {1741201999999, "JOB-2025-999999"},
-        {1741201999999, "JOB-2025-000000"},   // wraps
+        {1741201999999, "JOB-2025-000000"}, // wraps
         {1741201999999, "JOB-2025-000001"},
-        {1767243600000, "JOB-2026-600000"},   // 2026-01-01T00:00 local: other year, other numbers
+        {1767243600000, "JOB-2026-600000"}, // 2026-01-01T00:00 local: other year, other numbers
     };
     for (const Step &s : steps) {
         clock.set(s.setMillis * 1000);
@@ -328,10 +354,16 @@ TEST_F(Services, JobDefaultsAndSortOrder)
     const Job early = jobs.create("c", std::nullopt, "p", Stamp::parse("2025-03-01T08:00"), "t",
                                   2.0, ServiceType::standardClean);
     putRaw("jobs", "raw",
-           Json{{"id", "raw"}, {"jobNumber", "JOB-1"}, {"clientId", "c"}, {"propertyId", "p"},
-                {"serviceType", "sparkle"}, {"status", "done"},
-                {"scheduledDate", "2025-03-15"}, {"scheduledTime", "t"},
-                {"createdAt", "2025-01-01"}, {"updatedAt", "2025-01-01"}});
+           Json{{"id", "raw"},
+                {"jobNumber", "JOB-1"},
+                {"clientId", "c"},
+                {"propertyId", "p"},
+                {"serviceType", "sparkle"},
+                {"status", "done"},
+                {"scheduledDate", "2025-03-15"},
+                {"scheduledTime", "t"},
+                {"createdAt", "2025-01-01"},
+                {"updatedAt", "2025-01-01"}});
     const auto all = jobs.getAll();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0]->id, early.id);
@@ -395,8 +427,7 @@ TEST_F(Services, UpdateStatusOfUnknownJob)
 TEST_F(Services, InvoiceCreateAndNumbers)
 {
     InvoiceService invoices(*storage, clock);
-    const std::vector<InvoiceItem> items = {
-        InvoiceItem{"l1", "Deep clean", 2, 100.0, 200.0, 0}};
+    const std::vector<InvoiceItem> items = {InvoiceItem{"l1", "Deep clean", 2, 100.0, 200.0, 0}};
     const Invoice a = invoices.create("c", Stamp::parse("2025-04-01"), items, 200, 11, 211);
     const Invoice b = invoices.create("c", Stamp::parse("2025-04-01"), {}, 0, 0, 0);
     EXPECT_EQ(a.invoiceNumber, "INV-2025-629123");
@@ -434,7 +465,10 @@ TEST_F(Services, NonFiniteNumbersAreRefusedBeforeAnythingIsWritten)
     };
     const Case cases[] = {
         {"jobs", "estimatedHours",
-         [&] { jobs.create("c", "", "p", Stamp::parse("2025-03-10T09:00"), "", nan, ServiceType::moveInOut); }},
+         [&] {
+             jobs.create("c", "", "p", Stamp::parse("2025-03-10T09:00"), "", nan,
+                         ServiceType::moveInOut);
+         }},
         {"cleaners", "hourlyRate", [&] { cleaners.create("", "Bo", inf, "", std::nullopt); }},
         {"cleaners", "hourlyRate", [&] { cleaners.create("", "Bo", -inf, "", std::nullopt); }},
     };
@@ -465,8 +499,8 @@ TEST_F(Services, CleanerCreateUpdate)
 
     // A stored slot is carried over by update.
     Json withSlot = stored;
-    withSlot["availability"] = Json::array({Json{{"id", "a1"}, {"dayOfWeek", 2},
-                                                 {"startTime", "08:00"}, {"endTime", "12:00"}}});
+    withSlot["availability"] = Json::array(
+        {Json{{"id", "a1"}, {"dayOfWeek", 2}, {"startTime", "08:00"}, {"endTime", "12:00"}}});
     withSlot["hourlyRate"] = 25;
     putRaw("cleaners", k.id, withSlot);
     const Ref<Cleaner> read = cleaners.getAll().at(0);
@@ -584,8 +618,7 @@ TEST_F(Services, SyncSettings)
 
 namespace {
 
-template <class Service>
-std::vector<std::string> idsOf(const Service &service)
+template<class Service> std::vector<std::string> idsOf(const Service &service)
 {
     std::vector<std::string> ids;
     for (const auto &r : *service.getAllShared())
@@ -675,7 +708,8 @@ TEST_F(Services, ListNobodyHoldsIsPatchedInPlace)
 {
     JobService jobs(*storage, clock);
     for (int i = 0; i < 20; ++i)
-        jobs.create("c", std::nullopt, "p", Stamp(kStart + i, false), "t", 1.0, ServiceType::custom);
+        jobs.create("c", std::nullopt, "p", Stamp(kStart + i, false), "t", 1.0,
+                    ServiceType::custom);
     const RecordList<Job> *first = jobs.getAllShared().get();
     Job changed = *jobs.getAll()[3];
     changed.scheduledDate = Stamp(kStart + 100, false);

@@ -27,7 +27,9 @@ TEST(Convergence, ThreeStoresInRandomOrders)
         devices[0]->sync->approveDevice(devices[2]->id());
 
         std::mt19937 random(seed);
-        auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+        auto pick = [&](std::size_t n) {
+            return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+        };
         // The newest version of each record, as the device that wrote it stored it, and the
         // time of its latest deletion.
         std::map<std::string, Json> newest;
@@ -40,7 +42,8 @@ TEST(Convergence, ThreeStoresInRandomOrders)
             switch (pick(5)) {
             case 0: { // a new client
                 const Client c = clients.create(std::nullopt, ClientType::residential, "x@y.z",
-                                                "Seed" + std::to_string(seed), "Step" + std::to_string(step), "1");
+                                                "Seed" + std::to_string(seed),
+                                                "Step" + std::to_string(step), "1");
                 newest[c.id] = *d.store->get("clients", c.id);
                 break;
             }
@@ -66,7 +69,8 @@ TEST(Convergence, ThreeStoresInRandomOrders)
                     break;
                 const std::string id = all[pick(all.size())]->id;
                 clients.remove(id);
-                const Stamp at = Stamp::parse((*d.store->get("deletions", "clients/" + id))["deletedAt"].get<std::string>());
+                const Stamp at = Stamp::parse(
+                    (*d.store->get("deletions", "clients/" + id))["deletedAt"].get<std::string>());
                 if (!deletedAt.count(id) || deletedAt[id] < at)
                     deletedAt[id] = at;
                 break;
@@ -87,13 +91,16 @@ TEST(Convergence, ThreeStoresInRandomOrders)
             ++(gone ? deleted : kept);
             for (std::size_t i = 0; i < devices.size(); ++i) {
                 if (gone)
-                    EXPECT_FALSE(devices[i]->record("clients", id)) << "seed " << seed << " device " << i << " resurrected " << id;
+                    EXPECT_FALSE(devices[i]->record("clients", id))
+                        << "seed " << seed << " device " << i << " resurrected " << id;
                 else
-                    EXPECT_EQ(devices[i]->record("clients", id), record) << "seed " << seed << " device " << i << " record " << id;
+                    EXPECT_EQ(devices[i]->record("clients", id), record)
+                        << "seed " << seed << " device " << i << " record " << id;
             }
         }
         for (std::size_t i = 0; i < devices.size(); ++i)
-            EXPECT_EQ(devices[i]->store->getAll("clients").size(), kept) << "seed " << seed << " device " << i;
+            EXPECT_EQ(devices[i]->store->getAll("clients").size(), kept)
+                << "seed " << seed << " device " << i;
         totalDeleted += deleted;
         totalEditedAfterDeletion += deletedAt.size() - deleted;
     }

@@ -36,23 +36,39 @@ TEST(MergeRule, Table)
     };
     const Json absent = Json(Json::value_t::discarded);
     const Row rows[] = {
-        {"one microsecond newer wins", stamps("2025-03-05T14:07:09.123456"), stamps("2025-03-05T14:07:09.123457"), true},
-        {"equal keeps local", stamps("2025-03-05T14:07:09.123456"), stamps("2025-03-05T14:07:09.123456"), false},
-        {"older keeps local", stamps("2025-03-05T14:07:09.123456"), stamps("2025-03-05T14:07:09.123455"), false},
+        {"one microsecond newer wins", stamps("2025-03-05T14:07:09.123456"),
+         stamps("2025-03-05T14:07:09.123457"), true},
+        {"equal keeps local", stamps("2025-03-05T14:07:09.123456"),
+         stamps("2025-03-05T14:07:09.123456"), false},
+        {"older keeps local", stamps("2025-03-05T14:07:09.123456"),
+         stamps("2025-03-05T14:07:09.123455"), false},
         // TZ=America/New_York: 14:07 local is 19:07 UTC.
-        {"same instant in two zones is a tie", stamps("2025-03-05T14:07:09.123456"), stamps("2025-03-05T19:07:09.123456Z"), false},
-        {"same instant with an offset is a tie", stamps("2025-03-05T19:07:09.123456Z"), stamps("2025-03-05T20:07:09.123456+01:00"), false},
-        {"a zone stamp one microsecond later wins", stamps("2025-03-05T14:07:09.123456"), stamps("2025-03-05T19:07:09.123457Z"), true},
-        {"milliseconds only against microseconds", stamps("2025-03-05T14:07:09.123"), stamps("2025-03-05T14:07:09.123001"), true},
-        {"incoming without stamps never replaces", stamps("2025-03-05T14:07:09.123"), stamps(absent, absent), false},
-        {"local without stamps is never replaced", stamps(absent, absent), stamps("2030-01-01T00:00:00.000"), false},
-        {"incoming null updatedAt falls back to a newer createdAt", stamps("2025-03-05T14:07:09.123"), stamps(nullptr, "2025-03-06T00:00:00.000"), true},
-        {"local null updatedAt falls back to an older createdAt", stamps(nullptr, "2025-01-01T00:00:00.000"), stamps("2025-01-02T00:00:00.000"), true},
-        {"absent updatedAt falls back to createdAt", stamps(absent, "2025-03-05T00:00:00.000"), stamps(absent, "2025-03-05T00:00:00.001"), true},
-        {"unparseable incoming stamp keeps local", stamps("2025-03-05T14:07:09.123"), stamps("tomorrow"), false},
-        {"unparseable updatedAt does not fall back", stamps("2025-03-05T14:07:09.123"), stamps("tomorrow", "2030-01-01T00:00:00.000"), false},
-        {"a number is not a stamp", stamps("2025-03-05T14:07:09.123"), stamps(1893456000000), false},
-        {"unparseable local stamp keeps local", stamps("soon"), stamps("2030-01-01T00:00:00.000"), false},
+        {"same instant in two zones is a tie", stamps("2025-03-05T14:07:09.123456"),
+         stamps("2025-03-05T19:07:09.123456Z"), false},
+        {"same instant with an offset is a tie", stamps("2025-03-05T19:07:09.123456Z"),
+         stamps("2025-03-05T20:07:09.123456+01:00"), false},
+        {"a zone stamp one microsecond later wins", stamps("2025-03-05T14:07:09.123456"),
+         stamps("2025-03-05T19:07:09.123457Z"), true},
+        {"milliseconds only against microseconds", stamps("2025-03-05T14:07:09.123"),
+         stamps("2025-03-05T14:07:09.123001"), true},
+        {"incoming without stamps never replaces", stamps("2025-03-05T14:07:09.123"),
+         stamps(absent, absent), false},
+        {"local without stamps is never replaced", stamps(absent, absent),
+         stamps("2030-01-01T00:00:00.000"), false},
+        {"incoming null updatedAt falls back to a newer createdAt",
+         stamps("2025-03-05T14:07:09.123"), stamps(nullptr, "2025-03-06T00:00:00.000"), true},
+        {"local null updatedAt falls back to an older createdAt",
+         stamps(nullptr, "2025-01-01T00:00:00.000"), stamps("2025-01-02T00:00:00.000"), true},
+        {"absent updatedAt falls back to createdAt", stamps(absent, "2025-03-05T00:00:00.000"),
+         stamps(absent, "2025-03-05T00:00:00.001"), true},
+        {"unparseable incoming stamp keeps local", stamps("2025-03-05T14:07:09.123"),
+         stamps("tomorrow"), false},
+        {"unparseable updatedAt does not fall back", stamps("2025-03-05T14:07:09.123"),
+         stamps("tomorrow", "2030-01-01T00:00:00.000"), false},
+        {"a number is not a stamp", stamps("2025-03-05T14:07:09.123"), stamps(1893456000000),
+         false},
+        {"unparseable local stamp keeps local", stamps("soon"), stamps("2030-01-01T00:00:00.000"),
+         false},
         {"a date alone is a stamp", stamps("2025-03-05T14:07:09.123"), stamps("2025-03-06"), true},
         {"missing locally: added", nullptr, stamps("2025-03-05T14:07:09.123"), true},
         {"missing locally, no stamps: added", nullptr, stamps(absent, absent), true},
@@ -67,7 +83,8 @@ TEST(MergeRule, Table)
         Json peer = Json{{"id", "n1"}, {"text", "peer"}};
         peer.update(r.incoming);
         simdjson::dom::parser parser;
-        const auto counts = d.sync->_mergeData(parse(parser, exportOf("p", "notes", Json::array({peer}))));
+        const auto counts =
+            d.sync->_mergeData(parse(parser, exportOf("p", "notes", Json::array({peer}))));
         EXPECT_EQ(counts.written, r.written ? 1u : 0u) << r.what;
         EXPECT_EQ((*d.record("notes", "n1"))["text"], r.written ? "peer" : "local") << r.what;
     }
@@ -88,7 +105,8 @@ TEST(MergeRule, StoredStampReadsEveryFormTheSame)
     const std::int64_t expected = Stamp::parse("2025-03-05T14:07:09.123").micros();
     for (const char *t : texts)
         EXPECT_EQ(sync::storedRecordStamp(t), expected) << t;
-    EXPECT_FALSE(sync::storedRecordStamp(R"({"id":"a","note":"\",\"updatedAt\":\"2025-03-05T14:07:09.123\"}"})"));
+    EXPECT_FALSE(sync::storedRecordStamp(
+        R"({"id":"a","note":"\",\"updatedAt\":\"2025-03-05T14:07:09.123\"}"})"));
 }
 
 TEST(MergeRule, StoredStampOfAShortTextLooksAtNoByteOutsideIt)
@@ -124,7 +142,8 @@ TEST(Merge, ARecordWithItsIdTwiceIsStoredUnderTheIdItsTypeReads)
     client.insert(client.size() - 1, R"(,"id":"second")");
     simdjson::dom::parser parser;
     const simdjson::dom::element file =
-        parser.parse(simdjson::padded_string(R"({"deviceId":"p","clients":[)" + client + "]}")).value();
+        parser.parse(simdjson::padded_string(R"({"deviceId":"p","clients":[)" + client + "]}"))
+            .value();
     EXPECT_EQ(d.sync->_mergeData(file).written, 1u);
     EXPECT_FALSE(d.record("clients", "first"));
     EXPECT_TRUE(d.record("clients", "second"));
@@ -134,22 +153,31 @@ TEST(Merge, ALaterFileComparesAgainstWhatAnEarlierOneWrote)
 {
     Device d;
     d.clock.advance(std::int64_t(200) * 24 * 3600 * 1000000); // every stamp below is past
-    d.store->put("notes", "n", Json{{"id", "n"}, {"v", "local"}, {"updatedAt", "2025-01-01T00:00:00.000"}});
+    d.store->put("notes", "n",
+                 Json{{"id", "n"}, {"v", "local"}, {"updatedAt", "2025-01-01T00:00:00.000"}});
     simdjson::dom::parser p1, p2, p3;
-    const auto newest = exportOf("b", "notes", Json::array({Json{{"id", "n"}, {"v", "b"}, {"updatedAt", "2025-03-01T00:00:00.000"}}}));
-    const auto middle = exportOf("c", "notes", Json::array({Json{{"id", "n"}, {"v", "c"}, {"updatedAt", "2025-02-01T00:00:00.000"}}}));
+    const auto newest = exportOf(
+        "b", "notes",
+        Json::array({Json{{"id", "n"}, {"v", "b"}, {"updatedAt", "2025-03-01T00:00:00.000"}}}));
+    const auto middle = exportOf(
+        "c", "notes",
+        Json::array({Json{{"id", "n"}, {"v", "c"}, {"updatedAt", "2025-02-01T00:00:00.000"}}}));
     EXPECT_EQ(d.sync->_mergeData(parse(p1, newest)).written, 1u);
     EXPECT_EQ(d.sync->_mergeData(parse(p2, middle)).written, 0u);
     EXPECT_EQ((*d.record("notes", "n"))["v"], "b");
     // The same record newer in two files is written (and counted) twice.
-    const auto newer = exportOf("c", "notes", Json::array({Json{{"id", "n"}, {"v", "c2"}, {"updatedAt", "2025-04-01T00:00:00.000"}}}));
+    const auto newer = exportOf(
+        "c", "notes",
+        Json::array({Json{{"id", "n"}, {"v", "c2"}, {"updatedAt", "2025-04-01T00:00:00.000"}}}));
     EXPECT_EQ(d.sync->_mergeData(parse(p3, newer)).written, 1u);
     // Listed twice in one file: the second compares against the first.
     simdjson::dom::parser p4;
-    const auto twice = exportOf("c", "notes", Json::array({
-        Json{{"id", "n"}, {"v", "x1"}, {"updatedAt", "2025-06-01T00:00:00.000"}},
-        Json{{"id", "n"}, {"v", "x0"}, {"updatedAt", "2025-05-01T00:00:00.000"}},
-    }));
+    const auto twice =
+        exportOf("c", "notes",
+                 Json::array({
+                     Json{{"id", "n"}, {"v", "x1"}, {"updatedAt", "2025-06-01T00:00:00.000"}},
+                     Json{{"id", "n"}, {"v", "x0"}, {"updatedAt", "2025-05-01T00:00:00.000"}},
+                 }));
     EXPECT_EQ(d.sync->_mergeData(parse(p4, twice)).written, 1u);
     EXPECT_EQ((*d.record("notes", "n"))["v"], "x1");
 }
@@ -159,15 +187,20 @@ TEST(Merge, ALaterFileComparesAgainstWhatAnEarlierOneWrote)
 TEST(Merge, AnEditSavedBetweenPlanningAndWritingIsKept)
 {
     Device d;
-    d.store->put("notes", "n", Json{{"id", "n"}, {"v", "local"}, {"updatedAt", "2025-01-01T00:00:00.000"}});
+    d.store->put("notes", "n",
+                 Json{{"id", "n"}, {"v", "local"}, {"updatedAt", "2025-01-01T00:00:00.000"}});
     simdjson::dom::parser parser;
-    const auto file = exportOf("p", "notes", Json::array({
-        Json{{"id", "n"}, {"v", "peer"}, {"updatedAt", "2025-02-01T00:00:00.000"}},
-        Json{{"id", "m"}, {"v", "peer"}, {"updatedAt", "2025-02-01T00:00:00.000"}},
-    }));
+    const auto file =
+        exportOf("p", "notes",
+                 Json::array({
+                     Json{{"id", "n"}, {"v", "peer"}, {"updatedAt", "2025-02-01T00:00:00.000"}},
+                     Json{{"id", "m"}, {"v", "peer"}, {"updatedAt", "2025-02-01T00:00:00.000"}},
+                 }));
     sync::MergePlan plan = sync::planMerge(*d.store, parse(parser, file), d.clock.nowMicros());
-    d.store->put("notes", "n", Json{{"id", "n"}, {"v", "edited"}, {"updatedAt", "2025-03-01T00:00:00.000"}});
-    d.store->put("notes", "m", Json{{"id", "m"}, {"v", "older"}, {"updatedAt", "2024-03-01T00:00:00.000"}});
+    d.store->put("notes", "n",
+                 Json{{"id", "n"}, {"v", "edited"}, {"updatedAt", "2025-03-01T00:00:00.000"}});
+    d.store->put("notes", "m",
+                 Json{{"id", "m"}, {"v", "older"}, {"updatedAt", "2024-03-01T00:00:00.000"}});
     const sync::MergeCounts counts = sync::applyMerge(*d.store, std::move(plan));
     EXPECT_EQ(counts.written, 1u);
     EXPECT_EQ((*d.record("notes", "n"))["v"], "edited");
@@ -185,16 +218,19 @@ TEST(Merge, RecordsTheirTypeCannotReadAreSkippedAndCounted)
     wrongType["firstName"] = 5;
     Json numericId = clientRecord("c4", "2025-03-05T14:07:09.123");
     numericId["id"] = 42;
-    const Json clients = Json::array({clientRecord("c1", "2025-03-05T14:07:09.123"), missingEmail, wrongType,
-                                      clientRecord(longId, "2025-03-05T14:07:09.123"), numericId, "not an object"});
+    const Json clients =
+        Json::array({clientRecord("c1", "2025-03-05T14:07:09.123"), missingEmail, wrongType,
+                     clientRecord(longId, "2025-03-05T14:07:09.123"), numericId, "not an object"});
     Json file = exportOf("peer", "clients", clients);
     file["notes"] = Json::array({Json{{"id", "bare"}}, Json{{"id", 7}}, Json{{"text", "no id"}}});
     writeFile(share.path() / "scrubline_peer.json", file.dump(2));
 
     const SyncReport report = d.sync->importData();
-    EXPECT_EQ(report.merged, 2u); // c1 and the bare note
+    EXPECT_EQ(report.merged, 2u);     // c1 and the bare note
     EXPECT_EQ(report.unreadable, 5u); // c2, c3, the long id, two numeric ids
-    EXPECT_NE(report.message().find("5 record(s) from other devices could not be read"), std::string::npos) << report.message();
+    EXPECT_NE(report.message().find("5 record(s) from other devices could not be read"),
+              std::string::npos)
+        << report.message();
     EXPECT_TRUE(d.record("clients", "c1"));
     EXPECT_TRUE(d.record("notes", "bare"));
     // The list still loads.
@@ -250,7 +286,9 @@ TEST(Import, OnlyApprovedMembersFilesAreMerged)
     admin.sync->approveDevice(removed.id());
     admin.sync->removeDevice(removed.id());
     auto fileOf = [&](Json deviceId, const char *noteId) {
-        Json e = exportOf("", "notes", Json::array({Json{{"id", noteId}, {"updatedAt", "2025-03-05T14:07:09.123"}}}));
+        Json e =
+            exportOf("", "notes",
+                     Json::array({Json{{"id", noteId}, {"updatedAt", "2025-03-05T14:07:09.123"}}}));
         if (deviceId.is_discarded())
             e.erase("deviceId");
         else
@@ -278,8 +316,10 @@ TEST(Import, OnlyApprovedMembersFilesAreMerged)
     EXPECT_FALSE(report.exported);
     EXPECT_TRUE(pending.record("notes", "fromMember"));
     EXPECT_EQ(readFile(pending.exportPath(share.path())), planted);
-    EXPECT_EQ(report.message(), "Waiting for approval \u2014 this device shares its data once an admin approves it; " +
-                                    std::to_string(report.merged) + " record(s) updated from other devices");
+    EXPECT_EQ(
+        report.message(),
+        "Waiting for approval \u2014 this device shares its data once an admin approves it; " +
+            std::to_string(report.merged) + " record(s) updated from other devices");
 
     // Without a manifest every file that passes the filter is merged.
     std::filesystem::remove(share.path() / "sync-manifest.json");
@@ -310,7 +350,8 @@ TEST(Import, StampAndCallbackOnlyWhenSomethingWasWritten)
     d.store->remove("notes", "a");
     EXPECT_EQ(d.sync->importData().merged, 0u);
     const auto path = share.path() / "scrubline_p.json";
-    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(1));
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) +
+                                               std::chrono::seconds(1));
     EXPECT_EQ(d.sync->importData().merged, 1u);
     EXPECT_EQ(calls, 2);
 }
@@ -369,7 +410,8 @@ TEST(Import, A50MegabyteExportIsMergedQuickly)
     writeFile(share.path() / "scrubline_p.json", text);
     const auto start = std::chrono::steady_clock::now();
     const SyncReport report = d.sync->importData();
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(report.merged, n);
     EXPECT_EQ(d.store->boxFor("clients").liveCount(), n);
     // A bound for a shared, loaded machine; it takes under 3 s when the machine is idle.
@@ -384,9 +426,12 @@ TEST(Export, TheFileInItsExactForm)
     TempDir share;
     Device d(share.path());
     const std::string id = d.id();
-    ClientService(*d.store, d.clock).create(std::nullopt, ClientType::residential, "A@x.com", "Ann", "Lee", "1");
+    ClientService(*d.store, d.clock)
+        .create(std::nullopt, ClientType::residential, "A@x.com", "Ann", "Lee", "1");
     ServiceCatalogService(*d.store, d.clock).seedDefaults();
-    d.store->put("notes", "n\"1", Json{{"id", "n\"1"}, {"nested", Json{{"a", Json::array()}, {"b", Json::object()}, {"c", 2.0}}}});
+    d.store->put("notes", "n\"1",
+                 Json{{"id", "n\"1"},
+                      {"nested", Json{{"a", Json::array()}, {"b", Json::object()}, {"c", 2.0}}}});
     ASSERT_TRUE(d.sync->exportData());
     const std::string text = readFile(d.exportPath(share.path()));
     const Json parsed = Json::parse(text);
@@ -395,9 +440,10 @@ TEST(Export, TheFileInItsExactForm)
     std::vector<std::string> members;
     for (const auto &[k, v] : parsed.items())
         members.push_back(k);
-    EXPECT_EQ(members, (std::vector<std::string>{"deviceId", "deviceName", "exportedAt", "version", "clients",
-                                                 "properties", "jobs", "invoices", "notes", "cleaners",
-                                                 "service_catalog", "deletions"}));
+    EXPECT_EQ(members,
+              (std::vector<std::string>{"deviceId", "deviceName", "exportedAt", "version",
+                                        "clients", "properties", "jobs", "invoices", "notes",
+                                        "cleaners", "service_catalog", "deletions"}));
     EXPECT_EQ(parsed["deletions"], Json::array());
     EXPECT_EQ(parsed["deviceId"], id);
     EXPECT_EQ(parsed["deviceName"], "Unknown");
@@ -428,7 +474,8 @@ TEST(Changelog, ReadsNewestFirstAndNothingFromABadFile)
         std::vector<std::string> ids;
     };
     const Row rows[] = {
-        {R"([{"recordId":"1"},{"recordId":"2"},{"recordId":"3","changes":{"a":{"from":1,"to":2}}}])", {"3", "2", "1"}},
+        {R"([{"recordId":"1"},{"recordId":"2"},{"recordId":"3","changes":{"a":{"from":1,"to":2}}}])",
+         {"3", "2", "1"}},
         {R"([{"recordId":"1"},7])", {}},
         {R"({"recordId":"1"})", {}},
         {R"([{"recordId":"1"})", {}},
@@ -488,8 +535,10 @@ TEST(Deletions, ReachTheOtherComputersAndALaterEditWins)
     b.sync->ensureManifest();
     a.sync->approveDevice(b.id());
     ClientService onA(*a.store, clock), onB(*b.store, clock);
-    const Client gone = onA.create(std::nullopt, ClientType::residential, "g@x.com", "Gone", "G", "1");
-    const Client edited = onA.create(std::nullopt, ClientType::residential, "e@x.com", "Edited", "E", "2");
+    const Client gone =
+        onA.create(std::nullopt, ClientType::residential, "g@x.com", "Gone", "G", "1");
+    const Client edited =
+        onA.create(std::nullopt, ClientType::residential, "e@x.com", "Edited", "E", "2");
     ASSERT_TRUE(a.sync->exportData());
     b.sync->importData();
     ASSERT_EQ(onB.getAll().size(), 2u);
@@ -520,12 +569,18 @@ TEST(Deletions, ReachTheOtherComputersAndALaterEditWins)
     // deletion years ahead, one past its 90 days.
     Device c(share.path(), &clock);
     ClientService onC(*c.store, clock);
-    const Client kept = onC.create(std::nullopt, ClientType::residential, "k@x.com", "Kept", "K", "3");
+    const Client kept =
+        onC.create(std::nullopt, ClientType::residential, "k@x.com", "Kept", "K", "3");
     const auto stampIn = [&](std::int64_t days) {
         return Stamp(clock.nowMicros() + days * 24 * 3600 * 1000000, false).toIso();
     };
-    const auto marker = [&](const std::string &key, const std::string &collection, const std::string &at) {
-        return Json{{"id", key}, {"collection", collection}, {"recordId", kept.id}, {"deletedAt", at}, {"updatedAt", at}};
+    const auto marker = [&](const std::string &key, const std::string &collection,
+                            const std::string &at) {
+        return Json{{"id", key},
+                    {"collection", collection},
+                    {"recordId", kept.id},
+                    {"deletedAt", at},
+                    {"updatedAt", at}};
     };
     Json file = exportOf("peer", "clients", Json::array());
     file["deletions"] = Json::array({marker("jobs/" + kept.id, "clients", stampIn(0)),

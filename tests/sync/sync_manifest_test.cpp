@@ -33,13 +33,19 @@ TEST_F(Manifest, FirstDeviceCreatesTheGroupInTheExactForm)
     const std::string id = a.id();
     const Json returned = a.sync->ensureManifest();
     const std::string expected = "{\n"
-                                 "  \"createdBy\": \"" + id + "\",\n"
+                                 "  \"createdBy\": \"" +
+                                 id +
+                                 "\",\n"
                                  "  \"createdAt\": \"2025-03-05T19:07:09.123456Z\",\n"
                                  "  \"adminDevices\": [\n"
-                                 "    \"" + id + "\"\n"
+                                 "    \"" +
+                                 id +
+                                 "\"\n"
                                  "  ],\n"
                                  "  \"devices\": {\n"
-                                 "    \"" + id + "\": {\n"
+                                 "    \"" +
+                                 id +
+                                 "\": {\n"
                                  "      \"name\": \"Front Desk\",\n"
                                  "      \"role\": \"admin\",\n"
                                  "      \"lastSeen\": \"2025-03-05T19:07:09.123456Z\"\n"
@@ -62,7 +68,8 @@ TEST_F(Manifest, ASecondDeviceOnlyAsksToJoinAndAsksOnce)
     Json m = onDisk();
     EXPECT_FALSE(m["devices"].contains(b.id()));
     ASSERT_TRUE(m["pendingDevices"].contains(b.id()));
-    EXPECT_EQ(m["pendingDevices"][b.id()], (Json{{"name", "Unnamed Device"}, {"requestedAt", "2025-03-05T19:07:14.123456Z"}}));
+    EXPECT_EQ(m["pendingDevices"][b.id()],
+              (Json{{"name", "Unnamed Device"}, {"requestedAt", "2025-03-05T19:07:14.123456Z"}}));
     EXPECT_FALSE(b.sync->isApproved());
     EXPECT_FALSE(b.sync->isAdmin());
 
@@ -83,7 +90,8 @@ TEST_F(Manifest, StateTable)
     auto state = [&] {
         const Json m = onDisk();
         const bool member = m["devices"].contains(d.id());
-        const bool isAdmin = std::find(m["adminDevices"].begin(), m["adminDevices"].end(), Json(d.id())) != m["adminDevices"].end();
+        const bool isAdmin = std::find(m["adminDevices"].begin(), m["adminDevices"].end(),
+                                       Json(d.id())) != m["adminDevices"].end();
         if (m["pendingDevices"].contains(d.id()))
             return member ? State::member : State::pending; // both would be a fault
         if (member)
@@ -119,7 +127,9 @@ TEST_F(Manifest, StateTable)
     for (const Step &s : steps) {
         s.run();
         EXPECT_EQ(state(), s.expected) << s.what;
-        EXPECT_EQ(d.sync->isApproved(), s.expected == State::member || s.expected == State::adminMember) << s.what;
+        EXPECT_EQ(d.sync->isApproved(),
+                  s.expected == State::member || s.expected == State::adminMember)
+            << s.what;
         EXPECT_EQ(d.sync->isAdmin(), s.expected == State::adminMember) << s.what;
     }
     // Removal took it out of the admins again.
@@ -135,15 +145,22 @@ TEST_F(Manifest, OperationDetails)
     // Pending entries as other programs may leave them.
     m["pendingDevices"]["nameless"] = Json{{"requestedAt", "2025-02-01T10:00:00.000Z"}};
     m["pendingDevices"]["undated"] = Json{{"name", "Van"}};
-    m["pendingDevices"]["kept"] = Json{{"name", "Kept"}, {"requestedAt", "2025-02-02T10:00:00.000Z"}};
+    m["pendingDevices"]["kept"] =
+        Json{{"name", "Kept"}, {"requestedAt", "2025-02-02T10:00:00.000Z"}};
     writeFile(manifestPath(), m.dump(2));
 
     a.clock.advance(1'000'000);
     a.sync->approveDevice("nameless");
     a.sync->approveDevice("undated");
     m = onDisk();
-    EXPECT_EQ(m["devices"]["nameless"], (Json{{"name", "Unknown Device"}, {"role", "member"}, {"lastSeen", "2025-02-01T10:00:00.000Z"}, {"approvedAt", "2025-03-05T19:07:10.123456Z"}}));
-    EXPECT_EQ(m["devices"]["undated"], (Json{{"name", "Van"}, {"role", "member"}, {"lastSeen", "2025-03-05T19:07:10.123456Z"}, {"approvedAt", "2025-03-05T19:07:10.123456Z"}}));
+    EXPECT_EQ(m["devices"]["nameless"], (Json{{"name", "Unknown Device"},
+                                              {"role", "member"},
+                                              {"lastSeen", "2025-02-01T10:00:00.000Z"},
+                                              {"approvedAt", "2025-03-05T19:07:10.123456Z"}}));
+    EXPECT_EQ(m["devices"]["undated"], (Json{{"name", "Van"},
+                                             {"role", "member"},
+                                             {"lastSeen", "2025-03-05T19:07:10.123456Z"},
+                                             {"approvedAt", "2025-03-05T19:07:10.123456Z"}}));
     EXPECT_EQ(m["adminDevices"], Json::array({a.id()})) << "approval does not make an admin";
 
     // Removing an admin takes it out of both lists and leaves the pending ones.
@@ -186,14 +203,18 @@ TEST_F(Manifest, KeepsUnknownMembersAndTheOrderOfEverything)
                              "      \"role\": \"member\",\n"
                              "      \"os\": \"windows\"\n"
                              "    },\n"
-                             "    \"" + id + "\": {\n"
+                             "    \"" +
+                             id +
+                             "\": {\n"
                              "      \"role\": \"admin\",\n"
                              "      \"name\": \"Old\",\n"
                              "      \"lastSeen\": \"2025-01-01T00:00:00.000Z\"\n"
                              "    }\n"
                              "  },\n"
                              "  \"adminDevices\": [\n"
-                             "    \"" + id + "\"\n"
+                             "    \"" +
+                             id +
+                             "\"\n"
                              "  ],\n"
                              "  \"createdBy\": \"zz\"\n"
                              "}";
@@ -210,8 +231,8 @@ TEST_F(Manifest, AnUnreadableManifestIsNeverReplaced)
 {
     const char *contents[] = {
         "{\n  \"createdBy\": \"x\",\n  \"adminDev", // cut off mid-transfer
-        "",                                        // zero bytes
-        "[1, 2]",                                  // not an object
+        "",                                         // zero bytes
+        "[1, 2]",                                   // not an object
     };
     for (const char *content : contents) {
         TempDir folder;
@@ -272,14 +293,18 @@ TEST_F(Manifest, ConflictCopiesAreMergedAndRemoved)
     Json copy1 = onDisk();
     copy1["devices"][a.id()]["lastSeen"] = "2025-03-06T00:00:00.000Z";
     copy1["devices"][a.id()]["name"] = "Renamed";
-    copy1["pendingDevices"]["p1"] = Json{{"name", "P1"}, {"requestedAt", "2025-03-06T00:00:00.000Z"}};
+    copy1["pendingDevices"]["p1"] =
+        Json{{"name", "P1"}, {"requestedAt", "2025-03-06T00:00:00.000Z"}};
     Json copy2 = onDisk();
-    copy2["devices"]["m2"] = Json{{"name", "M2"}, {"role", "admin"}, {"lastSeen", "2025-03-04T00:00:00.000Z"}};
+    copy2["devices"]["m2"] =
+        Json{{"name", "M2"}, {"role", "admin"}, {"lastSeen", "2025-03-04T00:00:00.000Z"}};
     copy2["adminDevices"].push_back("m2");
     copy2["devices"][a.id()]["lastSeen"] = "2025-03-01T00:00:00.000Z"; // older: loses
     copy2["pendingDevices"]["p1"] = Json{{"name", "P1 old"}};
-    writeFile(share.path() / "sync-manifest.sync-conflict-20250305-140709-ABCDEFG.json", copy1.dump(2));
-    writeFile(share.path() / "sync-manifest (Office PC's conflicted copy 2025-03-05).json", copy2.dump(2));
+    writeFile(share.path() / "sync-manifest.sync-conflict-20250305-140709-ABCDEFG.json",
+              copy1.dump(2));
+    writeFile(share.path() / "sync-manifest (Office PC's conflicted copy 2025-03-05).json",
+              copy2.dump(2));
     writeFile(share.path() / "sync-manifest.sync-conflict-20250305-150000-XYZ.json", "{ half");
 
     const auto m = a.sync->readManifest();
@@ -290,12 +315,14 @@ TEST_F(Manifest, ConflictCopiesAreMergedAndRemoved)
     EXPECT_TRUE((*m)["pendingDevices"].contains("p1"));
     EXPECT_EQ(onDisk(), *m);
     // The merged copies are gone; the unreadable one waits for a later read.
-    EXPECT_EQ(folderNames(), (std::vector<std::string>{"sync-manifest.json",
-                                                       "sync-manifest.sync-conflict-20250305-150000-XYZ.json"}));
+    EXPECT_EQ(folderNames(),
+              (std::vector<std::string>{"sync-manifest.json",
+                                        "sync-manifest.sync-conflict-20250305-150000-XYZ.json"}));
     // A device that a copy approved no longer waits.
     Json copy3 = onDisk();
     copy3["pendingDevices"].erase("p1");
-    copy3["devices"]["p1"] = Json{{"name", "P1"}, {"role", "member"}, {"lastSeen", "2025-03-06T00:00:00.000Z"}};
+    copy3["devices"]["p1"] =
+        Json{{"name", "P1"}, {"role", "member"}, {"lastSeen", "2025-03-06T00:00:00.000Z"}};
     writeFile(share.path() / "sync-manifest.sync-conflict-20250307-000000-Q.json", copy3.dump(2));
     const auto merged = a.sync->readManifest();
     EXPECT_TRUE((*merged)["devices"].contains("p1"));
@@ -318,7 +345,8 @@ TEST_F(Manifest, AGroupStartedElsewhereGrantsNothing)
         const Json &kept = officeKept ? office : van;
         const Json &copy = officeKept ? van : office;
         writeFile(manifestPath(), kept.dump(2));
-        writeFile(share.path() / "sync-manifest.sync-conflict-20250305-120000-VAN.json", copy.dump(2));
+        writeFile(share.path() / "sync-manifest.sync-conflict-20250305-120000-VAN.json",
+                  copy.dump(2));
         Device a(share.path());
         const auto m = a.sync->readManifest();
         ASSERT_TRUE(m);

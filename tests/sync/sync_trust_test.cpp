@@ -106,12 +106,14 @@ TEST_F(Trust, TwoGroupsMeeting)
         "adminDevices": ["a"], "devices": {"a": {"name": "Office", "role": "admin",
         "lastSeen": "2025-03-05T10:00:00.000Z"}}, "pendingDevices": {}})");
     Json firstWithRequest = first;
-    firstWithRequest["pendingDevices"]["b"] = Json{{"name", "Laptop"}, {"requestedAt", "2025-03-05T11:00:00.000Z"}};
+    firstWithRequest["pendingDevices"]["b"] =
+        Json{{"name", "Laptop"}, {"requestedAt", "2025-03-05T11:00:00.000Z"}};
     const Json late = Json::parse(R"({"createdBy": "c", "createdAt": "2025-03-05T11:00:00.000Z",
         "adminDevices": ["c"], "devices": {"c": {"name": "Van", "role": "admin",
         "lastSeen": "2025-03-05T11:00:00.000Z"}}, "pendingDevices": {}})");
     Json lateWithMember = late;
-    lateWithMember["devices"]["d"] = Json{{"name", "Truck"}, {"role", "member"}, {"lastSeen", "2025-03-05T12:00:00.000Z"}};
+    lateWithMember["devices"]["d"] =
+        Json{{"name", "Truck"}, {"role", "member"}, {"lastSeen", "2025-03-05T12:00:00.000Z"}};
 
     struct Row
     {
@@ -122,7 +124,8 @@ TEST_F(Trust, TwoGroupsMeeting)
     };
     const Row rows[] = {
         {"a request against a lone creator, request in place", firstWithRequest, late, "a", false},
-        {"a request against a lone creator, lone creator in place", late, firstWithRequest, "a", false},
+        {"a request against a lone creator, lone creator in place", late, firstWithRequest, "a",
+         false},
         {"two lone creators, the older in place", first, late, "a", false},
         {"two lone creators, the newer in place", late, first, "a", false},
         {"two groups with other devices", lateWithMember, firstWithRequest, "c", true},
@@ -142,7 +145,9 @@ TEST_F(Trust, TwoGroupsMeeting)
         ASSERT_EQ(notices.size(), 1u);
         if (r.copyLeft) {
             EXPECT_EQ(*m, r.inPlace) << "nothing of the other group is taken";
-            EXPECT_NE(notices[0].find("Another sync group, started by \"Office\""), std::string::npos) << notices[0];
+            EXPECT_NE(notices[0].find("Another sync group, started by \"Office\""),
+                      std::string::npos)
+                << notices[0];
         } else {
             // The lone creator now asks to join, and nobody else became a member.
             const std::string lone = std::string(r.kept) == "a" ? "c" : "a";
@@ -181,10 +186,12 @@ TEST_F(Trust, LinksInTheFolderAreNeverFollowed)
     const fs::path secret = local.path() / "settings.json";
     writeFile(secret, R"({"createdBy": ")" + a.id() + R"(", "devices": {"x": {"name": "leaked"}},
                          "apiKey": "s3cret"})");
-    fs::create_symlink(secret, share.path() / "sync-manifest.sync-conflict-20250305-140709-LNK.json");
+    fs::create_symlink(secret,
+                       share.path() / "sync-manifest.sync-conflict-20250305-140709-LNK.json");
     // A peer export name pointing at a local export-shaped file.
     const fs::path localExport = local.path() / "mine.json";
-    writeFile(localExport, exportOf("peer", "notes", Json::array({Json{{"id", "fromLink"}}})).dump());
+    writeFile(localExport,
+              exportOf("peer", "notes", Json::array({Json{{"id", "fromLink"}}})).dump());
     fs::create_symlink(localExport, share.path() / "scrubline_peer.json");
 
     const Json m = *a.sync->readManifest();
@@ -193,7 +200,8 @@ TEST_F(Trust, LinksInTheFolderAreNeverFollowed)
     fs::remove(manifestPath());
     const SyncReport report = a.sync->importData(); // no manifest: any peer file would do
     EXPECT_FALSE(a.record("notes", "fromLink"));
-    EXPECT_NE(report.message().find("scrubline_peer.json is a link"), std::string::npos) << report.message();
+    EXPECT_NE(report.message().find("scrubline_peer.json is a link"), std::string::npos)
+        << report.message();
 
     // The manifest itself as a link is refused, and not replaced.
     fs::create_symlink(secret, manifestPath());
@@ -217,7 +225,8 @@ TEST_F(Trust, DeepFilesAreRefusedBeforeTheyAreCopied)
         a.sync->readManifest();
         ADD_FAILURE() << "a deep manifest was read";
     } catch (const SyncError &e) {
-        EXPECT_NE(std::string(e.what()).find("nested deeper than 64 levels"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("nested deeper than 64 levels"), std::string::npos)
+            << e.what();
     }
     EXPECT_EQ(readFile(manifestPath()), deepManifest);
 
@@ -227,7 +236,8 @@ TEST_F(Trust, DeepFilesAreRefusedBeforeTheyAreCopied)
     EXPECT_EQ(a.sync->readManifest(), Json::parse(good));
     EXPECT_TRUE(fs::exists(copy)) << "left for a later read, not merged";
 
-    writeFile(share.path() / "sync-changelog.json", R"([{"action":"update","changes":)" + deep + "}]");
+    writeFile(share.path() / "sync-changelog.json",
+              R"([{"action":"update","changes":)" + deep + "}]");
     EXPECT_TRUE(a.sync->readChangelog().empty());
 
     writeFile(share.path() / "scrubline_peer.json",
@@ -235,13 +245,15 @@ TEST_F(Trust, DeepFilesAreRefusedBeforeTheyAreCopied)
     fs::remove(manifestPath());
     const SyncReport report = a.sync->importData();
     EXPECT_EQ(report.merged, 0u);
-    EXPECT_NE(report.message().find("nested deeper than 64 levels"), std::string::npos) << report.message();
+    EXPECT_NE(report.message().find("nested deeper than 64 levels"), std::string::npos)
+        << report.message();
 
     try {
         BackupService::check(R"({"clients":[{"id":"c1","tags":)" + deep + "}]}");
         ADD_FAILURE() << "a deep backup was read";
     } catch (const BackupError &e) {
-        EXPECT_NE(std::string(e.what()).find("nested deeper than 64 levels"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("nested deeper than 64 levels"), std::string::npos)
+            << e.what();
     }
     EXPECT_FALSE(parseUpdateAnswer(R"({"update_available":true,"release_notes":)" + deep + "}"));
 }
@@ -285,7 +297,8 @@ TEST_F(Trust, FilesOverTheirCapAreRefusedUnread)
     grow(share.path() / "sync-changelog.json", kMaxChangelogBytes + 1);
     fs::remove(manifestPath());
     const SyncReport report = a.sync->importData();
-    EXPECT_NE(report.message().find("scrubline_peer.json is larger than 1024 MB"), std::string::npos)
+    EXPECT_NE(report.message().find("scrubline_peer.json is larger than 1024 MB"),
+              std::string::npos)
         << report.message();
     EXPECT_TRUE(a.sync->readChangelog().empty());
 
@@ -306,7 +319,9 @@ TEST_F(Trust, APeerFileIsReadOnlyUnderItsOwnDevicesName)
     member.sync->ensureManifest();
     a.sync->approveDevice(member.id());
     const auto noteFrom = [&](const std::string &deviceId, const char *note) {
-        return exportOf(deviceId, "notes", Json::array({Json{{"id", note}, {"updatedAt", "2025-03-05T14:07:09.123"}}})).dump();
+        return exportOf(deviceId, "notes",
+                        Json::array({Json{{"id", note}, {"updatedAt", "2025-03-05T14:07:09.123"}}}))
+            .dump();
     };
     writeFile(share.path() / "scrubline_stranger.json", noteFrom(member.id(), "underAnotherName"));
     writeFile(member.exportPath(share.path()), noteFrom(member.id(), "underItsName"));
@@ -404,7 +419,8 @@ TEST_F(Trust, AFolderThatLooksEmptyIsNotWrittenUntilConfirmed)
     });
     QTRY_VERIFY_WITH_TIMEOUT(done, 5000);
     EXPECT_TRUE(report.folderLooksEmpty);
-    EXPECT_NE(report.message().find("The sync folder looks empty"), std::string::npos) << report.message();
+    EXPECT_NE(report.message().find("The sync folder looks empty"), std::string::npos)
+        << report.message();
     EXPECT_TRUE(fs::is_empty(share.path()));
 
     d.sync->confirmEmptyFolder();

@@ -26,7 +26,8 @@ protected:
     }
 
     // A peer's export file holding one note per id.
-    static std::string peerFile(std::initializer_list<const char *> ids, const char *stamp = "2025-03-05T14:07:09.123")
+    static std::string peerFile(std::initializer_list<const char *> ids,
+                                const char *stamp = "2025-03-05T14:07:09.123")
     {
         Json notes = Json::array();
         for (const char *id : ids)
@@ -56,7 +57,8 @@ TEST_F(Watch, ThreeWritesWithinOneSecondLeadToOneImportTwoSecondsAfterTheLast)
     for (int i = 0; i < 3; ++i) {
         if (i)
             QTest::qWait(400);
-        writeFile(peerPath(), peerFile({"a", "b"}, i == 2 ? "2025-03-05T14:07:09.125" : "2025-03-05T14:07:09.123"));
+        writeFile(peerPath(), peerFile({"a", "b"}, i == 2 ? "2025-03-05T14:07:09.125"
+                                                          : "2025-03-05T14:07:09.123"));
         sinceLast.start();
     }
     ASSERT_TRUE(started->wait(5000));
@@ -73,9 +75,9 @@ TEST_F(Watch, OwnExportAndManifestWritesStartNothing)
 {
     device->sync->setDebounceInterval(300ms);
     device->store->put("notes", "mine", Json{{"id", "mine"}});
-    ASSERT_TRUE(device->sync->exportData());     // own file, manifest, their temporary files
+    ASSERT_TRUE(device->sync->exportData()); // own file, manifest, their temporary files
     Device other(share.path());
-    other.sync->ensureManifest();                 // another device's manifest write
+    other.sync->ensureManifest(); // another device's manifest write
     device->sync->approveDevice(other.id());
     EXPECT_FALSE(importStartsWithin(1000));
     // A peer's file still does.
@@ -98,7 +100,8 @@ TEST_F(Watch, AFileRenamedIntoPlaceStartsAnImport)
     // Moved in from outside the folder.
     TempDir outside;
     writeFile(outside.path() / "scrubline_mover.json", peerFile({"m"}));
-    std::filesystem::rename(outside.path() / "scrubline_mover.json", share.path() / "scrubline_mover.json");
+    std::filesystem::rename(outside.path() / "scrubline_mover.json",
+                            share.path() / "scrubline_mover.json");
     EXPECT_TRUE(importStartsWithin(3000));
 }
 
@@ -248,7 +251,8 @@ TEST(SyncNowAsync, ReportsWhatWasDone)
     a.sync->syncNowAsync([&](const SyncReport &r) { report = r; });
     QTRY_VERIFY_WITH_TIMEOUT(report.has_value(), 10000);
     ASSERT_TRUE(report->error);
-    EXPECT_EQ(report->message().rfind("Sync failed: The sync manifest cannot be read", 0), 0u) << report->message();
+    EXPECT_EQ(report->message().rfind("Sync failed: The sync manifest cannot be read", 0), 0u)
+        << report->message();
 }
 
 } // namespace

@@ -8,8 +8,7 @@ namespace scrubline {
 
 StorageService::StorageService(std::filesystem::path directory, storage::ConsoleSink console)
     : m_directory(std::move(directory)), m_console(std::move(console))
-{
-}
+{}
 
 StorageService::~StorageService()
 {

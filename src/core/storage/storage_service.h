@@ -34,8 +34,8 @@ class StorageService
 {
 public:
     static constexpr std::array<std::string_view, 8> kRecordCollections = {
-        "clients", "properties", "jobs",     "invoices", "notes", "cleaners", "service_catalog",
-        "deletions"};
+        "clients",  "properties",      "jobs",     "invoices", "notes",
+        "cleaners", "service_catalog", "deletions"};
     static constexpr std::size_t kRecordBoxes = kRecordCollections.size();
     static constexpr std::string_view kSettings = "settings";
 

@@ -70,8 +70,9 @@ std::size_t jsonNesting(std::string_view text, std::size_t limit)
         if (c == '"') {
             // Skip the string; a backslash escapes the byte after it.
             while (p < end && *p != '"')
-                p += *p == '\\' ? 2 : 1;
-            ++p;
+                p += (*p == '\\' && end - p > 1) ? 2 : 1;
+            if (p < end)
+                ++p;
         } else if (c == '[' || c == '{') {
             if (++depth > deepest && (deepest = depth) > limit)
                 return deepest;

@@ -56,8 +56,8 @@ public:
     // A local (or UTC) wall-clock time; out-of-range fields roll over.
     static Stamp fromLocal(int year, int month, int day, int hour = 0, int minute = 0,
                            int second = 0, int microsecond = 0);
-    static Stamp fromUtc(int year, int month, int day, int hour = 0, int minute = 0,
-                         int second = 0, int microsecond = 0);
+    static Stamp fromUtc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                         int microsecond = 0);
 
     std::int64_t micros() const { return m_micros; }
     std::int64_t millis() const;

@@ -50,12 +50,10 @@ const Json &objectMember(const Json &manifest, const char *key)
 
 ManageDevicesViewModel::ManageDevicesViewModel(QObject *parent)
     : ManageDevicesViewModel(AppContext::container(), parent)
-{
-}
+{}
 
 ManageDevicesViewModel::ManageDevicesViewModel(AppContainer &container, QObject *parent)
-    : QObject(parent),
-      m_container(container),
+    : QObject(parent), m_container(container),
       // Reading the id makes one when the device has none yet.
       m_ownId(container.syncService().deviceId()),
       m_devices(new MapListModel({"deviceId", "name", "self", "adminRole", "icon", "tone",
@@ -75,10 +73,22 @@ void ManageDevicesViewModel::refresh()
     run(Action::none, {});
 }
 
-void ManageDevicesViewModel::approve(const QString &deviceId) { run(Action::approve, deviceId); }
-void ManageDevicesViewModel::reject(const QString &deviceId) { run(Action::reject, deviceId); }
-void ManageDevicesViewModel::promote(const QString &deviceId) { run(Action::promote, deviceId); }
-void ManageDevicesViewModel::remove(const QString &deviceId) { run(Action::remove, deviceId); }
+void ManageDevicesViewModel::approve(const QString &deviceId)
+{
+    run(Action::approve, deviceId);
+}
+void ManageDevicesViewModel::reject(const QString &deviceId)
+{
+    run(Action::reject, deviceId);
+}
+void ManageDevicesViewModel::promote(const QString &deviceId)
+{
+    run(Action::promote, deviceId);
+}
+void ManageDevicesViewModel::remove(const QString &deviceId)
+{
+    run(Action::remove, deviceId);
+}
 
 void ManageDevicesViewModel::run(Action action, const QString &deviceId)
 {
@@ -104,8 +114,8 @@ void ManageDevicesViewModel::run(Action action, const QString &deviceId)
                     sync::DeviceDecision::Reject, sync::DeviceDecision::Promote,
                     sync::DeviceDecision::Remove};
                 if (action != Action::none)
-                    sync::decideDevice(folder, retryWait, ownId, kDecision[static_cast<int>(action)],
-                                       id, now);
+                    sync::decideDevice(folder, retryWait, ownId,
+                                       kDecision[static_cast<int>(action)], id, now);
             } catch (const std::exception &e) {
                 out.actionError = e.what();
             }
@@ -147,7 +157,8 @@ void ManageDevicesViewModel::apply(Outcome outcome, Action action, const QString
     emit changed();
     // Told only when the device really is a member now (another admin may have rejected it
     // meanwhile).
-    if (action == Action::approve && m_manifest && sync::isMember(*m_manifest, deviceId.toStdString()))
+    if (action == Action::approve && m_manifest &&
+        sync::isMember(*m_manifest, deviceId.toStdString()))
         snacks->show(name + QStringLiteral(" approved"));
 }
 
@@ -173,27 +184,29 @@ void ManageDevicesViewModel::rebuild()
             const bool self = id == m_ownId;
             const bool isAdmin = sync::isAdminIn(*m_manifest, id);
             const QString name = nameIn(entry);
-            const QString subtitle = (isAdmin ? QStringLiteral("Admin") : QStringLiteral("Member")) +
-                                     QStringLiteral(" | Last seen: ") +
-                                     lastSeenText(memberText(entry, "lastSeen"), now);
+            const QString subtitle =
+                (isAdmin ? QStringLiteral("Admin") : QStringLiteral("Member")) +
+                QStringLiteral(" | Last seen: ") + lastSeenText(memberText(entry, "lastSeen"), now);
             const bool canManage = m_admin && !self;
-            devices << QVariantList{qs(id),
-                                    name,
-                                    self,
-                                    isAdmin,
-                                    self ? QStringLiteral("phone_android") : QStringLiteral("devices"),
-                                    isAdmin ? QStringLiteral("accent") : QStringLiteral("mutedText"),
-                                    subtitle,
-                                    canManage,
-                                    canManage && !isAdmin,
-                                    QStringLiteral("Remove \"%1\" from this sync group? They will need "
-                                                   "to be re-approved to rejoin.")
-                                        .arg(name)};
+            devices << QVariantList{
+                qs(id),
+                name,
+                self,
+                isAdmin,
+                self ? QStringLiteral("phone_android") : QStringLiteral("devices"),
+                isAdmin ? QStringLiteral("accent") : QStringLiteral("mutedText"),
+                subtitle,
+                canManage,
+                canManage && !isAdmin,
+                QStringLiteral("Remove \"%1\" from this sync group? They will need "
+                               "to be re-approved to rejoin.")
+                    .arg(name)};
         }
         for (const auto &[id, entry] : objectMember(*m_manifest, "pendingDevices").items()) {
             const auto requested = memberText(entry, "requestedAt");
             pending << QVariantList{qs(id), nameIn(entry),
-                                    QStringLiteral("Requested: ") + (requested ? qs(*requested) : QString())};
+                                    QStringLiteral("Requested: ") +
+                                        (requested ? qs(*requested) : QString())};
         }
     }
     // Rows are made afresh: a row's menu was built for its device and must not outlive it.

@@ -65,15 +65,15 @@ void SettingsWork::end(const QString &message)
     emit finished(message);
 }
 
-template <typename Result>
+template<typename Result>
 void SettingsWork::inBackground(std::function<Result()> work, std::function<void(Result)> done)
 {
     QPointer<SettingsWork> self(this);
     QThreadPool::globalInstance()->start([self, work = std::move(work), done = std::move(done)] {
         auto result = std::make_shared<Result>(work());
         if (self)
-            QMetaObject::invokeMethod(self, [done, result] { done(std::move(*result)); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self, [done, result] { done(std::move(*result)); }, Qt::QueuedConnection);
     });
 }
 
