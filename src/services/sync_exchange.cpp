@@ -691,7 +691,9 @@ ImportOutcome runImport(const StorageService &store, const std::filesystem::path
             continue; // unreadable now; merged by a later import
         }
         const MergeCounts counts = apply(std::move(plan));
-        if (merged && counts.ahead == 0) // held-back records are looked at again
+        // Records held back for their stamp are looked at again when the peer next writes its
+        // file, as it does at each of its syncs.
+        if (merged)
             (*merged)[name] = state;
         outcome.written += counts.written;
         outcome.unreadable += counts.unreadable;
