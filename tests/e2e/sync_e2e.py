@@ -11,7 +11,9 @@ record takes to reach the other two stores; two devices edit the same client wit
 sync at once; (--full) a device chooses its folder before Syncthing has brought the manifest
 (a group of its own that meets the first one), a device's window is closed while its Syncthing
 delivers, a device goes offline with its Syncthing, edits while away and comes back, and the
-writes are repeated with a 1,000-client business in every store. Once the folder has settled, every store must hold the
+writes are repeated with a 1,000-client business in every store. At the end a device deletes a
+client (which must leave every store for good), and the admin removes a device while a copy of
+the manifest from before the removal lies beside it (the device must stay out). Once the folder has settled, every store must hold the
 newest version of every record, the manifest every approved device, and no conflict copy may be left.
 
 Usage: sync_e2e.py --app path/to/scrubline [--short|--full] [--gen path/to/scrubline-gen]
@@ -425,6 +427,28 @@ class App:
             raise Failure("%s: %s became members, but only %s were pending" % (self.name, new, pending))
         return new
 
+    def remove_device(self, device_id):
+        """Settings -> Manage Devices -> the device's menu -> Remove Device -> Remove."""
+        self.open_settings()
+        self.tab(TABS_MANAGE_DEVICES)
+        self.key("space")
+        time.sleep(1.5)
+        devices = list((self.manifest() or {}).get("devices", {}))
+        others = [d for d in devices if d != self.device_id]
+        if device_id not in others:
+            raise Failure("%s: %s is not another member (%s)" % (self.name, device_id, devices))
+        self.tab(TABS_FIRST_APPROVE + others.index(device_id))
+        self.key("space")  # the row's menu
+        time.sleep(0.8)
+        self.key("Down")  # "Promote to Admin"
+        self.key("Down")  # "Remove Device"
+        self.key("Return")
+        time.sleep(0.8)  # the question opens on Cancel, the safe answer
+        self.key("Tab")
+        self.key("Return")
+        return self.checked("removal of " + device_id,
+                            lambda: device_id not in (self.manifest() or {}).get("devices", {}), 8)
+
     def add_client(self, first, last, email, phone):
         """Clients (Ctrl+3) -> the add button -> the dialog, as add_client.sh does."""
         self.key("ctrl+3")
@@ -453,6 +477,8 @@ class Harness:
         self.work = Path(tempfile.mkdtemp(prefix="sync-e2e-"))
         self.writes = []  # (collection, id, stamp, record, who) of every write the harness made
         self.latency = collections.defaultdict(list)  # scale -> seconds from Sync Now to arrival
+        self.deleted = {}  # (collection, id) -> when it was deleted
+        self.removed = set()  # device ids an admin removed
         self.approved = set()
         self.conflicts_seen = set()
         self.members_seen = {}  # folder owner -> members its manifest has shown
@@ -625,6 +651,16 @@ class Harness:
         self.record_write("clients", record, app.name + " (offline)")
         return record
 
+    def delete_offline(self, app, coll, rid, when):
+        """Deletes a record in a stopped app's store as the app does: its dated marker first,
+        then the record's removal."""
+        key = coll + "/" + rid
+        stamp = local_stamp(when)
+        marker = {"id": key, "collection": coll, "recordId": rid, "deletedAt": stamp, "updatedAt": stamp}
+        append(app.docs / "deletions.box", [(key, json.dumps(marker, separators=(",", ":")))])
+        append(app.docs / (coll + ".box"), [(rid, None)])
+        self.deleted[(coll, rid)] = when
+
     # ---- the scenarios ----
     def form_group(self, split):
         """a creates the group; b and c ask to join at the same moment (two writers of the
@@ -741,6 +777,39 @@ class Harness:
         b.sync_now()
         self.settle()
 
+    def deletion_and_removal(self):
+        """c deletes a client a wrote (offline, as a stopped app's store holds it) and sends the
+        deletion; it must leave every store and never come back. Then a removes b in Manage
+        Devices, and a copy of the manifest from before the removal is put beside it, as a
+        Syncthing conflict copy: b must stay out of the group until an admin approves it."""
+        a, b, c = self.apps
+        target = next(w for w in self.writes if w[0] == "clients" and w[4] == a.name)
+        cid = target[1]
+        c.stop()
+        self.delete_offline(c, "clients", cid, datetime.datetime.now())
+        c.start()
+        c.sync_now()
+        gone = lambda app: cid not in read_store(app.docs, "clients")
+        started = time.monotonic()
+        wait_for("the deletion to reach a and b", lambda: gone(a) and gone(b), 60)
+        self.results["deletion_reached_all_s"] = round(time.monotonic() - started, 2)
+        log("deletion: %s deleted on c reached a and b in %.2f s" % (cid, self.results["deletion_reached_all_s"]))
+
+        stale = (a.folder / "sync-manifest.json").read_text()
+        a.remove_device(b.device_id)
+        log("removal: a removed b in Manage Devices")
+        self.settle()
+        (a.folder / "sync-manifest.sync-conflict-20250101-000000-STALE.json").write_text(stale)
+        log("removal: a manifest copy from before the removal put beside it")
+        self.settle()
+        b.sync_now(expect_export=False)  # b, no longer a member, shares nothing
+        self.settle()
+        for app in (a, c):
+            app.sync_now()
+            self.settle()
+        self.approved.discard(b.device_id)
+        self.removed.add(b.device_id)
+
     def grow_to_scale(self):
         """Adds a generated 1,000-client business to a's store (stopped), then a sends it."""
         a, b, c = self.apps
@@ -782,8 +851,16 @@ class Harness:
                     key = (coll, rid)
                     if key not in newest or (stamp_of(rec) or datetime.datetime.min) > (stamp_of(newest[key]) or datetime.datetime.min):
                         newest[key] = rec
+        # Deleted records: gone from every store, unless an edit after the deletion brought them
+        # back (none in this scenario).
+        resurrected = sorted("%s/%s on %s" % (coll, rid, name) for (coll, rid) in self.deleted
+                             for name, colls in stores.items() if rid in colls[coll])
+        for key in self.deleted:
+            newest.pop(key, None)
         lost = set()
         for coll, rid, stamp, rec, who in self.writes:
+            if (coll, rid) in self.deleted:
+                continue
             have = newest.get((coll, rid))
             if have is None or (stamp and (stamp_of(have) or datetime.datetime.min) < stamp):
                 lost.add((coll, rid))
@@ -802,6 +879,9 @@ class Harness:
             gone = sorted(self.approved - set(m.get("devices", {})))
             if gone:
                 members_lost[app.name] = gone
+        back_without_approval = sorted("%s in %s's manifest" % (d, app.name) for app in self.apps
+                                       for d in self.removed
+                                       if d in (app.manifest() or {}).get("devices", {}))
         conflicts_left = sorted("%s/%s" % (app.name, n) for app in self.apps
                                 for n in os.listdir(app.folder) if is_conflict_copy(n))
         self.results.update({
@@ -815,8 +895,14 @@ class Harness:
             "missing_examples": {k: v[:5] for k, v in missing.items() if v},
             "stale_examples": {k: v[:5] for k, v in stale.items() if v},
             "members_lost": members_lost,
-            "member_drops_seen": self.drops + [{"folder": f, "device": d, "from_s": t, "to_s": None}
-                                               for (f, d), t in self.open_drops.items()],
+            "deletions": len(self.deleted),
+            "deletions_resurrected": resurrected,
+            "devices_removed": sorted(self.removed),
+            "devices_back_without_approval": back_without_approval,
+            # A device the admin removed is meant to go.
+            "member_drops_seen": [d for d in self.drops if d["device"] not in self.removed] +
+                                 [{"folder": f, "device": d, "from_s": t, "to_s": None}
+                                  for (f, d), t in self.open_drops.items() if d not in self.removed],
             "conflict_copies_seen": sorted(self.conflicts_seen),
             "conflict_copies_left": conflicts_left,
         })
@@ -827,6 +913,10 @@ class Harness:
             problems.append("approved devices dropped from the manifest")
         if conflicts_left:
             problems.append("conflict copies left")
+        if resurrected:
+            problems.append("deleted records came back")
+        if back_without_approval:
+            problems.append("a removed device is a member again without approval")
         if self.results.get("race") and set(self.results["race"].values()) != {"555-2222"}:
             problems.append("the later of two edits did not win everywhere")
         return problems
@@ -853,6 +943,7 @@ class Harness:
             self.final_round(self.apps)
         else:
             self.final_round(self.apps[:1])
+        self.deletion_and_removal()
         problems = self.check()
         self.results["latency"] = self.figures()
         self.results["mode"] = mode
@@ -879,6 +970,10 @@ def summary(r):
         ("conflict copies seen / left", "%d / %d" % (len(r.get("conflict_copies_seen", [])),
                                                      len(r.get("conflict_copies_left", [])))),
         ("same record, two devices", r.get("race")),
+        ("deletions / came back", "%s / %d" % (r.get("deletions", "-"), len(r.get("deletions_resurrected", [])))),
+        ("deletion reached every store", "%s s" % r.get("deletion_reached_all_s", "-")),
+        ("devices removed / back without approval", "%d / %d" % (
+            len(r.get("devices_removed", [])), len(r.get("devices_back_without_approval", [])))),
         ("restart: merged what came while closed", r.get("catch_up_after_restart_files_already_there", "-")),
         ("restart: merged what came after start", r.get("catch_up_after_restart_files_arriving_later", "-")),
         ("latency, small stores", lat("small")),

@@ -138,6 +138,9 @@ GeneratedCounts generateBusiness(StorageService &store, std::size_t n, std::uint
     const Stamp today = Stamp::fromLocal(2026, 12, 15, 9, 0);
     const std::int64_t span = 5 * 365 * kDay;
     const Stamp start = end.plusMicros(-span);
+    // A record is never stamped after the day the business is made on: other computers hold
+    // back records dated more than a day ahead of their clocks.
+    auto notAfterToday = [&](Stamp s) { return s.micros() > today.micros() ? today : s; };
     auto randomStamp = [&](Stamp from, Stamp to) {
         const std::int64_t range = std::max<std::int64_t>(1, to.micros() - from.micros());
         return Stamp(from.micros() + static_cast<std::int64_t>(g.next() % static_cast<std::uint64_t>(range)), false);
@@ -168,7 +171,7 @@ GeneratedCounts generateBusiness(StorageService &store, std::size_t n, std::uint
         if (g.chance(0.2))
             c.tags = {"vip"};
         c.createdAt = randomStamp(start, today);
-        c.updatedAt = c.createdAt.plusMicros(static_cast<std::int64_t>(g.below(30)) * kDay);
+        c.updatedAt = notAfterToday(c.createdAt.plusMicros(static_cast<std::int64_t>(g.below(30)) * kDay));
         clientIds.push_back(c.id);
         clientCreated.push_back(c.createdAt);
         batch.emplace_back(c.id, c.toJson().dump());
@@ -199,7 +202,7 @@ GeneratedCounts generateBusiness(StorageService &store, std::size_t n, std::uint
             p.bathrooms = 1.0 + 0.5 * static_cast<double>(g.below(6));
         if (g.chance(0.3))
             p.accessNotes = std::string(g.pick(kNotes));
-        p.createdAt = clientCreated[owner].plusMicros(static_cast<std::int64_t>(g.below(10)) * kDay);
+        p.createdAt = notAfterToday(clientCreated[owner].plusMicros(static_cast<std::int64_t>(g.below(10)) * kDay));
         p.updatedAt = p.createdAt;
         propertyIds.push_back(p.id);
         propertyOwner.push_back(owner);
@@ -283,8 +286,8 @@ GeneratedCounts generateBusiness(StorageService &store, std::size_t n, std::uint
             j.clientNotes = std::string(g.pick(kNotes));
         if (g.chance(0.1))
             j.internalNotes = "Bring the ladder";
-        j.createdAt = j.scheduledDate.plusMicros(-static_cast<std::int64_t>(1 + g.below(30)) * kDay);
-        j.updatedAt = j.completedAt.value_or(j.createdAt);
+        j.createdAt = notAfterToday(j.scheduledDate.plusMicros(-static_cast<std::int64_t>(1 + g.below(30)) * kDay));
+        j.updatedAt = notAfterToday(j.completedAt.value_or(j.createdAt));
         jobs.push_back(std::move(j));
     }
     batch.reserve(jobs.size());
@@ -350,8 +353,8 @@ GeneratedCounts generateBusiness(StorageService &store, std::size_t n, std::uint
         }
         if (g.chance(0.1))
             inv.notes = "Thank you for your business";
-        inv.createdAt = issued;
-        inv.updatedAt = inv.paidAt.value_or(issued);
+        inv.createdAt = notAfterToday(issued);
+        inv.updatedAt = notAfterToday(inv.paidAt.value_or(issued));
         batch.emplace_back(inv.id, inv.toJson().dump());
     }
     counts.invoices = batch.size();
