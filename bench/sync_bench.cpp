@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "core/storage/file_io.h"
 #include "core/storage/storage_service.h"
 #include "data_generator.h"
 #include "services/sync_exchange.h"
@@ -153,8 +154,53 @@ void sync_unchanged_baseline(benchmark::State &state)
     }
 }
 
+// Writing this device's export file (building its text from the store, the file written, flushed
+// and renamed into place, the manifest entry refreshed) against writing the same bytes with one
+// write and one flush.
+void export_write_ours(benchmark::State &state)
+{
+    const fs::path &dir = benchDir();
+    StorageService store(dir / "store", [](std::string_view) {});
+    store.init();
+    SyncService sync(store);
+    const fs::path out = dir / "export-out";
+    fs::create_directories(out);
+    const sync::ExportIdentity identity{"bench-device", "Office", "Office",
+                                        "2025-03-05T19:07:09.123Z"};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            sync::exportTo(store, out, identity, std::chrono::milliseconds(0)));
+}
+
+void export_write_baseline(benchmark::State &state)
+{
+    const fs::path &dir = benchDir();
+    std::string bytes;
+    {
+        StorageService store(dir / "store", [](std::string_view) {});
+        store.init();
+        bytes = sync::buildExportText(store, "bench-device", "Office", "2025-03-05T19:07:09.123Z");
+    }
+    const fs::path path = dir / "export-baseline.json";
+    for (auto _ : state) {
+        storage::File file(path, storage::File::Mode::WriteTruncate);
+        file.writeAt(0, bytes);
+        file.sync();
+    }
+}
+
 } // namespace
 
+BENCHMARK(export_write_ours)
+    ->Name("export_write/ours")
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(export_write_baseline)
+    ->Name("export_write/baseline")
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(sync_unchanged_ours)
     ->Name("sync_unchanged/ours")
     ->Iterations(5)
