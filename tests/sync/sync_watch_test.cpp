@@ -164,6 +164,9 @@ TEST_F(Watch, TheWatchedFolderRemovedStopsWatchingSafely)
     TempDir base;
     const auto watched = base.path() / "share";
     std::filesystem::create_directory(watched);
+    // Watched files too: their removals arrive in the same batch as the folder's.
+    for (const char *peer : {"p1", "p2", "p3"})
+        writeFile(watched / ("scrubline_" + std::string(peer) + ".json"), peerFile({peer}));
     device->sync->setSyncDirectory(watched.string());
     ASSERT_EQ(device->sync->watchedFolder(), watched);
     std::filesystem::remove_all(watched);
