@@ -19,8 +19,8 @@ namespace scrubline::sync {
 
 using Json = nlohmann::ordered_json;
 
-// What a read of the manifest found that the user should know of: a copy of another group left
-// in the folder, a copy that could not be read. Texts for the sync message.
+// What a read of the manifest found that the user should know of (a copy of another group left
+// in the folder, two groups joined). Texts for the sync message.
 using ManifestNotices = std::vector<std::string>;
 
 // The manifest of `folder`, or none when it has no manifest file (nor a

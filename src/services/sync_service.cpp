@@ -38,6 +38,17 @@ std::optional<std::string> nonEmpty(std::optional<std::string> value)
 
 } // namespace
 
+void SyncReport::add(const sync::ImportOutcome &outcome)
+{
+    merged += outcome.written;
+    unreadable += outcome.unreadable;
+    ahead += outcome.ahead;
+    // The export read the manifest a moment before: each thing is said once.
+    for (const std::string &notice : outcome.notices)
+        if (std::find(notices.begin(), notices.end(), notice) == notices.end())
+            notices.push_back(notice);
+}
+
 std::string SyncReport::message() const
 {
     if (error)
@@ -298,10 +309,7 @@ SyncReport SyncService::importData()
         m_storage, *dir, deviceId(), m_clock.nowMicros(), m_retryWait,
         [this](sync::MergePlan &&plan) { return sync::applyMerge(m_storage, std::move(plan)); },
         nullptr, m_mergedFiles.get());
-    report.merged = outcome.written;
-    report.unreadable = outcome.unreadable;
-    report.ahead = outcome.ahead;
-    report.notices = outcome.notices;
+    report.add(outcome);
     if (report.merged > 0) {
         m_storage.setSetting(kLastSynced, nowLocal());
         if (m_onDataChanged)
@@ -360,14 +368,7 @@ void SyncService::syncNowAsync(std::function<void(const SyncReport &)> done)
         const sync::ImportOutcome outcome =
             sync::runImport(m_storage, dir, identity.deviceId, nowMicros, retryWait, apply,
                             &m_shuttingDown, merged.get());
-        report.merged = outcome.written;
-        report.unreadable = outcome.unreadable;
-        report.ahead = outcome.ahead;
-        // The export read the manifest a moment before: say each thing once.
-        for (const std::string &notice : outcome.notices)
-            if (std::find(report.notices.begin(), report.notices.end(), notice) ==
-                report.notices.end())
-                report.notices.push_back(notice);
+        report.add(outcome);
         return report;
     };
     if (!runOnWorker(work, done) && done) {
@@ -390,10 +391,7 @@ bool SyncService::startImport(std::function<void(const SyncReport &)> done)
             SyncReport report;
             const sync::ImportOutcome outcome = sync::runImport(
                 m_storage, dir, id, nowMicros, retryWait, apply, &m_shuttingDown, merged.get());
-            report.merged = outcome.written;
-            report.unreadable = outcome.unreadable;
-            report.ahead = outcome.ahead;
-            report.notices = outcome.notices;
+            report.add(outcome);
             return report;
         },
         std::move(done));
@@ -457,19 +455,16 @@ void SyncService::finishImport(const SyncReport &report)
 {
     joinWorker();
     m_importing = false;
-    if (report.exported) {
-        try {
-            if (const auto dir = syncDirectory())
-                m_storage.setSetting(kSyncedFolder, *dir);
-        } catch (const std::exception &) {
-            // Only the empty-folder check loses its memory.
-        }
-    }
     if (report.merged > 0 || report.exported) {
+        // One write for both: the stamp, and the folder the export went to.
+        std::vector<std::pair<std::string, std::string>> settings{
+            {std::string(kLastSynced), nowLocal()}};
+        if (const auto dir = syncDirectory(); dir && report.exported)
+            settings.emplace_back(std::string(kSyncedFolder), *dir);
         try {
-            m_storage.setSetting(kLastSynced, nowLocal());
+            m_storage.setSettings(std::move(settings));
         } catch (const std::exception &) {
-            // The records are in; only the stamp is missing.
+            // The records are in; only the stamps are missing.
         }
     }
     if (report.merged > 0 && m_onDataChanged)

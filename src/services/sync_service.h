@@ -65,6 +65,8 @@ struct SyncReport
     // "Synced — everything is up to date", "Synced — 3 record(s) updated from
     // other devices", the waiting-for-approval text, or "Sync failed: …".
     std::string message() const;
+    // Adds what an import did (its notices once each).
+    void add(const sync::ImportOutcome &outcome);
 };
 
 class SyncService : public QObject

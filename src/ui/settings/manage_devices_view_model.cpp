@@ -109,13 +109,25 @@ void ManageDevicesViewModel::run(Action action, const QString &deviceId)
                 return out;
             const std::filesystem::path folder(*dir);
             try {
-                static constexpr sync::DeviceDecision kDecision[] = {
-                    sync::DeviceDecision::Approve, sync::DeviceDecision::Approve,
-                    sync::DeviceDecision::Reject, sync::DeviceDecision::Promote,
-                    sync::DeviceDecision::Remove};
-                if (action != Action::none)
-                    sync::decideDevice(folder, retryWait, ownId,
-                                       kDecision[static_cast<int>(action)], id, now);
+                std::optional<sync::DeviceDecision> decision;
+                switch (action) {
+                case Action::none:
+                    break;
+                case Action::approve:
+                    decision = sync::DeviceDecision::Approve;
+                    break;
+                case Action::reject:
+                    decision = sync::DeviceDecision::Reject;
+                    break;
+                case Action::promote:
+                    decision = sync::DeviceDecision::Promote;
+                    break;
+                case Action::remove:
+                    decision = sync::DeviceDecision::Remove;
+                    break;
+                }
+                if (decision)
+                    sync::decideDevice(folder, retryWait, ownId, *decision, id, now);
             } catch (const std::exception &e) {
                 out.actionError = e.what();
             }
