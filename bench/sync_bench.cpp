@@ -128,6 +128,35 @@ void sync_merge_baseline(benchmark::State &state)
     }
 }
 
+// The first import into an empty store: every record of the three peers' files is new (the
+// first file's are written, the other two hold the same). Baseline: parsing the same files, as
+// sync_merge.
+void sync_merge_new_ours(benchmark::State &state)
+{
+    const fs::path &dir = benchDir();
+    std::size_t written = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const fs::path storeDir = dir / "empty-store";
+        fs::remove_all(storeDir);
+        auto store = std::make_unique<StorageService>(storeDir, [](std::string_view) {});
+        store->init();
+        auto sync = std::make_unique<SyncService>(*store);
+        sync->setSyncDirectory((dir / "share").string());
+        state.ResumeTiming();
+        const SyncReport report = sync->importData();
+        state.PauseTiming();
+        written = report.merged;
+        sync.reset();
+        store.reset();
+        fs::remove_all(storeDir);
+        state.ResumeTiming();
+    }
+    if (written == 0)
+        state.SkipWithError("nothing was merged into the empty store");
+    state.counters["records"] = static_cast<double>(written);
+}
+
 // A Sync Now's import when no peer file changed since the last one: nothing is read but the
 // folder's listing and the manifest. Baseline: parsing one peer file.
 void sync_unchanged_ours(benchmark::State &state)
@@ -218,6 +247,16 @@ BENCHMARK(sync_merge_ours)
     ->UseRealTime();
 BENCHMARK(sync_merge_baseline)
     ->Name("sync_merge/baseline")
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(sync_merge_new_ours)
+    ->Name("sync_merge_new/ours")
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(sync_merge_baseline)
+    ->Name("sync_merge_new/baseline")
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

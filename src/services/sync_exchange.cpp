@@ -592,7 +592,7 @@ MergeCounts applyMerge(StorageService &store, MergePlan plan)
 }
 
 bool exportTo(const StorageService &store, const std::filesystem::path &folder,
-              const ExportIdentity &identity, std::chrono::milliseconds manifestRetryWait,
+              const ExportIdentity &identity, const sync::ManifestRetry &manifestRetryWait,
               std::vector<std::string> *notices)
 {
     const std::optional<Json> manifest = readManifest(folder, manifestRetryWait, notices);
@@ -619,7 +619,7 @@ bool exportTo(const StorageService &store, const std::filesystem::path &folder,
 
 ImportOutcome runImport(const StorageService &store, const std::filesystem::path &folder,
                         std::string_view ownDeviceId, std::int64_t nowMicros,
-                        std::chrono::milliseconds manifestRetryWait,
+                        const sync::ManifestRetry &manifestRetryWait,
                         const std::function<MergeCounts(MergePlan &&)> &apply,
                         const std::atomic<bool> *cancel, MergedFiles *merged)
 {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/storage/storage_service.h"
+#include "services/sync_manifest.h"
 
 namespace simdjson::dom {
 class element;
@@ -125,7 +126,7 @@ struct ExportIdentity
 // the folder has neither a manifest nor this device's file.
 // Reads the store under its read lock, so it may run on another thread.
 bool exportTo(const StorageService &store, const std::filesystem::path &folder,
-              const ExportIdentity &identity, std::chrono::milliseconds manifestRetryWait,
+              const ExportIdentity &identity, const sync::ManifestRetry &manifestRetryWait,
               std::vector<std::string> *notices = nullptr);
 
 // What an import knew of each peer file it merged whole: its size and modification time. A file
@@ -163,7 +164,7 @@ struct ImportOutcome
 // merged whole is recorded.
 ImportOutcome runImport(const StorageService &store, const std::filesystem::path &folder,
                         std::string_view ownDeviceId, std::int64_t nowMicros,
-                        std::chrono::milliseconds manifestRetryWait,
+                        const sync::ManifestRetry &manifestRetryWait,
                         const std::function<MergeCounts(MergePlan &&)> &apply,
                         const std::atomic<bool> *cancel = nullptr, MergedFiles *merged = nullptr);
 

@@ -152,7 +152,7 @@ bool manifestFileExists(const std::filesystem::path &folder, const std::filesyst
 } // namespace
 
 std::optional<Json> readManifest(const std::filesystem::path &folder,
-                                 std::chrono::milliseconds retryWait, ManifestNotices *notices)
+                                 const ManifestRetry &retryWait, ManifestNotices *notices)
 {
     const std::filesystem::path path = folder / kManifestName;
     std::optional<Json> manifest;
@@ -160,7 +160,10 @@ std::optional<Json> readManifest(const std::filesystem::path &folder,
         Parsed parsed = parseObject(path);
         if (!parsed.value && !parsed.refused) {
             // Maybe still arriving: one more look after a short wait.
-            std::this_thread::sleep_for(retryWait);
+            if (retryWait.pause)
+                retryWait.pause();
+            else
+                std::this_thread::sleep_for(retryWait.wait);
             if (!manifestFileExists(folder, path))
                 return std::nullopt;
             parsed = parseObject(path);
@@ -226,7 +229,7 @@ std::optional<Json> readManifest(const std::filesystem::path &folder,
     return manifest;
 }
 
-void changeManifest(const std::filesystem::path &folder, std::chrono::milliseconds retryWait,
+void changeManifest(const std::filesystem::path &folder, const ManifestRetry &retryWait,
                     const std::function<bool(Json &)> &change)
 {
     // Read right before the write: a change never goes back to an older copy.
@@ -426,7 +429,7 @@ MergeResult mergeManifest(Json &into, const Json &other)
 }
 
 Json ensureManifest(const std::filesystem::path &folder, std::string_view id, std::string_view name,
-                    std::string_view nowUtc, std::chrono::milliseconds retryWait)
+                    std::string_view nowUtc, const ManifestRetry &retryWait)
 {
     std::optional<Json> manifest = readManifest(folder, retryWait);
     if (!manifest) {
@@ -542,7 +545,7 @@ void promoteToAdmin(Json &manifest, std::string_view id)
         devices[std::string(id)]["role"] = "admin";
 }
 
-void decideDevice(const std::filesystem::path &folder, std::chrono::milliseconds retryWait,
+void decideDevice(const std::filesystem::path &folder, const ManifestRetry &retryWait,
                   std::string_view ownDeviceId, DeviceDecision decision, std::string_view deviceId,
                   std::string_view nowUtc)
 {

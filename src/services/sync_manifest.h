@@ -23,6 +23,15 @@ using Json = nlohmann::ordered_json;
 // in the folder, two groups joined). Texts for the sync message.
 using ManifestNotices = std::vector<std::string>;
 
+// How readManifest waits before its second look at a manifest it could not parse: a pause of
+// `wait`, or pause() in its place when set (a test makes the file arrive there).
+struct ManifestRetry
+{
+    ManifestRetry(std::chrono::milliseconds wait = std::chrono::milliseconds(300)) : wait(wait) {}
+    std::chrono::milliseconds wait;
+    std::function<void()> pause;
+};
+
 // The manifest of `folder`, or none when it has no manifest file (nor a
 // conflict copy of one). Conflict copies beside it are merged in, the merged
 // manifest written and the copies removed; a copy of another group that is not
@@ -33,7 +42,7 @@ using ManifestNotices = std::vector<std::string>;
 // nesting cap, or any file-system error other than "not found" throws SyncError too:
 // nothing is ever written over a manifest that could not be read.
 std::optional<Json> readManifest(const std::filesystem::path &folder,
-                                 std::chrono::milliseconds retryWait,
+                                 const ManifestRetry &retryWait,
                                  ManifestNotices *notices = nullptr);
 
 // Writes the manifest with two-space indentation (creates the folder).
@@ -41,7 +50,7 @@ void writeManifest(const std::filesystem::path &folder, const Json &manifest);
 
 // Reads the manifest of `folder` afresh, applies change (false: nothing to
 // write) and writes it back. Does nothing without a manifest.
-void changeManifest(const std::filesystem::path &folder, std::chrono::milliseconds retryWait,
+void changeManifest(const std::filesystem::path &folder, const ManifestRetry &retryWait,
                     const std::function<bool(Json &)> &change);
 
 // Throws SyncError when "adminDevices" is not an array of strings, or
@@ -66,7 +75,7 @@ MergeResult mergeManifest(Json &into, const Json &other);
 // with it as the only admin when there is no manifest, else as
 // registerDevice. Returns the manifest after the call; writes only on change.
 Json ensureManifest(const std::filesystem::path &folder, std::string_view id, std::string_view name,
-                    std::string_view nowUtc, std::chrono::milliseconds retryWait);
+                    std::string_view nowUtc, const ManifestRetry &retryWait);
 
 // A new group with this device as creator and only admin, made now ("createdAt").
 Json newManifest(std::string_view id, std::string_view name, std::string_view nowUtc);
@@ -89,7 +98,7 @@ void promoteToAdmin(Json &manifest, std::string_view id);
 enum class DeviceDecision { Approve, Reject, Promote, Remove };
 // Reads the manifest afresh and applies the decision when ownDeviceId is an admin in what
 // was read; throws SyncError otherwise (nothing written), or when there is no manifest.
-void decideDevice(const std::filesystem::path &folder, std::chrono::milliseconds retryWait,
+void decideDevice(const std::filesystem::path &folder, const ManifestRetry &retryWait,
                   std::string_view ownDeviceId, DeviceDecision decision, std::string_view deviceId,
                   std::string_view nowUtc);
 

@@ -167,8 +167,13 @@ public:
     // For tests: the quiet time after the last change (2 s) and the wait
     // before a manifest that could not be read is read again.
     void setDebounceInterval(std::chrono::milliseconds interval);
-    void setManifestRetryWait(std::chrono::milliseconds wait) { m_retryWait = wait; }
-    std::chrono::milliseconds manifestRetryWait() const { return m_retryWait; }
+    void setManifestRetryWait(std::chrono::milliseconds wait) { m_retryWait.wait = wait; }
+    // Runs in place of the wait (a test makes the manifest arrive there).
+    void setManifestRetryPause(std::function<void()> pause)
+    {
+        m_retryWait.pause = std::move(pause);
+    }
+    const sync::ManifestRetry &manifestRetryWait() const { return m_retryWait; }
 
 signals:
     // An import started by the watcher's timer or startImport() began / ended.
@@ -212,7 +217,7 @@ private:
     std::atomic<bool> m_importing{false};
     std::atomic<bool> m_shuttingDown{false};
     std::thread m_worker;
-    std::chrono::milliseconds m_retryWait{300};
+    sync::ManifestRetry m_retryWait;
 
     // A child of this service; deleted later, never inside one of its own signals.
     QFileSystemWatcher *m_watcher = nullptr;

@@ -175,9 +175,10 @@ void UpdateChecker::checkForUpdate(std::function<void(std::optional<UpdateInfo>)
         bool finished = false;
     };
     auto state = std::make_shared<State>();
+    ++m_counts->started;
 
-    auto finish = [request, network, state, done](std::optional<UpdateInfo> result,
-                                                  QNetworkReply *running) {
+    auto finish = [request, network, state, done,
+                   counts = m_counts](std::optional<UpdateInfo> result, QNetworkReply *running) {
         if (state->finished)
             return;
         state->finished = true;
@@ -187,7 +188,10 @@ void UpdateChecker::checkForUpdate(std::function<void(std::optional<UpdateInfo>)
         }
         request->deleteLater();
         // Later, from the event loop: the caller may release the checker in done.
-        QTimer::singleShot(0, network.data(), [done, result] { done(result); });
+        QTimer::singleShot(0, network.data(), [done, result, counts] {
+            done(result);
+            ++counts->finished;
+        });
     };
 
     const QUrl url(QString::fromStdString(requestUrl()), QUrl::StrictMode);

@@ -71,9 +71,20 @@ public:
     void checkAndPrompt(std::weak_ptr<UpdateContext> context,
                         std::function<void(bool)> done) override;
 
+    // Checks begun, and checks whose done has been called, so far (a test waits on these
+    // instead of on time).
+    int checksStarted() const { return m_counts->started; }
+    int checksFinished() const { return m_counts->finished; }
+
 private:
+    struct Counts
+    {
+        int started = 0;
+        int finished = 0;
+    };
     std::string m_baseUrl;
     Options m_options;
+    std::shared_ptr<Counts> m_counts = std::make_shared<Counts>();
     std::unique_ptr<QNetworkAccessManager> m_network;
 };
 

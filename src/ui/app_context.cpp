@@ -33,6 +33,13 @@ bool AppContext::requireClient(bool anyClient)
     return anyClient;
 }
 
+bool AppContext::requireStore(const AppContainer *container, const QString &what)
+{
+    if (!container)
+        reportFailure(what, QStringLiteral("no business data is open"));
+    return container != nullptr;
+}
+
 void AppContext::reportFailure(const QString &what, const QString &reason)
 {
     instance()->snackBar()->show(what + QStringLiteral(": ") + reason);

@@ -5,16 +5,16 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QUrl>
 #include <QQuickItem>
+#include <QUrl>
 #include <QVariant>
 #include <QVariantMap>
 
-#include <optional>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
-#include "ui/components/snack_bar_queue.h"
 #include "services/update_service.h"
+#include "ui/components/snack_bar_queue.h"
 
 class QQmlEngine;
 
@@ -55,8 +55,14 @@ public:
     // Forms that belong to a client open only when there is one; otherwise the user is told
     // "Add a client first" and the answer is false.
     static bool requireClient(bool anyClient);
+    // A form that writes needs the app's records; without them its save is refused with
+    // "<what>: no business data is open" (it must never look as if it saved).
+    static bool requireStore(const AppContainer *container, const QString &what);
 
-    void setUpdateServiceFactory(UpdateServiceFactory factory) { m_updateFactory = std::move(factory); }
+    void setUpdateServiceFactory(UpdateServiceFactory factory)
+    {
+        m_updateFactory = std::move(factory);
+    }
     // Null when no factory is installed (no check is made then).
     std::unique_ptr<UpdateService> makeUpdateService(const std::string &version) const;
 

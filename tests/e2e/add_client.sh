@@ -43,14 +43,32 @@ pids+=($app_pid)
 
 win=$(xdotool search --sync --onlyvisible --name '^Scrubline$' | head -n 1)
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
-sleep 2 # first frames
+
+# What the window shows, as a hash of its pixels.
+look() { import -window "$win" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+# Waits until the window shows something other than $1 and then holds still for one look
+# (an opening dialog or page moves until it is in place). $2 names what is awaited.
+settled_after() {
+  local before=$1 what=$2 last="" now deadline=$((SECONDS + 20))
+  while ((SECONDS < deadline)); do
+    now=$(look)
+    if [ "$now" != "$before" ] && [ "$now" = "$last" ]; then return 0; fi
+    last=$now
+    sleep 0.25
+  done
+  echo "timed out waiting for $what"; import -window root "$work/screen.png" 2>/dev/null || true
+  cat "$work/app.log"; exit 1
+}
+settled_after "" "the first frames"
 
 # Clients section (Ctrl+3), then the add button with the mouse: bottom right of the window.
+before=$(look)
 xdotool key --window "$win" --clearmodifiers ctrl+3
-sleep 1
+settled_after "$before" "the clients section"
 eval "$(xdotool getwindowgeometry --shell "$win")"
+before=$(look)
 xdotool mousemove --window "$win" $((WIDTH - 16 - 28)) $((HEIGHT - 16 - 28)) click 1
-sleep 1.5 # the dialog opens with First Name focused
+settled_after "$before" "the add-client dialog" # it opens with First Name focused
 
 type() { xdotool type --delay 30 "$1"; }
 type "Ada";            xdotool key Tab
@@ -58,13 +76,20 @@ type "Lovelace";       xdotool key Tab
 type "ada@example.com"; xdotool key Tab
 type "555-0100"
 xdotool key Return
-sleep 1.5
+
+# The record is in the box once the dialog's save has written it.
+deadline=$((SECONDS + 20))
+until python3 "$here/read_box.py" "$HOME/Documents/clients.box" >"$work/clients.json" 2>/dev/null &&
+      grep -q '"ada@example.com"' "$work/clients.json"; do
+  if ((SECONDS >= deadline)); then
+    echo "the client did not reach the store"; cat "$work/clients.json" 2>/dev/null; cat "$work/app.log"; exit 1
+  fi
+  sleep 0.2
+done
 
 kill "$app_pid"
 wait "$app_pid" 2>/dev/null || true
 
-python3 "$here/read_box.py" "$HOME/Documents/clients.box" >"$work/clients.json" || {
-  echo "could not read the clients box"; cat "$work/app.log"; exit 1; }
 python3 - "$work/clients.json" <<'PY'
 import json, sys
 clients = json.load(open(sys.argv[1]))

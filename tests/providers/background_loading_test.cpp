@@ -47,15 +47,23 @@ protected:
     }
 
     // Opens the store with the app's background loading; the worker decodes nothing until
-    // release() is called.
-    void openInBackground()
+    // release() is called, or, with releaseWhenWaited, until a thread starts waiting for it
+    // (the collection waited for, "" for the store closing, is kept in waitedFor).
+    void openInBackground(bool releaseWhenWaited = false)
     {
         storage = std::make_unique<StorageService>(dir.path(), [](std::string_view) {});
-        storage->init(gatedBackgroundLoading(m_gate.get_future().share(),
-                                             [this](std::string_view collection) {
-                                                 std::lock_guard lock(m_openedLock);
-                                                 m_opened.emplace_back(collection);
-                                             }));
+        StorageService::Background background = gatedBackgroundLoading(
+            m_gate.get_future().share(), [this](std::string_view collection) {
+                std::lock_guard lock(m_openedLock);
+                m_opened.emplace_back(collection);
+            });
+        if (releaseWhenWaited)
+            background.waiting = [this](std::string_view collection) {
+                waitedFor.emplace_back(collection);
+                if (waitedFor.size() == 1)
+                    release();
+            };
+        storage->init(std::move(background));
         sync = std::make_unique<SyncService>(*storage);
         container = std::make_unique<AppContainer>(*storage, *sync, clock);
     }
@@ -98,6 +106,13 @@ protected:
     std::unique_ptr<StorageService> storage;
     std::unique_ptr<SyncService> sync;
     std::unique_ptr<AppContainer> container;
+    std::vector<std::string> waitedFor;
+
+    std::vector<std::string> openedSoFar()
+    {
+        std::lock_guard lock(m_openedLock);
+        return m_opened;
+    }
 
 private:
     std::promise<void> m_gate;
@@ -148,16 +163,13 @@ TEST_F(BackgroundLoading, HoldersShowLoadingThenTheStoredLists)
 
 TEST_F(BackgroundLoading, AWriteBeforeTheBoxIsOpenWaitsForItAndKeepsEverything)
 {
-    openInBackground();
+    openInBackground(true);
     ClientListNotifier &clients = container->clientList();
     ASSERT_TRUE(clients.isLoading());
-    std::thread opener([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        release();
-    });
     clock.advance(1000);
+    // The gate opens only once the write waits for the box: the write met it still opening.
     clients.add(std::nullopt, ClientType::commercial, "new@x", "New", "", "2");
-    opener.join();
+    EXPECT_EQ(waitedFor, std::vector<std::string>{"clients"});
     EXPECT_FALSE(clients.isLoading());
     ASSERT_EQ(clients.size(), 4u);
     EXPECT_EQ(clients.list()[0]->firstName, "New");
@@ -196,15 +208,12 @@ TEST_F(BackgroundLoading, ABoxThatCannotBeOpenedGivesThatListAnError)
 
 TEST_F(BackgroundLoading, ClosingTheStoreWhileBoxesOpenFinishesCleanly)
 {
-    openInBackground();
+    openInBackground(true);
     container.reset();
     sync.reset();
-    std::thread opener([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        release();
-    });
     storage.reset(); // waits for the box being opened; the rest are never opened
-    opener.join();
+    EXPECT_EQ(waitedFor, std::vector<std::string>{""}) << "the gate opened as the store closed";
+    EXPECT_TRUE(openedSoFar().empty()) << "nothing is reported opened once the store is closing";
     // Every lock is free again.
     StorageService again(dir.path(), [](std::string_view) {});
     EXPECT_NO_THROW(again.init());

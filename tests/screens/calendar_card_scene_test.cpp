@@ -106,7 +106,8 @@ void CalendarCardScene::switchOnAndChooseACalendar()
     m_scene.key(Qt::Key_Return);
     QTRY_VERIFY(!m_scene.anyPopupOpen());
     QCOMPARE(settings.calendarId(), std::optional<std::string>("work.ics"));
-    QTRY_COMPARE(subtitle(QStringLiteral("calendarChoiceEntry")), QStringLiteral("Calendar selected"));
+    QTRY_COMPARE(subtitle(QStringLiteral("calendarChoiceEntry")),
+                 QStringLiteral("Calendar selected"));
 
     // By mouse: the check mark sits on "Work"; a click on the other row picks it.
     click(item(QStringLiteral("calendarChoiceEntry")));
@@ -158,8 +159,14 @@ void CalendarCardScene::refusedAccessLeavesTheLinkOff()
     QVERIFY(!item(QStringLiteral("calendarSyncSwitch"))->property("checked").toBool());
     QVERIFY(!item(QStringLiteral("calendarChoiceEntry")));
 
-    // The switch itself: it flips under the click, then shows the stored "off" again.
+    // The switch itself: it flips under the click, is refused the same way, then shows the
+    // stored "off" again.
+    SnackBarQueue *snacks = AppContext::instance()->snackBar();
+    while (snacks->showing())
+        snacks->dismiss();
+    QTRY_VERIFY(!item(QStringLiteral("snackBar")));
     click(item(QStringLiteral("calendarSyncSwitch")));
+    QTRY_COMPARE(snacks->text(), QStringLiteral("Calendar permission denied"));
     QTRY_VERIFY(!item(QStringLiteral("calendarSyncSwitch"))->property("checked").toBool());
     QVERIFY(!m_scene.container().syncService().calendarSyncEnabled());
 }

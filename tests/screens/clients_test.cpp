@@ -3,8 +3,8 @@
 #include <QSignalSpy>
 
 #include "screens_fixture.h"
-#include "ui/clients/clients_view_model.h"
 #include "ui/clients/add_client_form.h"
+#include "ui/clients/clients_view_model.h"
 
 namespace scrubline::testing {
 namespace {
@@ -18,8 +18,8 @@ protected:
         const Client ann = client("Ann", "Lee", "ann.lee@example.com", "207-555-0101",
                                   ClientStatus::active, "Harbor Cafe");
         const Client bob = client("Bob", "Stone", "bob@x.org", "207.555.0199");
-        const Client cara = client("Cara", "Diaz", "cara@diaz.net", "555-ABC-x",
-                                   ClientStatus::active);
+        const Client cara =
+            client("Cara", "Diaz", "cara@diaz.net", "555-ABC-x", ClientStatus::active);
         store(ann, bob, cara);
     }
 
@@ -41,18 +41,18 @@ TEST_F(Clients, SearchMatchesNamesEmailAndPhoneAsStored)
     };
     const Case cases[] = {
         {"", {"Cara", "Bob", "Ann"}},
-        {"ANN", {"Ann"}},                 // capitals find lower case
-        {"STONE", {"Bob"}},               // last name
-        {"EXAMPLE.COM", {"Ann"}},         // e-mail
-        {"207-555", {"Ann"}},             // dashes match literally; the dotted phone does not
-        {"2075550199", {}},               // digits without the dots are not found
+        {"ANN", {"Ann"}},         // capitals find lower case
+        {"STONE", {"Bob"}},       // last name
+        {"EXAMPLE.COM", {"Ann"}}, // e-mail
+        {"207-555", {"Ann"}},     // dashes match literally; the dotted phone does not
+        {"2075550199", {}},       // digits without the dots are not found
         {"555", {"Cara", "Bob", "Ann"}},
-        {"-x", {"Cara"}},                 // a lower-case letter in a phone is found
-        {"ABC", {}},                      // an upper-case one is not (the query is lowered)
-        {"harbor", {}},                   // the business name is not searched
-        {" ann", {}},                     // blanks are part of the query
+        {"-x", {"Cara"}}, // a lower-case letter in a phone is found
+        {"ABC", {}},      // an upper-case one is not (the query is lowered)
+        {"harbor", {}},   // the business name is not searched
+        {" ann", {}},     // blanks are part of the query
         {"ann ", {}},
-        {"a", {"Cara", "Ann"}},           // "a" in Cara, Diaz, ann.lee; Bob has none
+        {"a", {"Cara", "Ann"}}, // "a" in Cara, Diaz, ann.lee; Bob has none
     };
     ClientsViewModel vm(*container);
     for (const Case &c : cases) {
@@ -66,8 +66,8 @@ TEST_F(Clients, SearchMatchesNamesEmailAndPhoneAsStored)
 // full search for every step of typing, deleting and replacing.
 TEST_F(Clients, TypingAndDeletingAgreeWithAFreshSearch)
 {
-    const char *steps[] = {"d", "di", "dia", "di", "d", "", "o", "o.", "o.o", "bob@", "ob", "x",
-                           "-x", "x", "207", "207-", "207-5", "207.", "20"};
+    const char *steps[] = {"d",  "di", "dia", "di", "d",   "",     "o",     "o.",   "o.o", "bob@",
+                           "ob", "x",  "-x",  "x",  "207", "207-", "207-5", "207.", "20"};
     ClientsViewModel typing(*container);
     for (const char *step : steps) {
         typing.setSearchText(QString::fromUtf8(step));
@@ -80,9 +80,8 @@ TEST_F(Clients, TypingAndDeletingAgreeWithAFreshSearch)
 TEST_F(Clients, StatusFilterNarrowsTheSearchAndAllStatusesClearsIt)
 {
     ClientsViewModel vm(*container);
-    EXPECT_EQ(vm.statusSheetEntries(),
-              QStringList({"All Statuses", "lead", "contacted", "quoted", "active", "inactive",
-                           "blocked"}));
+    EXPECT_EQ(vm.statusSheetEntries(), QStringList({"All Statuses", "lead", "contacted", "quoted",
+                                                    "active", "inactive", "blocked"}));
     EXPECT_EQ(vm.statusSheetIndex(), 0);
     EXPECT_FALSE(vm.hasStatusFilter());
 
@@ -120,7 +119,8 @@ TEST_F(Clients, TileTexts)
               QStringList({"Émile Zola", " Solo", "Cara Diaz", "Bob Stone", "Harbor Cafe"}));
     EXPECT_EQ(column(m, "initials"), QStringList({"ÉZ", "S", "CD", "BS", "AL"}));
     EXPECT_EQ(column(m, "subtitle")[4], "ann.lee@example.com | 207-555-0101");
-    EXPECT_EQ(column(m, "statusName"), QStringList({"blocked", "lead", "active", "lead", "active"}));
+    EXPECT_EQ(column(m, "statusName"),
+              QStringList({"blocked", "lead", "active", "lead", "active"}));
     EXPECT_EQ(column(m, "statusTone"),
               QStringList({"error", "accent", "success", "accent", "success"}));
     EXPECT_EQ(column(m, "deleteMessage")[4],
@@ -130,8 +130,8 @@ TEST_F(Clients, TileTexts)
 TEST_F(Clients, StatusTonesFollowTheStatusTable)
 {
     const std::pair<ClientStatus, const char *> table[] = {
-        {ClientStatus::lead, "accent"},       {ClientStatus::contacted, "accent"},
-        {ClientStatus::quoted, "accent"},     {ClientStatus::active, "success"},
+        {ClientStatus::lead, "accent"},        {ClientStatus::contacted, "accent"},
+        {ClientStatus::quoted, "accent"},      {ClientStatus::active, "success"},
         {ClientStatus::inactive, "mutedText"}, {ClientStatus::blocked, "error"}};
     for (const auto &[status, tone] : table) {
         const Client c = client("T", "T", "t@t", "1", status);
@@ -187,8 +187,9 @@ TEST_F(Clients, FormChecksRunOnSaveOnly)
         {"\t", "B", "  ", "1", {"Required", "", "Valid email required", ""}},
         {" A ", " B ", " a@b ", " 1 ", {"", "", "", ""}},
     };
+    const std::size_t before = container->clientList().size();
     for (const Case &c : cases) {
-        AddClientForm form;
+        AddClientForm form(container.get());
         QSignalSpy saved(&form, &AddClientForm::saved);
         QSignalSpy errors(&form, &AddClientForm::errorsChanged);
         form.setInputs(c.first, c.last, c.email, c.phone, {});
@@ -200,6 +201,16 @@ TEST_F(Clients, FormChecksRunOnSaveOnly)
         EXPECT_EQ(ok, c.errors.join("").isEmpty());
         EXPECT_EQ(saved.size(), ok ? 1 : 0);
     }
+    EXPECT_EQ(container->clientList().size(), before + 2) << "the two passing cases were written";
+
+    // A form with no records to write to refuses a passing save and says so.
+    AddClientForm orphan(static_cast<AppContainer *>(nullptr));
+    QSignalSpy saved(&orphan, &AddClientForm::saved);
+    orphan.setInputs("A", "B", "a@b", "1", {});
+    EXPECT_FALSE(orphan.save());
+    EXPECT_EQ(saved.size(), 0);
+    EXPECT_EQ(AppContext::instance()->snackBar()->text(),
+              "Could not save the client: no business data is open");
 }
 
 // Through the form into the store: trimmed values, a blank business name as none (the tile then
@@ -240,7 +251,8 @@ TEST_F(Clients, UnreadableClientsShowTheReasonInsteadOfAnEmptyList)
     ClientsViewModel vm(*container);
     container->clientList().refresh();
     EXPECT_TRUE(vm.isEmpty());
-    EXPECT_TRUE(vm.errorText().startsWith("Could not read clients")) << vm.errorText().toStdString();
+    EXPECT_TRUE(vm.errorText().startsWith("Could not read clients"))
+        << vm.errorText().toStdString();
 }
 
 } // namespace

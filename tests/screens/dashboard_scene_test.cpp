@@ -126,10 +126,11 @@ void DashboardScene::quickActions()
     // Now the other forms open; Escape closes them.
     for (const char *action : {"scheduleJobAction", "addPropertyAction"}) {
         click(item(QLatin1String(action)));
-        const char *dialog = QByteArray(action) == "scheduleJobAction" ? "addJobDialog"
-                                                                      : "addPropertyDialog";
-        QTRY_VERIFY(m_scene.openPopup(QLatin1String(dialog)));
-        QTest::qWait(250);
+        const char *dialog =
+            QByteArray(action) == "scheduleJobAction" ? "addJobDialog" : "addPropertyDialog";
+        QObject *open = nullptr;
+        QTRY_VERIFY((open = m_scene.openPopup(QLatin1String(dialog))));
+        QTRY_VERIFY(m_scene.focusInside(open));
         m_scene.key(Qt::Key_Escape);
         waitNoDialog();
     }

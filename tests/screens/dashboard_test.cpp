@@ -78,7 +78,7 @@ TEST_F(Dashboard, UpcomingJobsAreTheSevenSoonestOpenOnes)
     // Out of order on purpose: the holder keeps them by date.
     for (int day = 10; day >= 1; --day)
         store(job(ada.id, "p", JobStatus::scheduled, day));
-    store(job(ada.id, "p", JobStatus::completed, 0)); // later today, but done
+    store(job(ada.id, "p", JobStatus::completed, 0));                      // later today, but done
     store(jobAt(ada, JobStatus::scheduled, Stamp(kNow - 1000000, false))); // today, past
     store(job(ada.id, "p", JobStatus::cancelled, 1));
     // A minute from now, for a client no longer there: the first one listed.
@@ -87,7 +87,7 @@ TEST_F(Dashboard, UpcomingJobsAreTheSevenSoonestOpenOnes)
 
     ASSERT_TRUE(vm.hasUpcoming());
     const QStringList names = column(vm.upcomingModel(), "clientName");
-    ASSERT_EQ(names.size(), DashboardViewModel::kUpcomingLimit);
+    ASSERT_EQ(names.size(), 7);
     EXPECT_EQ(names.first(), "Unknown Client");
     EXPECT_EQ(names.count("Ada Lovelace"), 6);
     EXPECT_EQ(cell(vm.upcomingModel(), 1, "whenLine").toString(), "Mar 6, 2025 at 09:00-11:00");

@@ -52,7 +52,10 @@ private:
     }
     int count(const QString &name) const { return countItems(m_scene.currentPage(), name); }
     void writeManifest(bool selfAdmin);
-    Json manifest() const { return *sync::readManifest(m_share->path(), std::chrono::milliseconds(5)); }
+    Json manifest() const
+    {
+        return *sync::readManifest(m_share->path(), std::chrono::milliseconds(5));
+    }
     void openPage(const char *file);
 
     SceneWindow m_scene;
@@ -87,19 +90,22 @@ void DevicesScene::writeManifest(bool selfAdmin)
     const std::string now = Stamp::nowUtc().toIso();
     Json m = Json::object();
     m["createdBy"] = "dev-boss";
-    m["adminDevices"] = selfAdmin ? Json::array({"dev-boss", "dev-self"}) : Json::array({"dev-boss"});
+    m["adminDevices"] =
+        selfAdmin ? Json::array({"dev-boss", "dev-self"}) : Json::array({"dev-boss"});
     m["devices"] = Json::object();
     m["devices"]["dev-boss"] = {{"name", "Boss Laptop"}, {"role", "admin"}, {"lastSeen", now}};
     m["devices"]["dev-self"] = {{"name", "Office PC"}, {"role", "member"}, {"lastSeen", now}};
     m["devices"]["dev-van"] = {{"name", "Van Tablet"}, {"role", "member"}, {"lastSeen", now}};
     m["pendingDevices"] = Json::object();
-    m["pendingDevices"]["dev-new"] = {{"name", "New Phone"}, {"requestedAt", "2025-03-05T18:00:00.000Z"}};
+    m["pendingDevices"]["dev-new"] = {{"name", "New Phone"},
+                                      {"requestedAt", "2025-03-05T18:00:00.000Z"}};
     sync::writeManifest(m_share->path(), m);
 }
 
 void DevicesScene::openPage(const char *file)
 {
-    AppContext::instance()->pushPage(QUrl(QStringLiteral("qrc:/Scrubline/settings/") + QLatin1String(file)));
+    AppContext::instance()->pushPage(
+        QUrl(QStringLiteral("qrc:/Scrubline/settings/") + QLatin1String(file)));
     QVERIFY(m_scene.waitPagesIdle());
     QTRY_VERIFY(m_scene.currentPage());
     QTRY_VERIFY(!findItem(m_scene.currentPage(), QStringLiteral("loadingIndicator")));
@@ -112,7 +118,8 @@ void DevicesScene::adminApprovesPromotesAndRemoves()
     QTRY_COMPARE(count(QStringLiteral("deviceRow")), 3);
     QCOMPARE(count(QStringLiteral("thisDeviceBadge")), 1);
     QVERIFY(!findItem(deviceRow(QStringLiteral("Office PC")), QStringLiteral("deviceMenuButton")));
-    QCOMPARE(subtitleOf(QStringLiteral("Office PC")), QStringLiteral("Admin | Last seen: Just now"));
+    QCOMPARE(subtitleOf(QStringLiteral("Office PC")),
+             QStringLiteral("Admin | Last seen: Just now"));
     QVERIFY(!item(QStringLiteral("adminNote")));
 
     // Approve: a message, and the device moves up to the approved ones.
@@ -121,22 +128,23 @@ void DevicesScene::adminApprovesPromotesAndRemoves()
     QTRY_COMPARE(count(QStringLiteral("deviceRow")), 4);
     QCOMPARE(count(QStringLiteral("pendingRow")), 0);
     QVERIFY(item(QStringLiteral("noPending")));
-    QCOMPARE(subtitleOf(QStringLiteral("New Phone")), QStringLiteral("Member | Last seen: 3/5/2025"));
+    QCOMPARE(subtitleOf(QStringLiteral("New Phone")),
+             QStringLiteral("Member | Last seen: 3/5/2025"));
 
     // Promote a member from its menu.
     click(findItem(deviceRow(QStringLiteral("Van Tablet")), QStringLiteral("deviceMenuButton")));
-    QTRY_COMPARE(text(item(QStringLiteral("menuItem0"))), QStringLiteral("Promote to Admin"));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("deviceMenu")));
+    QCOMPARE(text(item(QStringLiteral("menuItem0"))), QStringLiteral("Promote to Admin"));
     QCOMPARE(text(item(QStringLiteral("menuItem1"))), QStringLiteral("Remove Device"));
     click(item(QStringLiteral("menuItem0")));
     QTRY_VERIFY(subtitleOf(QStringLiteral("Van Tablet")).startsWith(QLatin1String("Admin |")));
     QVERIFY(manifest()["adminDevices"].size() == 3);
-    QTRY_VERIFY(!m_scene.anyPopupOpen());
+    QTRY_VERIFY(!m_scene.anyPopupOpen()); // the menu has faded out: no stale items remain
 
-    // Another admin offers only removal; Escape in the question keeps the device. (Van Tablet's
-    // menu fades out first: its items would answer to the same names meanwhile.)
-    QTRY_COMPARE(count(QStringLiteral("menuItem0")), 0);
+    // Another admin offers only removal; Escape in the question keeps the device.
     click(findItem(deviceRow(QStringLiteral("Boss Laptop")), QStringLiteral("deviceMenuButton")));
-    QTRY_COMPARE(text(item(QStringLiteral("menuItem0"))), QStringLiteral("Remove Device"));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("deviceMenu")));
+    QCOMPARE(text(item(QStringLiteral("menuItem0"))), QStringLiteral("Remove Device"));
     QVERIFY(!item(QStringLiteral("menuItem1")));
     click(item(QStringLiteral("menuItem0")));
     QObject *dialog = nullptr;
@@ -152,9 +160,8 @@ void DevicesScene::adminApprovesPromotesAndRemoves()
     QVERIFY(manifest()["devices"].contains("dev-boss"));
 
     // Again, and "Remove" this time.
-    QTRY_COMPARE(count(QStringLiteral("menuItem0")), 0);
     click(findItem(deviceRow(QStringLiteral("Boss Laptop")), QStringLiteral("deviceMenuButton")));
-    QTRY_VERIFY(item(QStringLiteral("menuItem0")));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("deviceMenu")));
     click(item(QStringLiteral("menuItem0")));
     QTRY_VERIFY(m_scene.openPopup(QStringLiteral("removeDialog")));
     click(item(QStringLiteral("confirmButton")));
@@ -169,7 +176,8 @@ void DevicesScene::memberSeesNoControls()
     writeManifest(false);
     openPage("ManageDevicesScreen.qml");
     QTRY_COMPARE(count(QStringLiteral("deviceRow")), 3);
-    QCOMPARE(subtitleOf(QStringLiteral("Office PC")), QStringLiteral("Member | Last seen: Just now"));
+    QCOMPARE(subtitleOf(QStringLiteral("Office PC")),
+             QStringLiteral("Member | Last seen: Just now"));
     QCOMPARE(count(QStringLiteral("deviceMenuButton")), 0);
     QCOMPARE(count(QStringLiteral("pendingRow")), 1);
     QCOMPARE(count(QStringLiteral("approveButton")), 0);
@@ -219,7 +227,8 @@ void DevicesScene::syncLogShowsTheChangelog()
     QQuickItem *italic = findItem(first, QStringLiteral("changeLine"));
     QCOMPARE(text(italic), QStringLiteral("status: scheduled -> completed"));
     QVERIFY(italic->property("font").value<QFont>().italic());
-    QCOMPARE(text(findItem(first, QStringLiteral("moreLine"))), QStringLiteral("...and 1 more field(s)"));
+    QCOMPARE(text(findItem(first, QStringLiteral("moreLine"))),
+             QStringLiteral("...and 1 more field(s)"));
 }
 
 QTEST_MAIN(DevicesScene)

@@ -90,8 +90,8 @@ QString JobsScene::text(const QString &name) const
 
 void JobsScene::addClientWithProperty()
 {
-    container().clientList().add(std::nullopt, ClientType::residential, "ann@lee.com", "Ann",
-                                 "Lee", "207-555-0101");
+    container().clientList().add(std::nullopt, ClientType::residential, "ann@lee.com", "Ann", "Lee",
+                                 "207-555-0101");
     const std::string clientId = container().clientList().list()[0]->id;
     container().propertyList().add("1 Shore Rd", 2.0, 3, "Bath", clientId, "Lake House",
                                    PropertyType::house, 1200, "ME", "04530");
@@ -159,14 +159,13 @@ void JobsScene::scheduleAJobFromTheDialog()
 
     // The date: the picker opens from the row, one day later, Enter takes it.
     click(item(QStringLiteral("dateRow")));
-    QTRY_VERIFY(item(QStringLiteral("dayGrid")));
-    QTest::qWait(250);
+    QTRY_VERIFY(item(QStringLiteral("dayGrid")) &&
+                item(QStringLiteral("dayGrid"))->hasActiveFocus());
     key(Qt::Key_Right);
     key(Qt::Key_Return);
     QTRY_VERIFY(!item(QStringLiteral("dayGrid")));
     QTRY_VERIFY(text(QStringLiteral("dateText")) != tomorrow);
-    const QDate picked =
-        QDate::fromString(text(QStringLiteral("dateText")).mid(6), Qt::ISODate);
+    const QDate picked = QDate::fromString(text(QStringLiteral("dateText")).mid(6), Qt::ISODate);
     QCOMPARE(picked, QDate::fromString(tomorrow.mid(6), Qt::ISODate).addDays(1));
 
     // Hours: from the time slot, Tab reaches the slider; two steps right.

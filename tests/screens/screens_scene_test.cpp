@@ -27,6 +27,7 @@ namespace {
 
 using scrubline::testing::countItems;
 using scrubline::testing::findItem;
+using scrubline::testing::shownPopups;
 
 } // namespace
 
@@ -54,6 +55,8 @@ private:
     // Waits until no dialog, sheet or menu is open or closing (a closing modal pop-up still
     // takes the clicks).
     void waitPopupsClosed();
+    // Waits until the named dialog has finished opening (it takes clicks from then on).
+    void waitDialogOpen(const QString &name);
     QQuickItem *waitItem(const QString &name);
     QQuickItem *currentPage() const;
     QString text(const QString &name) const;
@@ -138,13 +141,12 @@ QQuickItem *ScreensScene::item(const QString &name) const
 
 void ScreensScene::waitPopupsClosed()
 {
-    const auto open = [this] {
-        for (QObject *o : m_engine->rootObjects().value(0)->findChildren<QObject *>())
-            if (o->inherits("QQuickPopup") && o->property("visible").toBool())
-                return true;
-        return false;
-    };
-    QTRY_VERIFY(!open());
+    QTRY_VERIFY(shownPopups(m_window).isEmpty());
+}
+
+void ScreensScene::waitDialogOpen(const QString &name)
+{
+    QTRY_VERIFY2(scrubline::testing::openPopup(m_window, name), qPrintable(name));
 }
 
 QQuickItem *ScreensScene::waitItem(const QString &name)
@@ -175,7 +177,7 @@ void ScreensScene::clientsAddSearchFilterOpenAndChangeStatus()
     // A save with empty fields shows the checks and keeps the dialog.
     click(waitItem(QStringLiteral("addClientButton")));
     QQuickItem *save = waitItem(QStringLiteral("saveButton"));
-    QTest::qWait(250); // the dialog's opening
+    waitDialogOpen(QStringLiteral("addClientDialog"));
     click(save);
     QTRY_COMPARE(item(QStringLiteral("firstNameField"))->property("errorText").toString(),
                  QStringLiteral("Required"));
@@ -293,8 +295,8 @@ void ScreensScene::tabBarScrollsWhenCut()
     ThemeBridge::instance()->setUiScale(2.0);
     start();
     m_window->resize(m_window->minimumSize());
-    m_services->container().clientList().add(std::nullopt, ClientType::residential, "a@b.c",
-                                             "Ann", "Lee", "1");
+    m_services->container().clientList().add(std::nullopt, ClientType::residential, "a@b.c", "Ann",
+                                             "Lee", "1");
     click(waitItem(QStringLiteral("barItem2"))); // the narrow layout's bottom bar
     click(waitItem(QStringLiteral("clientTile")));
     QTRY_COMPARE(AppContext::instance()->pageDepth(), 2);
@@ -366,7 +368,7 @@ void ScreensScene::propertiesAddAndDelete()
                                              "Ann", "Lee", "1");
     click(item(QStringLiteral("addPropertyButton")));
     QQuickItem *save = waitItem(QStringLiteral("saveButton"));
-    QTest::qWait(250);
+    waitDialogOpen(QStringLiteral("addPropertyDialog"));
     click(save);
     QTRY_VERIFY(item(QStringLiteral("clientError")));
     QCOMPARE(text(QStringLiteral("clientError")), QStringLiteral("Required"));
@@ -423,11 +425,11 @@ void ScreensScene::cleanersAddEditAndCancel()
 
     click(waitItem(QStringLiteral("addCleanerButton")));
     QQuickItem *add = waitItem(QStringLiteral("addButton"));
-    QTest::qWait(250);
+    waitDialogOpen(QStringLiteral("addCleanerDialog"));
     click(add); // both names blank: nothing happens
     QTest::qWait(100);
-    QObject *dialog = m_engine->rootObjects().value(0)->findChild<QObject *>(
-        QStringLiteral("addCleanerDialog"));
+    QObject *dialog =
+        m_engine->rootObjects().value(0)->findChild<QObject *>(QStringLiteral("addCleanerDialog"));
     QVERIFY(dialog && dialog->property("opened").toBool()); // still open
     type(item(QStringLiteral("firstNameField")), QStringLiteral("Kim"));
     type(item(QStringLiteral("rateField")), QStringLiteral("25"));

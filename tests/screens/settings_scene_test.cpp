@@ -40,7 +40,8 @@ private:
         QVERIFY(target);
         // Tab moves through the page, which brings the focused entry into view.
         const auto inView = [&] {
-            const QRectF r = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+            const QRectF r =
+                target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
             return r.top() >= 0 && r.bottom() <= m_scene.window()->height();
         };
         for (int i = 0; i < 80 && !inView(); ++i) {
@@ -58,7 +59,8 @@ private:
         SnackBarQueue *queue = AppContext::instance()->snackBar();
         while (queue->showing())
             queue->dismiss();
-        QTest::qWait(400); // the bar fades out, taking clicks meanwhile
+        // The bar fades out, taking clicks meanwhile.
+        QTRY_VERIFY(!item(QStringLiteral("snackBar")));
     }
     // Clicks an entry, answers its question with the named button, waits for the snack bar.
     void confirmEntry(const QString &entry, const QString &button)
@@ -104,7 +106,8 @@ void SettingsScene::appearanceByMouseAndKeys()
     QTRY_VERIFY(item(QStringLiteral("familyChip_nord"))->property("selected").toBool());
 
     // Variant: a click on "Light", then the right arrow moves on to "High Contrast".
-    QQuickItem *light = findItem(item(QStringLiteral("variantSegments")), QStringLiteral("segment1"));
+    QQuickItem *light =
+        findItem(item(QStringLiteral("variantSegments")), QStringLiteral("segment1"));
     click(light);
     QTRY_COMPARE(theme->variant(), QStringLiteral("light"));
     m_scene.key(Qt::Key_Right);
@@ -145,7 +148,7 @@ void SettingsScene::dataActionsRoundTrip()
     confirmEntry(QStringLiteral("demoEntry"), QStringLiteral("confirmButton"));
     QTRY_COMPARE(snackText(), QStringLiteral("Demo data loaded"));
     QCOMPARE(app.clientList().size(), std::size_t(15));
-    QVERIFY(!app.jobList().size() == 0);
+    QCOMPARE(app.jobList().size(), std::size_t(15));
 
     clearSnacks();
     click(item(QStringLiteral("exportEntry")));
@@ -189,7 +192,8 @@ void SettingsScene::dataActionsRoundTrip()
     TempDir dir;
     const auto bad = dir / "bad.json";
     std::ofstream(bad) << R"({"clients": [{"id": 7}]})";
-    AppContext::instance()->setDialogAnswer(QStringLiteral("file"), QString::fromStdString(bad.string()));
+    AppContext::instance()->setDialogAnswer(QStringLiteral("file"),
+                                            QString::fromStdString(bad.string()));
     confirmEntry(QStringLiteral("importEntry"), QStringLiteral("confirmButton"));
     QTRY_VERIFY(snackText().startsWith(QStringLiteral("Import failed: ")));
     QCOMPARE(app.clientList().size(), std::size_t(15));
@@ -241,19 +245,32 @@ void SettingsScene::nameFolderEnableAndSyncNow()
         {"createdBy", "peer-1"},
         {"adminDevices", {"peer-1"}},
         {"devices",
-         {{"peer-1", {{"name", "Front Desk"}, {"role", "admin"}, {"lastSeen", "2025-03-05T19:00:00.000Z"}}},
-          {me, {{"name", "Unnamed Device"}, {"role", "member"}, {"lastSeen", "2025-03-05T19:00:00.000Z"}}}}},
+         {{"peer-1",
+           {{"name", "Front Desk"}, {"role", "admin"}, {"lastSeen", "2025-03-05T19:00:00.000Z"}}},
+          {me,
+           {{"name", "Unnamed Device"},
+            {"role", "member"},
+            {"lastSeen", "2025-03-05T19:00:00.000Z"}}}}},
         {"pendingDevices", nlohmann::ordered_json::object()}};
     std::ofstream(share / "sync-manifest.json") << manifest.dump(2);
-    nlohmann::ordered_json client = {
-        {"id", "c-peer"}, {"userId", nullptr}, {"email", "ada@example.com"},
-        {"firstName", "Ada"}, {"lastName", "Lovelace"}, {"phone", "555-0100"},
-        {"businessName", nullptr}, {"clientType", "residential"}, {"status", "lead"},
-        {"leadSource", nullptr}, {"tags", nlohmann::ordered_json::array()},
-        {"createdAt", "2025-01-01T08:00:00.000"}, {"updatedAt", "2025-01-02T08:00:00.000"}};
-    nlohmann::ordered_json peerExport = {{"deviceId", "peer-1"}, {"deviceName", "Front Desk"},
+    nlohmann::ordered_json client = {{"id", "c-peer"},
+                                     {"userId", nullptr},
+                                     {"email", "ada@example.com"},
+                                     {"firstName", "Ada"},
+                                     {"lastName", "Lovelace"},
+                                     {"phone", "555-0100"},
+                                     {"businessName", nullptr},
+                                     {"clientType", "residential"},
+                                     {"status", "lead"},
+                                     {"leadSource", nullptr},
+                                     {"tags", nlohmann::ordered_json::array()},
+                                     {"createdAt", "2025-01-01T08:00:00.000"},
+                                     {"updatedAt", "2025-01-02T08:00:00.000"}};
+    nlohmann::ordered_json peerExport = {{"deviceId", "peer-1"},
+                                         {"deviceName", "Front Desk"},
                                          {"exportedAt", "2025-03-05T19:07:09.123Z"},
-                                         {"version", "1.0.8"}, {"clients", {client}}};
+                                         {"version", "1.0.8"},
+                                         {"clients", {client}}};
     std::ofstream(share / "scrubline_peer-1.json") << peerExport.dump(2);
     AppContext::instance()->setDialogAnswer(QStringLiteral("folder"),
                                             QString::fromStdString(share.path().string()));

@@ -117,9 +117,12 @@ TEST_F(UpdatesCardTest, CardGoneBeforeTheAnswerShowsNothing)
     {
         UpdatesCardViewModel card;
         card.checkForUpdates();
-        QTest::qWait(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests() == 1; }, 15000));
     }
-    QTest::qWait(500);
+    // What was asking went with it: the server sees the connection end before any answer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.connectionsClosed() == 1; }, 15000));
+    EXPECT_EQ(server.answersSent(), 0);
+    QTest::qWait(100);
     EXPECT_FALSE(AppContext::instance()->snackBar()->showing());
 }
 

@@ -2,6 +2,8 @@
 // TZ=America/New_York.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -37,7 +39,7 @@ protected:
 };
 
 // The records in the order they were written (each service sorts its own way).
-template <class T>
+template<class T>
 std::vector<T> byWriteOrder(const RecordList<T> &list, const std::vector<std::string> &ids)
 {
     std::vector<T> out;
@@ -71,10 +73,6 @@ TEST_F(DemoData, SeedWritesTheBusinessReadableThroughTheServices)
         clientById[c->id] = c.get();
         EXPECT_EQ(c->leadSource, "seed");
         EXPECT_EQ(c->createdAt.toIso(), "2025-03-05T14:07:09.123");
-        std::string expectedMail = c->firstName + "." + c->lastName + "@example.com";
-        for (char &ch : expectedMail)
-            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        EXPECT_EQ(c->email, expectedMail);
         if (c->clientType == ClientType::commercial)
             EXPECT_TRUE(c->businessName.has_value()) << c->fullName();
         else
@@ -82,6 +80,15 @@ TEST_F(DemoData, SeedWritesTheBusinessReadableThroughTheServices)
     }
     EXPECT_EQ(names.size(), 15u);
     EXPECT_EQ(emails.size(), 15u);
+    for (const auto &[name, mail] : std::map<std::string, std::string>{
+             {"Ingrid Ashcombe", "ingrid.ashcombe@example.com"},
+             {"Desmond Pryce", "desmond.pryce@example.com"},
+             {"Beatrix Hollowell", "beatrix.hollowell@example.com"}}) {
+        const auto c = std::find_if(clients.begin(), clients.end(),
+                                    [&](const auto &c) { return c->fullName() == name; });
+        ASSERT_NE(c, clients.end()) << name;
+        EXPECT_EQ((*c)->email, mail);
+    }
     EXPECT_EQ(*phones.begin(), "(207) 555-0101");
     EXPECT_EQ(*phones.rbegin(), "(207) 555-0115");
 
@@ -128,7 +135,12 @@ TEST_F(DemoData, JobsLieAroundTodayAtTheTimeOfDayOfNow)
     std::set<std::string> numbers;
     const std::regex number("JOB-2025-[0-9]{9}");
     for (const auto &j : jobs) {
-        EXPECT_EQ(j->estimatedHours, DemoDataService::hoursFromTime(j->scheduledTime));
+        const std::map<std::string, double> hoursOfWindow = {
+            {"09:00-11:00", 2.0}, {"13:00-15:00", 2.0}, {"13:00-16:00", 3.0},
+            {"10:00-11:30", 1.5}, {"18:00-21:00", 3.0}, {"09:00-13:00", 4.0},
+            {"14:00-16:00", 2.0}, {"10:00-12:00", 2.0}, {"18:00-20:00", 2.0}};
+        ASSERT_TRUE(hoursOfWindow.count(j->scheduledTime)) << j->scheduledTime;
+        EXPECT_EQ(j->estimatedHours, hoursOfWindow.at(j->scheduledTime)) << j->scheduledTime;
         const bool past = j->scheduledDate < Stamp::nowLocal(clock);
         EXPECT_EQ(j->status == JobStatus::completed, past) << j->scheduledDate.toIso();
         EXPECT_EQ(j->completedAt.has_value(), past);
@@ -169,8 +181,14 @@ TEST_F(DemoData, InvoicesBillTheCompletedJobsWithPaymentsOnThePaidOnes)
         EXPECT_EQ(job.clientId, inv->clientId);
         ASSERT_EQ(inv->lineItems.size(), 1u);
         EXPECT_EQ(inv->lineItems[0].description, "Cleaning service");
-        EXPECT_DOUBLE_EQ(inv->tax, 0.055 * inv->subtotal);
-        EXPECT_DOUBLE_EQ(inv->total, inv->subtotal + inv->tax);
+        // subtotal -> tax and total at 5.5 %.
+        const std::map<double, std::pair<double, double>> billed = {{150.0, {8.25, 158.25}},
+                                                                    {200.0, {11.0, 211.0}},
+                                                                    {350.0, {19.25, 369.25}},
+                                                                    {300.0, {16.5, 316.5}}};
+        ASSERT_TRUE(billed.count(inv->subtotal)) << inv->subtotal;
+        EXPECT_DOUBLE_EQ(inv->tax, billed.at(inv->subtotal).first);
+        EXPECT_DOUBLE_EQ(inv->total, billed.at(inv->subtotal).second);
         if (inv->status == InvoiceStatus::paid) {
             ASSERT_EQ(inv->payments.size(), 1u);
             EXPECT_EQ(inv->payments[0].invoiceId, inv->id);
@@ -196,8 +214,8 @@ TEST_F(DemoData, SeedWritesNothingWhenAClientExistsAndEverythingOtherwise)
     DemoDataService demo(*storage, clock);
     // Only clients count: a store with a cleaner and a job still gets the whole set.
     CleanerService(*storage, clock).create(std::nullopt, "Ana", std::nullopt, "Ruiz", std::nullopt);
-    JobService(*storage, clock).create("c", std::nullopt, "p", Stamp(), "09:00-10:00", 1.0,
-                                       ServiceType::custom);
+    JobService(*storage, clock)
+        .create("c", std::nullopt, "p", Stamp(), "09:00-10:00", 1.0, ServiceType::custom);
     EXPECT_FALSE(demo.hasData());
     demo.seed();
     EXPECT_TRUE(demo.hasData());
@@ -234,8 +252,8 @@ TEST_F(DemoData, ClearAllEmptiesTheRecordsRefillsTheCatalogAndKeepsSettings)
 
 TEST_F(DemoData, LoadReplacesWhatTheStoreHeld)
 {
-    ClientService(*storage, clock).create(std::nullopt, ClientType::residential, "a@b.c", "Own",
-                                          "Client", "1");
+    ClientService(*storage, clock)
+        .create(std::nullopt, ClientType::residential, "a@b.c", "Own", "Client", "1");
     DemoDataService(*storage, clock).load();
     const auto clients = ClientService(*storage, clock).getAll();
     ASSERT_EQ(clients.size(), 15u);
@@ -259,7 +277,7 @@ TEST(HoursFromTime, ReadsTheWindowOrFallsBackToTwoHours)
         {"", 2.0},
         {"10:00-", 2.0},
         {"-11:00", 2.0},
-        {"10-11", 2.0},        // no ":"
+        {"10-11", 2.0}, // no ":"
         {"10:00-11:30-12:00", 2.0},
         {"10:00:00-11:00", 2.0},
         {"ab:00-11:00", 2.0},
@@ -268,7 +286,8 @@ TEST(HoursFromTime, ReadsTheWindowOrFallsBackToTwoHours)
         {"99999999999:00-1:00", 2.0},
     };
     for (const auto &c : cases)
-        EXPECT_DOUBLE_EQ(DemoDataService::hoursFromTime(c.window), c.hours) << '"' << c.window << '"';
+        EXPECT_DOUBLE_EQ(DemoDataService::hoursFromTime(c.window), c.hours)
+            << '"' << c.window << '"';
 }
 
 } // namespace

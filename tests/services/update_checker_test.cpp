@@ -64,7 +64,8 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(server.listen()); }
 
-    std::unique_ptr<UpdateChecker> checker(std::chrono::milliseconds timeout = std::chrono::seconds(10))
+    std::unique_ptr<UpdateChecker>
+    checker(std::chrono::milliseconds timeout = std::chrono::seconds(10))
     {
         UpdateChecker::Options options;
         options.timeout = timeout;
@@ -126,8 +127,7 @@ TEST_F(UpdateCheckerTest, OnlyAWellTypedTrueAnswerIsAnUpdate)
     };
     const Case cases[] = {
         {"false", json(R"({"update_available": false, "latest_version": "2.0.0"})"), std::nullopt},
-        {"true with notes",
-         json(R"({"update_available": true, "latest_version": "2.0.0",
+        {"true with notes", json(R"({"update_available": true, "latest_version": "2.0.0",
                   "download_url": "https://quillfen.com/dl/scrubline-2.0.0.exe",
                   "release_notes": "Faster sync.", "release_date": "2026-12-01"})"),
          full},
@@ -205,7 +205,8 @@ TEST_F(UpdateCheckerTest, BodyIsDecodedByTheDeclaredCharset)
 // Pads a true answer with release notes to exactly size bytes.
 QByteArray answerOfSize(qint64 size)
 {
-    const QByteArray head = R"({"update_available": true, "latest_version": "2.0.0", "release_notes": ")";
+    const QByteArray head =
+        R"({"update_available": true, "latest_version": "2.0.0", "release_notes": ")";
     const QByteArray tail = R"("})";
     return head + QByteArray(size - head.size() - tail.size(), 'x') + tail;
 }
@@ -228,10 +229,15 @@ TEST_F(UpdateCheckerTest, AnswerPastTheTimeLimitCountsAsNoUpdate)
     const QByteArray yes = R"({"update_available": true, "latest_version": "2.0.0"})";
     CannedResponse late = json(yes);
     late.delayMs = 3000;
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(check(late, std::chrono::milliseconds(300)));
-    EXPECT_LT(clock.elapsed(), 2500) << "the check gave up before the answer came";
+    server.respond(late);
+    {
+        auto service = checker(std::chrono::milliseconds(300));
+        std::optional<std::optional<UpdateInfo>> result;
+        service->checkForUpdate([&](std::optional<UpdateInfo> info) { result = info; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 15000));
+        EXPECT_FALSE(*result);
+        EXPECT_EQ(server.answersSent(), 0) << "the check gave up before the answer came";
+    }
 
     // Bytes keep arriving, but the whole answer takes longer than the limit.
     CannedResponse trickle = json(yes);
@@ -270,9 +276,12 @@ TEST_F(UpdateCheckerTest, DestroyedCheckerNeverReports)
     {
         auto service = checker();
         service->checkForUpdate([&](std::optional<UpdateInfo>) { called = true; });
-        QTest::qWait(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests() == 1; }, 15000));
     }
-    QTest::qWait(500);
+    // What was asking went with it: the server sees the connection end before any answer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.connectionsClosed() == 1; }, 15000));
+    EXPECT_EQ(server.answersSent(), 0);
+    QTest::qWait(100);
     EXPECT_FALSE(called);
 }
 
@@ -316,8 +325,9 @@ TEST_F(UpdateCheckerTest, StartupCheckStaysSilentUnlessAShownContextGetsAnUpdate
         service->checkOnStartup(context);
         if (!c.contextKept)
             context.reset();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests() > before; }, 15000)) << c.name;
-        QTest::qWait(100);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return service->checksFinished() == 1; }, 15000))
+            << c.name;
+        EXPECT_EQ(server.requests(), before + 1) << c.name;
         if (auto still = watch.lock()) {
             EXPECT_TRUE(still->notices.empty()) << c.name;
         }
@@ -331,9 +341,7 @@ TEST_F(UpdateCheckerTest, StartupCheckSwitchedOffAsksNothing)
     auto context = std::make_shared<RecordingContext>();
     auto service = checker();
     service->checkOnStartup(context);
-    QTest::qWait(300);
-    EXPECT_EQ(server.requests(), 0);
-    EXPECT_TRUE(context->notices.empty());
+    EXPECT_EQ(service->checksStarted(), 0); // a check begins within the call, or never
 
     // The switch is about start-up only: a check on demand still asks.
     bool done = false;

@@ -46,6 +46,10 @@ public:
 
     void respond(CannedResponse response) { m_response = std::move(response); }
     int requests() const { return m_requests; }
+    // Answers written out whole and their connections closed.
+    int answersSent() const { return *m_answered; }
+    // Connections that ended, from either side.
+    int connectionsClosed() const { return *m_closed; }
     // The request line of the last request ("GET /path?query HTTP/1.1").
     QByteArray lastRequestLine() const { return m_lastRequestLine; }
 
@@ -53,7 +57,10 @@ private:
     void serve(QTcpSocket *socket)
     {
         auto buffer = std::make_shared<QByteArray>();
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, [socket, closed = m_closed] {
+            ++*closed;
+            socket->deleteLater();
+        });
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
             *buffer += socket->readAll();
             const qsizetype end = buffer->indexOf("\r\n\r\n");
@@ -64,10 +71,11 @@ private:
             buffer->clear();
             const CannedResponse response = m_response;
             QPointer<QTcpSocket> guarded = socket;
-            QTimer::singleShot(response.delayMs, socket, [guarded, response] {
-                if (guarded)
-                    answer(guarded, response);
-            });
+            QTimer::singleShot(response.delayMs, socket,
+                               [guarded, response, answered = m_answered] {
+                                   if (guarded)
+                                       answer(guarded, response, answered);
+                               });
         });
     }
 
@@ -81,30 +89,35 @@ private:
         return h + "Connection: close\r\n\r\n";
     }
 
-    static void answer(QTcpSocket *socket, const CannedResponse &r)
+    static void answer(QTcpSocket *socket, const CannedResponse &r, std::shared_ptr<int> answered)
     {
         socket->write(head(r));
         if (r.dripMs <= 0) {
             socket->write(r.body);
             socket->disconnectFromHost();
+            ++*answered;
             return;
         }
         auto *timer = new QTimer(socket);
         auto sent = std::make_shared<qsizetype>(0);
-        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = r.body] {
-            if (*sent >= body.size()) {
-                timer->stop();
-                socket->disconnectFromHost();
-                return;
-            }
-            socket->write(body.mid((*sent)++, 1));
-        });
+        QObject::connect(timer, &QTimer::timeout, socket,
+                         [socket, timer, sent, body = r.body, answered] {
+                             if (*sent >= body.size()) {
+                                 timer->stop();
+                                 socket->disconnectFromHost();
+                                 ++*answered;
+                                 return;
+                             }
+                             socket->write(body.mid((*sent)++, 1));
+                         });
         timer->start(r.dripMs);
     }
 
     QTcpServer m_server;
     CannedResponse m_response;
     int m_requests = 0;
+    std::shared_ptr<int> m_answered = std::make_shared<int>(0);
+    std::shared_ptr<int> m_closed = std::make_shared<int>(0);
     QByteArray m_lastRequestLine;
 };
 

@@ -46,6 +46,34 @@ inline int countItems(QQuickItem *root, const QString &name)
     return n;
 }
 
+// The pop-ups (dialogs, sheets, menus) the window shows, opening and closing ones included:
+// each shows its item on the window's overlay, wherever the pop-up itself was declared (a
+// menu made inside a list delegate is no QObject child of the window).
+inline QList<QObject *> shownPopups(QQuickWindow *window)
+{
+    QList<QObject *> shown;
+    if (!window)
+        return shown;
+    for (QQuickItem *layer : window->contentItem()->childItems()) {
+        if (!layer->inherits("QQuickOverlay"))
+            continue;
+        for (QQuickItem *popupItem : layer->childItems())
+            if (popupItem->inherits("QQuickPopupItem") && popupItem->isVisible() &&
+                popupItem->parent())
+                shown << popupItem->parent();
+    }
+    return shown;
+}
+
+// The pop-up of that name once it has finished opening (it takes clicks from then on), or null.
+inline QObject *openPopup(QQuickWindow *window, const QString &name)
+{
+    for (QObject *popup : shownPopups(window))
+        if (popup->objectName() == name && popup->property("opened").toBool())
+            return popup;
+    return nullptr;
+}
+
 // Whether item lies inside ancestor (or is it).
 inline bool isInside(const QQuickItem *item, const QQuickItem *ancestor)
 {
@@ -124,16 +152,18 @@ public:
         if (!target)
             return false;
         const auto inView = [&] {
-            const QRectF r = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+            const QRectF r =
+                target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
             return r.top() >= 0 && r.bottom() <= m_window->height();
         };
         int stuck = 0;
         for (int i = 0; i < 60 && !inView(); ++i) {
-            const QRectF r = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+            const QRectF r =
+                target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
             const QPoint at(m_window->width() / 2, m_window->height() / 2);
             QWheelEvent wheel(at, m_window->mapToGlobal(at), QPoint(),
-                              QPoint(0, r.bottom() > m_window->height() ? -120 : 120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                              QPoint(0, r.bottom() > m_window->height() ? -120 : 120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
             QGuiApplication::sendEvent(m_window, &wheel);
             QTest::qWait(60);
             // A page whose controls keep the wheel (the Settings page offscreen) is reached
@@ -159,23 +189,17 @@ public:
     }
 
     // Whether any dialog, sheet or menu is open (a closing one still takes the clicks).
-    bool anyPopupOpen() const
+    bool anyPopupOpen() const { return !shownPopups(m_window).isEmpty(); }
+    // The open (fully entered) pop-up of that name, or null.
+    QObject *openPopup(const QString &name) const { return testing::openPopup(m_window, name); }
+
+    // Whether the keyboard focus is inside that pop-up (its keys go there).
+    bool focusInside(const QObject *popup) const
     {
-        if (!m_engine || m_engine->rootObjects().isEmpty())
-            return false;
-        for (QObject *o : m_engine->rootObjects().value(0)->findChildren<QObject *>())
-            if (o->inherits("QQuickPopup") && o->property("visible").toBool())
+        for (QQuickItem *i = focused(); i; i = i->parentItem())
+            if (i->inherits("QQuickPopupItem") && i->parent() == popup)
                 return true;
         return false;
-    }
-    QObject *openPopup(const QString &name) const
-    {
-        if (!m_engine || m_engine->rootObjects().isEmpty())
-            return nullptr;
-        for (QObject *o : m_engine->rootObjects().value(0)->findChildren<QObject *>(name))
-            if (o->inherits("QQuickPopup") && o->property("opened").toBool())
-                return o;
-        return nullptr;
     }
 
     void resize(int width, int height = 800)

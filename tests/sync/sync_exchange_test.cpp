@@ -386,7 +386,8 @@ TEST(Import, MalformedFilesAreSkippedAndTheRestMerged)
     }
 }
 
-TEST(Import, A50MegabyteExportIsMergedQuickly)
+// Its time is measured in bench/ (sync_merge_new), not here.
+TEST(Import, A50MegabyteExportIsMergedWhole)
 {
     TempDir share;
     Device d(share.path());
@@ -408,15 +409,9 @@ TEST(Import, A50MegabyteExportIsMergedQuickly)
     }
     text += "\n  ]\n}";
     writeFile(share.path() / "scrubline_p.json", text);
-    const auto start = std::chrono::steady_clock::now();
     const SyncReport report = d.sync->importData();
-    const auto seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(report.merged, n);
     EXPECT_EQ(d.store->boxFor("clients").liveCount(), n);
-    // A bound for a shared, loaded machine; it takes under 3 s when the machine is idle.
-    EXPECT_LT(seconds, 30.0) << "merging " << n << " records took " << seconds << " s";
-    RecordProperty("merge_seconds", std::to_string(seconds));
     // A second import finds nothing newer.
     EXPECT_EQ(d.sync->importData().merged, 0u);
 }

@@ -1,6 +1,5 @@
 // The manifest: membership operations, their states, what is kept of a file
 // written by others, and the files a folder-sync tool leaves behind.
-#include <thread>
 
 #include "services/sync_files.h"
 #include "services/sync_manifest.h"
@@ -255,13 +254,14 @@ TEST_F(Manifest, AManifestStillArrivingIsReadOnTheRetry)
     a.sync->ensureManifest();
     const std::string whole = readFile(manifestPath());
     writeFile(manifestPath(), whole.substr(0, whole.size() / 2));
-    b.sync->setManifestRetryWait(std::chrono::milliseconds(400));
-    std::thread arrives([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The rest of the file lands while the reader waits for its second look.
+    int retries = 0;
+    b.sync->setManifestRetryPause([&] {
+        ++retries;
         sync::writeFileAtomically(manifestPath(), whole);
     });
     b.sync->ensureManifest();
-    arrives.join();
+    EXPECT_EQ(retries, 1);
     const Json m = onDisk();
     EXPECT_EQ(m["createdBy"], a.id()) << "the group was kept, not restarted";
     EXPECT_TRUE(m["pendingDevices"].contains(b.id()));

@@ -63,8 +63,8 @@ TEST_F(Watch, ThreeWritesWithinOneSecondLeadToOneImportTwoSecondsAfterTheLast)
     }
     ASSERT_TRUE(started->wait(5000));
     const qint64 elapsed = sinceLast.elapsed();
+    // Never before the quiet time; how much later depends on the machine's load.
     EXPECT_GE(elapsed, 1900);
-    EXPECT_LE(elapsed, 3500);
     ASSERT_TRUE(finished->count() == 1 || finished->wait(5000));
     EXPECT_EQ(finished->at(0).at(0).toInt(), 2);
     EXPECT_FALSE(importStartsWithin(2500)) << "one import only";

@@ -1,6 +1,7 @@
 // The QML Theme singleton: blended colours, scaled sizes, fonts, and the QML contract.
 #include <gtest/gtest.h>
 
+#include <QAnimationDriver>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -73,56 +74,74 @@ protected:
     ThemeBridge bridge{&notifier};
 };
 
+// Drives every animation by hand while it lives: the blend is seen at exact moments, however
+// busy the machine is.
+class SteppedClock : public QAnimationDriver
+{
+public:
+    SteppedClock() { install(); }
+    ~SteppedClock() override { uninstall(); }
+    qint64 elapsed() const override { return m_ms; }
+    void step(int ms)
+    {
+        // Animations just started join the timer through two queued calls, and start from
+        // the tick that follows.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::sendPostedEvents();
+        advance();
+        m_ms += ms;
+        advance();
+    }
+
+private:
+    qint64 m_ms = 0;
+};
+
 TEST_F(ThemeBridgeTest, FamilyChangeBlendsEveryRoleOver200ms)
 {
+    SteppedClock clock;
     const Roles from = rolesOf(colorsOf("solarpunk", ThemeVariant::dark));
     const Roles to = rolesOf(colorsOf("nord", ThemeVariant::dark));
     ASSERT_EQ(rolesOf(bridge), from);
     QSignalSpy colorsSpy(&bridge, &ThemeBridge::colorsChanged);
 
-    QElapsedTimer clock;
-    clock.start();
     bridge.setFamily(QStringLiteral("nord"));
     EXPECT_EQ(rolesOf(bridge), from) << "colours must not jump to the new family";
     EXPECT_EQ(bridge.familyId(), QStringLiteral("nord"));
 
-    bool sawMidway = false;
-    while (rolesOf(bridge) != to && clock.elapsed() < 3000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    Roles before = from;
+    for (int ms = 40; ms < ThemeBridge::kBlendMs; ms += 40) {
+        clock.step(40);
         const Roles now = rolesOf(bridge);
-        if (now == to) {
-            EXPECT_GE(clock.elapsed(), ThemeBridge::kBlendMs) << "blend finished early";
-            break;
-        }
-        if (now != from) {
-            sawMidway = true;
-            for (size_t i = 0; i < now.size(); ++i) {
-                EXPECT_TRUE(between(now[i], from[i], to[i]))
-                    << "role " << i << " left the path: " << std::hex << now[i];
-            }
-            // Background changes in every channel, so part-way means neither end.
-            EXPECT_NE(now[0], from[0]);
-            EXPECT_NE(now[0], to[0]);
-        }
-        QThread::msleep(2);
+        for (size_t i = 0; i < now.size(); ++i)
+            EXPECT_TRUE(between(now[i], before[i], to[i]))
+                << "at " << ms << " ms role " << i << " left the path: " << std::hex << now[i];
+        // Background changes in every channel, so part-way means neither end.
+        EXPECT_NE(now[0], before[0]) << "at " << ms << " ms";
+        EXPECT_NE(now[0], to[0]) << "blend finished early, at " << ms << " ms";
+        before = now;
     }
-    EXPECT_TRUE(sawMidway);
+    clock.step(ThemeBridge::kBlendMs - 160);
     EXPECT_EQ(rolesOf(bridge), to);
-    EXPECT_GE(colorsSpy.count(), 2);
+    EXPECT_GE(colorsSpy.count(), 5);
 }
 
 TEST_F(ThemeBridgeTest, ChangeDuringBlendContinuesFromDrawnColours)
 {
-    const Roles start = rolesOf(bridge);
+    SteppedClock clock;
     bridge.setFamily(QStringLiteral("cyberpunk"));
-    ASSERT_TRUE(waitFor([&] { return rolesOf(bridge) != start; }));
+    clock.step(60);
     const Roles drawn = rolesOf(bridge);
-    ASSERT_NE(drawn, rolesOf(colorsOf("cyberpunk", ThemeVariant::dark))) << "blend already over";
+    ASSERT_NE(drawn, rolesOf(colorsOf("solarpunk", ThemeVariant::dark)));
+    ASSERT_NE(drawn, rolesOf(colorsOf("cyberpunk", ThemeVariant::dark)));
 
     bridge.setVariant(QStringLiteral("light"));
     EXPECT_EQ(rolesOf(bridge), drawn);
     const Roles target = rolesOf(colorsOf("cyberpunk", ThemeVariant::light));
-    EXPECT_TRUE(waitFor([&] { return rolesOf(bridge) == target; }));
+    clock.step(100);
+    EXPECT_NE(rolesOf(bridge), target) << "a new blend takes its whole time";
+    clock.step(ThemeBridge::kBlendMs - 100);
+    EXPECT_EQ(rolesOf(bridge), target);
 }
 
 TEST_F(ThemeBridgeTest, DerivedColoursAndBrightness)
@@ -137,15 +156,16 @@ TEST_F(ThemeBridgeTest, DerivedColoursAndBrightness)
         bool dark;
         QRgb onAccent, onError;
     };
-    for (const Case &c : {Case{"light", ThemeVariant::light, false, 0xFF000000, 0xFFFFFFFF},
-                          Case{"highContrast", ThemeVariant::highContrast, true, 0xFF000000,
-                               0xFF000000},
-                          Case{"dark", ThemeVariant::dark, true, 0xFF000000, 0xFF000000}}) {
+    for (const Case &c :
+         {Case{"light", ThemeVariant::light, false, 0xFF000000, 0xFFFFFFFF},
+          Case{"highContrast", ThemeVariant::highContrast, true, 0xFF000000, 0xFF000000},
+          Case{"dark", ThemeVariant::dark, true, 0xFF000000, 0xFF000000}}) {
         bridge.setVariant(QString::fromLatin1(c.variant));
         EXPECT_EQ(bridge.variant(), QString::fromLatin1(c.variant));
         EXPECT_EQ(bridge.isDark(), c.dark) << c.variant;
         const KilnColors &target = colorsOf("solarpunk", c.v);
-        ASSERT_TRUE(waitFor([&] { return bridge.current() == KilnThemeExtension::fromColors(target); }));
+        ASSERT_TRUE(
+            waitFor([&] { return bridge.current() == KilnThemeExtension::fromColors(target); }));
         EXPECT_EQ(bridge.onAccent().rgba(), c.onAccent) << c.variant;
         EXPECT_EQ(bridge.onError().rgba(), c.onError) << c.variant;
         EXPECT_GE(contrastRatio(bridge.onAccent().rgba(), target.accent), 4.5) << c.variant;

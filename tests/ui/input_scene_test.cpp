@@ -35,23 +35,38 @@ struct DialogCase
 const QList<DialogCase> &dialogCases()
 {
     static const QList<DialogCase> cases = {
-        {"client", 2, "addClientButton", "addClientDialog",
+        {"client",
+         2,
+         "addClientButton",
+         "addClientDialog",
          {"firstNameField", "lastNameField", "emailField", "phoneField", "businessNameField",
           "clientTypeBox", "cancelButton", "saveButton"}},
-        {"cleaner", 5, "addCleanerButton", "addCleanerDialog",
+        {"cleaner",
+         5,
+         "addCleanerButton",
+         "addCleanerDialog",
          {"firstNameField", "lastNameField", "phoneField", "emailField", "rateField",
           "cancelButton", "addButton"}},
-        {"property", 6, "addPropertyButton", "addPropertyDialog",
+        {"property",
+         6,
+         "addPropertyButton",
+         "addPropertyDialog",
          {"clientBox", "nameField", "addressField", "cityField", "stateField", "zipField",
           "propertyTypeBox", "squareFeetField", "bedroomsField", "bathroomsField", "cancelButton",
           "saveButton"}},
         // "Create" is disabled until a client is chosen, so it is not yet in the Tab order.
-        {"invoice", 7, "addInvoiceButton", "createInvoiceDialog",
+        {"invoice",
+         7,
+         "addInvoiceButton",
+         "createInvoiceDialog",
          {"clientBox", "descriptionField", "amountField", "cancelButton"}},
         // "Schedule" stays disabled (and out of the Tab order) until a property is chosen.
-        {"job", 3, "addJobButton", "addJobDialog",
-         {"clientBox", "propertyBox", "serviceTypeBox", "dateRow", "timeSlotField",
-          "hoursSlider", "cancelButton"}},
+        {"job",
+         3,
+         "addJobButton",
+         "addJobDialog",
+         {"clientBox", "propertyBox", "serviceTypeBox", "dateRow", "timeSlotField", "hoursSlider",
+          "cancelButton"}},
     };
     return cases;
 }
@@ -164,7 +179,8 @@ void InputScene::dialogsWalkEveryControlWithTabAndShiftTab()
 void InputScene::addClientByKeyboardAlone()
 {
     showSection(2);
-    QTRY_VERIFY(m_scene.item(QStringLiteral("clientList")) || m_scene.item(QStringLiteral("emptyText")));
+    QTRY_VERIFY(m_scene.item(QStringLiteral("clientList")) ||
+                m_scene.item(QStringLiteral("emptyText")));
     m_scene.key(Qt::Key_N, Qt::ControlModifier);
     QTRY_VERIFY(m_scene.openPopup(QStringLiteral("addClientDialog")));
     QTRY_COMPARE(controlName(m_scene.focused()), QStringLiteral("firstNameField"));
@@ -319,7 +335,8 @@ void InputScene::invoiceCreatedWithABadAmountFirstThenDeleted()
     m_scene.key(Qt::Key_A, Qt::ControlModifier);
     m_scene.type(QStringLiteral("1,250.00"));
     QTRY_VERIFY(!create->isEnabled());
-    QVERIFY(!m_scene.item(QStringLiteral("amountField"))->property("errorText").toString().isEmpty());
+    QVERIFY(
+        !m_scene.item(QStringLiteral("amountField"))->property("errorText").toString().isEmpty());
     m_scene.key(Qt::Key_Return); // refused while the amount is not a number
     QVERIFY(m_scene.openPopup(QStringLiteral("createInvoiceDialog")));
 
@@ -390,7 +407,8 @@ void InputScene::dialogSurvivesALayoutSwitchWithWhatWasTyped()
 
 void InputScene::shortcutsSwitchSectionsSearchAddAndGoBack()
 {
-    QObject *shellVm = m_scene.item(QStringLiteral("appShell"))->property("viewModel").value<QObject *>();
+    QObject *shellVm =
+        m_scene.item(QStringLiteral("appShell"))->property("viewModel").value<QObject *>();
     for (int i : {3, 5, 1, 9}) {
         m_scene.key(Qt::Key_0 + i, Qt::ControlModifier);
         QTRY_COMPARE(shellVm->property("selectedIndex").toInt(), i - 1);
@@ -428,14 +446,19 @@ void InputScene::everyInteractiveControlHasAnAccessibleName()
     QAccessible::setActive(true);
     addClientThroughTheStore();
     QStringList missing;
+    // Controls each walk visits; a walk that met fewer than a screen has tested nothing there.
+    QMap<QString, int> visited;
     const auto walk = [&](const QString &where) {
         QTest::qWait(100);
         QQuickItem *start = m_scene.focused() ? m_scene.focused() : m_scene.window()->contentItem();
         QQuickItem *i = start;
-        for (int n = 0; n < 200; ++n) {
+        QSet<QQuickItem *> seen;
+        for (int n = 0; n < 400; ++n) {
             i = i->nextItemInFocusChain(true);
-            if (!i || i == start)
-                break;
+            if (!i || i == start || seen.contains(i))
+                break; // round the chain once
+            seen.insert(i);
+            ++visited[where];
             QAccessibleInterface *a = QAccessible::queryAccessibleInterface(i);
             const QString name = a ? a->text(QAccessible::Name) : QString();
             if (name.trimmed().isEmpty())
@@ -460,6 +483,24 @@ void InputScene::everyInteractiveControlHasAnAccessibleName()
     walk(QStringLiteral("client page"));
     missing.removeDuplicates();
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+
+    // The controls each screen has today (the client page with one client, no jobs).
+    const QMap<QString, int> known = {
+        {QStringLiteral("section 0"), 14},          {QStringLiteral("section 1"), 19},
+        {QStringLiteral("section 2"), 14},          {QStringLiteral("section 3"), 11},
+        {QStringLiteral("section 4"), 14},          {QStringLiteral("section 5"), 11},
+        {QStringLiteral("section 6"), 10},          {QStringLiteral("section 7"), 11},
+        {QStringLiteral("section 8"), 36},          {QStringLiteral("client page"), 21},
+        {QStringLiteral("addClientDialog"), 7},     {QStringLiteral("addPropertyDialog"), 11},
+        {QStringLiteral("addCleanerDialog"), 6},    {QStringLiteral("addJobDialog"), 6},
+        {QStringLiteral("createInvoiceDialog"), 3},
+    };
+    for (auto it = known.cbegin(); it != known.cend(); ++it)
+        QVERIFY2(visited.value(it.key()) >= it.value(),
+                 qPrintable(QStringLiteral("%1: %2 controls visited, %3 known")
+                                .arg(it.key())
+                                .arg(visited.value(it.key()))
+                                .arg(it.value())));
 }
 
 QTEST_MAIN(InputScene)

@@ -1,8 +1,8 @@
 // The C++ side of the component kit: the date picker's month grid and range, the time picker's
 // entry rules, and the snack-bar queue's order and timing.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -30,14 +30,6 @@ bool cellFlag(const DatePickerModel &model, QDate date, int role)
     return false;
 }
 
-void spin(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 } // namespace
 
 TEST(DatePickerModel, GridStartsOnTheSundayOnOrBeforeTheFirst)
@@ -48,9 +40,9 @@ TEST(DatePickerModel, GridStartsOnTheSundayOnOrBeforeTheFirst)
         QDate start;
     };
     const Case cases[] = {
-        {d(2025, 6, 10), d(2025, 6, 1)},  // June 2025 starts on a Sunday
-        {d(2025, 3, 5), d(2025, 2, 23)},  // March 2025 starts on a Saturday
-        {d(2024, 9, 30), d(2024, 9, 1)},  // a Sunday again
+        {d(2025, 6, 10), d(2025, 6, 1)},   // June 2025 starts on a Sunday
+        {d(2025, 3, 5), d(2025, 2, 23)},   // March 2025 starts on a Saturday
+        {d(2024, 9, 30), d(2024, 9, 1)},   // a Sunday again
         {d(2025, 1, 15), d(2024, 12, 29)}, // across the year
     };
     for (const Case &c : cases) {
@@ -167,8 +159,10 @@ TEST(TimePickerModel, TwelveHourTexts)
         bool pm;
     };
     const Case cases[] = {
-        {0, 0, "12:00 AM", 12, false}, {9, 5, "9:05 AM", 9, false},
-        {12, 0, "12:00 PM", 12, true}, {23, 59, "11:59 PM", 11, true},
+        {0, 0, "12:00 AM", 12, false},
+        {9, 5, "9:05 AM", 9, false},
+        {12, 0, "12:00 PM", 12, true},
+        {23, 59, "11:59 PM", 11, true},
     };
     for (const Case &c : cases) {
         TimePickerModel model;
@@ -243,12 +237,14 @@ TEST(SnackBarQueue, MessagesLeaveAfterTheirTimeButPersistentOnesStay)
     queue.show(QStringLiteral("short"), 60);
     queue.showAction(QStringLiteral("Update available: v2.0.0"), QStringLiteral("Download"), 60,
                      true);
-    spin(150);
-    // The short one went; the persistent one outlives its display time.
-    EXPECT_EQ(queue.text(), QStringLiteral("Update available: v2.0.0"));
-    spin(150);
-    EXPECT_TRUE(queue.showing());
+    EXPECT_EQ(queue.text(), QStringLiteral("short"));
+    EXPECT_EQ(queue.currentDurationMs(), 60);
+    // The short one goes after its time; the persistent one has no time to run out.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return queue.text() == QStringLiteral("Update available: v2.0.0"); }, 5000));
     EXPECT_EQ(queue.currentDurationMs(), 0);
+    QTest::qWait(150); // well past its 60 ms
+    EXPECT_TRUE(queue.showing());
     queue.dismiss();
     EXPECT_FALSE(queue.showing());
 }
@@ -257,9 +253,9 @@ TEST(SnackBarQueue, TakingTheActionRunsItOnceAndShowsTheNextMessage)
 {
     SnackBarQueue queue;
     int calls = 0;
-    const int id = queue.showAction(QStringLiteral("Update available: v2.0.0"),
-                                    QStringLiteral("Download"), [&] { ++calls; },
-                                    SnackBarQueue::kPersistentMs, true);
+    const int id = queue.showAction(
+        QStringLiteral("Update available: v2.0.0"), QStringLiteral("Download"), [&] { ++calls; },
+        SnackBarQueue::kPersistentMs, true);
     queue.show(QStringLiteral("after"));
     QSignalSpy triggered(&queue, &SnackBarQueue::actionTriggered);
 

@@ -1,6 +1,7 @@
 // The shell's navigation rules and update check, and ListStatus over a real holder, without QML.
 #include <QSignalSpy>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -24,8 +25,7 @@ class CountingUpdateService final : public UpdateService
 public:
     CountingUpdateService(std::string version, int &calls, std::weak_ptr<UpdateContext> &context)
         : UpdateService(std::move(version)), m_calls(calls), m_context(context)
-    {
-    }
+    {}
     void checkOnStartup(std::weak_ptr<UpdateContext> context) override
     {
         ++m_calls;
@@ -69,7 +69,11 @@ TEST(AppShellViewModel, LayoutFollowsTheWidth)
         bool wide;
     };
     const Case cases[] = {
-        {839.0, false}, {839.99, false}, {840.0, true}, {1200.0, true}, {0.0, false},
+        {839.0, false},
+        {839.99, false},
+        {840.0, true},
+        {1200.0, true},
+        {0.0, false},
         {std::numeric_limits<double>::quiet_NaN(), false},
         {std::numeric_limits<double>::infinity(), true},
     };
@@ -92,7 +96,7 @@ TEST(AppShellViewModel, BottomBarMarksTheSectionOrDashboard)
     }
     for (int item = 0; item < 5; ++item) {
         vm.selectBarItem(item);
-        EXPECT_EQ(vm.selectedIndex(), AppShellViewModel::kBarSections[item]);
+        EXPECT_EQ(vm.selectedIndex(), (std::array{0, 1, 2, 3, 8})[item]);
         EXPECT_EQ(vm.barIndex(), item);
     }
     // An index that is none of 1 to 8 shows the Dashboard.
@@ -195,7 +199,8 @@ TEST(ListStatus, FollowsTheHoldersErrorState)
     EXPECT_EQ(status.holder(), &container.clientList());
     EXPECT_TRUE(status.hasError());
     EXPECT_EQ(status.errorTitle(), QStringLiteral("Clients could not be loaded"));
-    EXPECT_TRUE(status.errorText().contains(QStringLiteral("clients"))) << status.errorText().toStdString();
+    EXPECT_TRUE(status.errorText().contains(QStringLiteral("clients")))
+        << status.errorText().toStdString();
 
     // Other lists are not affected.
     ListStatus jobs(container.jobList());
@@ -218,8 +223,8 @@ TEST(ListStatus, KnowsEveryCollectionByName)
     storage.init();
     SyncService sync(storage);
     AppContainer container(storage, sync);
-    const char *names[] = {"clients", "properties", "jobs", "invoices", "cleaners",
-                           "service_catalog"};
+    const char *names[] = {"clients",  "properties", "jobs",
+                           "invoices", "cleaners",   "service_catalog"};
     for (const char *name : names) {
         ListHolderBase *holder = ListStatus::holderFor(container, QString::fromLatin1(name));
         ASSERT_NE(holder, nullptr) << name;

@@ -184,8 +184,10 @@ TEST(Startup, UpdateServicesObeyTheStoredAutoCheck)
     setUpdateAutoCheck(app->storage(), false);
     auto off = factory("1.0.8");
     off->checkOnStartup(context);
-    QTest::qWait(300);
-    EXPECT_EQ(server.requests(), 0);
+    // A check begins within the call, or never.
+    auto *checker = dynamic_cast<UpdateChecker *>(off.get());
+    ASSERT_TRUE(checker);
+    EXPECT_EQ(checker->checksStarted(), 0);
 
     setUpdateAutoCheck(app->storage(), true);
     auto on = factory("1.0.8");

@@ -14,8 +14,11 @@ StorageService::~StorageService()
 {
     // Boxes not yet begun are not opened; the one being opened is finished and closed.
     m_closing = true;
-    if (m_worker.joinable())
+    if (m_worker.joinable()) {
+        if (m_waiting)
+            m_waiting({});
         m_worker.join();
+    }
 }
 
 void StorageService::init()
@@ -53,6 +56,7 @@ void StorageService::init(Background background)
     m_initialised = true;
     if (work.empty())
         return;
+    m_waiting = background.waiting;
     m_worker = std::thread([this, work = std::move(work), warn, bg = std::move(background)] {
         for (std::size_t i : work) {
             const std::string_view name = kRecordCollections[i];
@@ -108,6 +112,11 @@ bool StorageService::takeOver(std::size_t i, bool wait) const
     if (!p.done) {
         if (!wait)
             return false;
+        if (m_waiting) {
+            lock.unlock();
+            m_waiting(kRecordCollections[i]);
+            lock.lock();
+        }
         m_opened.wait(lock, [&p] { return p.done; });
         if (m_open[i].load(std::memory_order_acquire))
             return true; // another thread took it over meanwhile

@@ -61,6 +61,10 @@ public:
         BoxPreparer prepare;
         // Called on the worker thread once a collection is open (or failed to open).
         std::function<void(std::string_view collection)> opened;
+        // Called on a thread that is about to wait for the worker: a reader of a box still
+        // opening (with its collection), or the store closing (with ""). Lets a test order
+        // events without sleeping. May be empty.
+        std::function<void(std::string_view collection)> waiting;
     };
     // As init(), but the named record boxes open on a worker thread afterwards, so that a large
     // store does not hold up the window. Until one is open, boxFor waits for it (and throws what
@@ -143,6 +147,7 @@ private:
     mutable std::condition_variable m_opened;
     mutable std::array<Pending, kRecordBoxes> m_pending;
     std::atomic<bool> m_closing{false};
+    std::function<void(std::string_view collection)> m_waiting;
     std::thread m_worker;
     bool m_initialised = false;
     mutable std::shared_mutex m_recordsLock;

@@ -11,13 +11,11 @@ using namespace screens;
 
 AddCleanerForm::AddCleanerForm(QObject *parent)
     : AddCleanerForm(AppContext::hasContainer() ? &AppContext::container() : nullptr, parent)
-{
-}
+{}
 
 AddCleanerForm::AddCleanerForm(AppContainer *container, QObject *parent)
     : QObject(parent), m_container(container)
-{
-}
+{}
 
 void AddCleanerForm::setInputs(const QString &firstName, const QString &lastName,
                                const QString &phone, const QString &email,
@@ -44,15 +42,15 @@ bool AddCleanerForm::add()
         return t.isEmpty() ? QVariant() : QVariant(t);
     };
     const auto rate = parseDecimal(m_hourlyRate);
-    if (m_container) {
-        try {
-            m_container->cleanerList().add(trimmedOrNone(m_email), first.toStdString(), rate,
-                                           last.toStdString(), trimmedOrNone(m_phone));
-        } catch (const std::exception &e) {
-            AppContext::instance()->snackBar()->show(
-                QStringLiteral("Could not save the cleaner: ") + QString::fromUtf8(e.what()));
-            return false;
-        }
+    const QString failed = QStringLiteral("Could not save the cleaner");
+    if (!AppContext::requireStore(m_container, failed))
+        return false;
+    try {
+        m_container->cleanerList().add(trimmedOrNone(m_email), first.toStdString(), rate,
+                                       last.toStdString(), trimmedOrNone(m_phone));
+    } catch (const std::exception &e) {
+        AppContext::reportFailure(failed, QString::fromUtf8(e.what()));
+        return false;
     }
     emit saved(textOrNull(m_email), first, rate ? QVariant(*rate) : QVariant(), last,
                textOrNull(m_phone));

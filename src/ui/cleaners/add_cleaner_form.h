@@ -26,8 +26,8 @@ class AddCleanerForm : public QObject
 
 public:
     explicit AddCleanerForm(QObject *parent = nullptr);
-    // Saving writes through this container's holders (the app's one when made from QML; none in
-    // checks-only tests, where a passing save writes nothing).
+    // Saving writes through this container's holders (the app's one when made from QML);
+    // without one a save is refused and reported.
     explicit AddCleanerForm(AppContainer *container, QObject *parent = nullptr);
 
     void setInputs(const QString &firstName, const QString &lastName, const QString &phone,

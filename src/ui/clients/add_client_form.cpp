@@ -11,13 +11,11 @@ using namespace screens;
 
 AddClientForm::AddClientForm(QObject *parent)
     : AddClientForm(AppContext::hasContainer() ? &AppContext::container() : nullptr, parent)
-{
-}
+{}
 
 AddClientForm::AddClientForm(AppContainer *container, QObject *parent)
     : QObject(parent), m_container(container)
-{
-}
+{}
 
 QStringList AddClientForm::clientTypeOptions() const
 {
@@ -59,18 +57,18 @@ bool AddClientForm::save()
     const auto types = enumValues<ClientType>();
     const int type =
         m_clientType >= 0 && m_clientType < static_cast<int>(types.size()) ? m_clientType : 0;
-    if (m_container) {
-        try {
-            m_container->clientList().add(
-                business.isEmpty() ? std::nullopt : std::optional(business.toStdString()),
-                types[static_cast<std::size_t>(type)], email.toStdString(),
-                m_firstName.trimmed().toStdString(), m_lastName.trimmed().toStdString(),
-                m_phone.trimmed().toStdString());
-        } catch (const std::exception &e) {
-            AppContext::instance()->snackBar()->show(QStringLiteral("Could not save the client: ") +
-                                                     QString::fromUtf8(e.what()));
-            return false;
-        }
+    const QString failed = QStringLiteral("Could not save the client");
+    if (!AppContext::requireStore(m_container, failed))
+        return false;
+    try {
+        m_container->clientList().add(
+            business.isEmpty() ? std::nullopt : std::optional(business.toStdString()),
+            types[static_cast<std::size_t>(type)], email.toStdString(),
+            m_firstName.trimmed().toStdString(), m_lastName.trimmed().toStdString(),
+            m_phone.trimmed().toStdString());
+    } catch (const std::exception &e) {
+        AppContext::reportFailure(failed, QString::fromUtf8(e.what()));
+        return false;
     }
     emit saved(email, m_firstName.trimmed(), m_lastName.trimmed(), m_phone.trimmed(),
                business.isEmpty() ? QVariant() : QVariant(business), type);

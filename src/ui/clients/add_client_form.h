@@ -32,8 +32,8 @@ class AddClientForm : public QObject
 
 public:
     explicit AddClientForm(QObject *parent = nullptr);
-    // Saving writes through this container's holders (the app's one when made from QML; none in
-    // checks-only tests, where a passing save writes nothing).
+    // Saving writes through this container's holders (the app's one when made from QML);
+    // without one a save is refused and reported.
     explicit AddClientForm(AppContainer *container, QObject *parent = nullptr);
 
     QStringList clientTypeOptions() const;

@@ -15,13 +15,11 @@ using namespace screens;
 
 AddPropertyForm::AddPropertyForm(QObject *parent)
     : AddPropertyForm(AppContext::hasContainer() ? &AppContext::container() : nullptr, parent)
-{
-}
+{}
 
 AddPropertyForm::AddPropertyForm(AppContainer *container, QObject *parent)
     : QObject(parent), m_container(container)
-{
-}
+{}
 
 QStringList AddPropertyForm::propertyTypeOptions() const
 {
@@ -85,23 +83,21 @@ bool AddPropertyForm::save()
     const auto types = enumValues<PropertyType>();
     const int type =
         m_propertyType >= 0 && m_propertyType < static_cast<int>(types.size()) ? m_propertyType : 0;
-    if (m_container) {
-        try {
-            m_container->propertyList().add(
-                m_address.trimmed().toStdString(), baths,
-                beds,
-                m_city.trimmed().toStdString(), clientId.toStdString(),
-                m_name.trimmed().toStdString(), types[static_cast<std::size_t>(type)],
-                sqft,
-                m_state.trimmed().toStdString(), m_zipCode.trimmed().toStdString());
-        } catch (const std::exception &e) {
-            AppContext::instance()->snackBar()->show(
-                QStringLiteral("Could not save the property: ") + QString::fromUtf8(e.what()));
-            return false;
-        }
+    const QString failed = QStringLiteral("Could not save the property");
+    if (!AppContext::requireStore(m_container, failed))
+        return false;
+    try {
+        m_container->propertyList().add(
+            m_address.trimmed().toStdString(), baths, beds, m_city.trimmed().toStdString(),
+            clientId.toStdString(), m_name.trimmed().toStdString(),
+            types[static_cast<std::size_t>(type)], sqft, m_state.trimmed().toStdString(),
+            m_zipCode.trimmed().toStdString());
+    } catch (const std::exception &e) {
+        AppContext::reportFailure(failed, QString::fromUtf8(e.what()));
+        return false;
     }
-    emit saved(clientId, m_name.trimmed(), m_address.trimmed(), m_city.trimmed(),
-               m_state.trimmed(), m_zipCode.trimmed(), type,
+    emit saved(clientId, m_name.trimmed(), m_address.trimmed(), m_city.trimmed(), m_state.trimmed(),
+               m_zipCode.trimmed(), type,
                sqft ? QVariant(static_cast<qlonglong>(*sqft)) : QVariant(),
                beds ? QVariant(static_cast<qlonglong>(*beds)) : QVariant(),
                baths ? QVariant(*baths) : QVariant());

@@ -44,8 +44,8 @@ class AddPropertyForm : public QObject
 
 public:
     explicit AddPropertyForm(QObject *parent = nullptr);
-    // Saving writes through this container's holders (the app's one when made from QML; none in
-    // checks-only tests, where a passing save writes nothing).
+    // Saving writes through this container's holders (the app's one when made from QML);
+    // without one a save is refused and reported.
     explicit AddPropertyForm(AppContainer *container, QObject *parent = nullptr);
 
     QStringList propertyTypeOptions() const;
@@ -73,9 +73,8 @@ signals:
     void errorsChanged();
     // Trimmed texts; the three numbers null when empty (other texts do not pass the checks).
     void saved(const QString &clientId, const QString &name, const QString &address,
-               const QString &city, const QString &state, const QString &zipCode,
-               int propertyType, const QVariant &squareFeet, const QVariant &bedrooms,
-               const QVariant &bathrooms);
+               const QString &city, const QString &state, const QString &zipCode, int propertyType,
+               const QVariant &squareFeet, const QVariant &bedrooms, const QVariant &bathrooms);
 
 private:
     AppContainer *m_container = nullptr;

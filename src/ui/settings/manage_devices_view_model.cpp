@@ -95,7 +95,7 @@ void ManageDevicesViewModel::run(Action action, const QString &deviceId)
     SyncService &sync = m_container.syncService();
     // Settings are read here, on the GUI thread; the worker only touches the folder.
     const std::optional<std::string> dir = sync.syncDirectory();
-    const std::chrono::milliseconds retryWait = sync.manifestRetryWait();
+    const sync::ManifestRetry retryWait = sync.manifestRetryWait();
     const std::string now = Stamp::nowUtc(m_container.clock()).toIso();
     const std::string id = deviceId.toStdString();
     const QString name = nameOf(deviceId);
