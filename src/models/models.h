@@ -20,6 +20,7 @@
 
 #include "core/time/clock.h"
 #include "core/time/stamp.h"
+#include "models/field_table.h"
 #include "models/id.h"
 #include "models/record.h"
 
@@ -75,6 +76,26 @@ struct Client
     static Client fromJsonText(std::string_view text);
 };
 
+template<> struct FieldTable<Client>
+{
+    static constexpr std::string_view what = "Client";
+    static constexpr std::tuple fields{
+        field("id", &Client::id),
+        field("userId", &Client::userId),
+        field("email", &Client::email),
+        field("firstName", &Client::firstName),
+        field("lastName", &Client::lastName),
+        field("phone", &Client::phone),
+        field("businessName", &Client::businessName),
+        field("clientType", &Client::clientType),
+        field("status", &Client::status),
+        field("leadSource", &Client::leadSource),
+        field("tags", &Client::tags),
+        field("createdAt", &Client::createdAt),
+        field("updatedAt", &Client::updatedAt),
+    };
+};
+
 // ---- Properties ----
 
 enum class PropertyType {
@@ -128,6 +149,31 @@ struct Property
     static Property fromJsonText(std::string_view text);
 };
 
+template<> struct FieldTable<Property>
+{
+    static constexpr std::string_view what = "Property";
+    static constexpr std::tuple fields{
+        field("id", &Property::id),
+        field("clientId", &Property::clientId),
+        field("name", &Property::name),
+        field("address", &Property::address),
+        field("city", &Property::city),
+        field("state", &Property::state, kKeepDefault),
+        field("zipCode", &Property::zipCode),
+        field("propertyType", &Property::propertyType),
+        field("squareFeet", &Property::squareFeet),
+        field("bedrooms", &Property::bedrooms),
+        field("bathrooms", &Property::bathrooms),
+        field("accessNotes", &Property::accessNotes),
+        field("cleaningNotes", &Property::cleaningNotes),
+        field("photos", &Property::photos),
+        field("latitude", &Property::latitude),
+        field("longitude", &Property::longitude),
+        field("createdAt", &Property::createdAt),
+        field("updatedAt", &Property::updatedAt),
+    };
+};
+
 // ---- Jobs ----
 
 enum class ServiceType {
@@ -178,6 +224,18 @@ struct ChecklistItem
     static ChecklistItem fromJson(simdjson::dom::element element);
 };
 
+template<> struct FieldTable<ChecklistItem>
+{
+    static constexpr std::string_view what = "Checklist item";
+    static constexpr std::tuple fields{
+        field("id", &ChecklistItem::id),
+        field("task", &ChecklistItem::task),
+        field("completed", &ChecklistItem::completed),
+        field("order", &ChecklistItem::order),
+        field("notes", &ChecklistItem::notes),
+    };
+};
+
 struct Job
 {
     Id id;
@@ -211,6 +269,32 @@ struct Job
     Json toJson() const;
     static Job fromJson(simdjson::dom::element element);
     static Job fromJsonText(std::string_view text);
+};
+
+template<> struct FieldTable<Job>
+{
+    static constexpr std::string_view what = "Job";
+    static constexpr std::tuple fields{
+        field("id", &Job::id),
+        field("jobNumber", &Job::jobNumber),
+        field("clientId", &Job::clientId),
+        field("propertyId", &Job::propertyId),
+        field("serviceType", &Job::serviceType),
+        field("status", &Job::status),
+        field("scheduledDate", &Job::scheduledDate),
+        field("scheduledTime", &Job::scheduledTime),
+        field("estimatedHours", &Job::estimatedHours, kKeepDefault),
+        field("actualStartTime", &Job::actualStartTime),
+        field("actualEndTime", &Job::actualEndTime),
+        field("assignedCleanerIds", &Job::assignedCleanerIds),
+        field("checklist", &Job::checklist),
+        field("clientNotes", &Job::clientNotes),
+        field("internalNotes", &Job::internalNotes),
+        field("recurringJobId", &Job::recurringJobId),
+        field("completedAt", &Job::completedAt),
+        field("createdAt", &Job::createdAt),
+        field("updatedAt", &Job::updatedAt),
+    };
 };
 
 // ---- Invoices and payments ----
@@ -256,6 +340,19 @@ struct InvoiceItem
     static InvoiceItem fromJson(simdjson::dom::element element);
 };
 
+template<> struct FieldTable<InvoiceItem>
+{
+    static constexpr std::string_view what = "Invoice line item";
+    static constexpr std::tuple fields{
+        field("id", &InvoiceItem::id),
+        field("description", &InvoiceItem::description),
+        field("quantity", &InvoiceItem::quantity, kKeepDefault),
+        field("unitPrice", &InvoiceItem::unitPrice),
+        field("total", &InvoiceItem::total),
+        field("order", &InvoiceItem::order),
+    };
+};
+
 struct Payment
 {
     std::string id;
@@ -269,6 +366,21 @@ struct Payment
 
     Json toJson() const;
     static Payment fromJson(simdjson::dom::element element);
+};
+
+template<> struct FieldTable<Payment>
+{
+    static constexpr std::string_view what = "Payment";
+    static constexpr std::tuple fields{
+        field("id", &Payment::id),
+        field("invoiceId", &Payment::invoiceId),
+        field("amount", &Payment::amount),
+        field("paymentMethod", &Payment::paymentMethod),
+        field("transactionId", &Payment::transactionId),
+        field("notes", &Payment::notes),
+        field("receivedAt", &Payment::receivedAt),
+        field("createdBy", &Payment::createdBy),
+    };
 };
 
 struct Invoice
@@ -300,6 +412,29 @@ struct Invoice
     static Invoice fromJsonText(std::string_view text);
 };
 
+template<> struct FieldTable<Invoice>
+{
+    static constexpr std::string_view what = "Invoice";
+    static constexpr std::tuple fields{
+        field("id", &Invoice::id),
+        field("invoiceNumber", &Invoice::invoiceNumber),
+        field("clientId", &Invoice::clientId),
+        field("jobId", &Invoice::jobId),
+        field("lineItems", &Invoice::lineItems),
+        field("subtotal", &Invoice::subtotal),
+        field("tax", &Invoice::tax),
+        field("total", &Invoice::total),
+        field("status", &Invoice::status),
+        field("dueDate", &Invoice::dueDate),
+        field("paidAt", &Invoice::paidAt),
+        field("sentAt", &Invoice::sentAt),
+        field("notes", &Invoice::notes),
+        field("payments", &Invoice::payments),
+        field("createdAt", &Invoice::createdAt),
+        field("updatedAt", &Invoice::updatedAt),
+    };
+};
+
 // ---- Cleaners ----
 
 enum class CleanerStatus { active, inactive, onLeave };
@@ -320,6 +455,18 @@ struct CleanerAvailability
 
     Json toJson() const;
     static CleanerAvailability fromJson(simdjson::dom::element element);
+};
+
+template<> struct FieldTable<CleanerAvailability>
+{
+    static constexpr std::string_view what = "Availability slot";
+    static constexpr std::tuple fields{
+        field("id", &CleanerAvailability::id),
+        field("dayOfWeek", &CleanerAvailability::dayOfWeek),
+        field("startTime", &CleanerAvailability::startTime),
+        field("endTime", &CleanerAvailability::endTime),
+        field("available", &CleanerAvailability::available),
+    };
 };
 
 // A change to an optional field: not given (std::nullopt) keeps the old value; given, it is
@@ -358,6 +505,24 @@ struct Cleaner
     Json toJson() const;
     static Cleaner fromJson(simdjson::dom::element element);
     static Cleaner fromJsonText(std::string_view text);
+};
+
+template<> struct FieldTable<Cleaner>
+{
+    static constexpr std::string_view what = "Cleaner";
+    static constexpr std::tuple fields{
+        field("id", &Cleaner::id),
+        field("userId", &Cleaner::userId),
+        field("firstName", &Cleaner::firstName, kKeepDefault),
+        field("lastName", &Cleaner::lastName, kKeepDefault),
+        field("email", &Cleaner::email),
+        field("phone", &Cleaner::phone),
+        field("hourlyRate", &Cleaner::hourlyRate),
+        field("status", &Cleaner::status),
+        field("availability", &Cleaner::availability),
+        field("createdAt", &Cleaner::createdAt),
+        field("updatedAt", &Cleaner::updatedAt),
+    };
 };
 
 } // namespace scrubline

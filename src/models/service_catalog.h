@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/time/stamp.h"
+#include "models/field_table.h"
 #include "models/record.h"
 
 namespace scrubline {
@@ -28,6 +29,22 @@ struct CatalogService
     // "estimatedHours" accept integers; "sortOrder" must be an integer.
     static CatalogService fromJson(simdjson::dom::element element);
     static CatalogService fromJsonText(std::string_view text);
+};
+
+template<> struct FieldTable<CatalogService>
+{
+    static constexpr std::string_view what = "Catalog service";
+    static constexpr std::tuple fields{
+        field("id", &CatalogService::id),
+        field("name", &CatalogService::name),
+        field("description", &CatalogService::description),
+        field("basePrice", &CatalogService::basePrice),
+        field("estimatedHours", &CatalogService::estimatedHours),
+        field("active", &CatalogService::active),
+        field("sortOrder", &CatalogService::sortOrder, kKeepDefault),
+        field("createdAt", &CatalogService::createdAt),
+        field("updatedAt", &CatalogService::updatedAt),
+    };
 };
 
 } // namespace scrubline

@@ -49,6 +49,8 @@ private:
             QTest::qWait(20);
         }
         QVERIFY(inView());
+        // An entry is disabled while an earlier data action finishes.
+        QTRY_VERIFY(target->isEnabled());
         QVERIFY(m_scene.click(target));
     }
 

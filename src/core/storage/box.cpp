@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/storage/box_format.h"
+#include "core/storage/frame_reader.h"
 
 namespace scrubline::storage {
 
@@ -52,57 +53,6 @@ fs::path sideFilePath(const fs::path &dir, const std::string &name)
     for (int n = 2; fs::exists(candidate); ++n)
         candidate = dir / (base + "-" + std::to_string(n) + ".bin");
     return candidate;
-}
-
-struct ParsedFrame
-{
-    bool isUint = false;
-    bool hasValue = false;
-    std::uint32_t uintKey = 0;
-    std::string_view key;
-    std::string_view value;
-};
-
-// Decodes the content of a frame whose length and checksum are already valid.
-// The views point into the frame.
-ParsedFrame parseFrame(const char *frame, std::uint32_t length)
-{
-    const char *p = frame + format::kLengthSize;
-    const char *end = frame + length - format::kCrcSize;
-    auto need = [&](std::size_t n) {
-        if (static_cast<std::size_t>(end - p) < n)
-            throw BoxError("Not enough bytes available.");
-    };
-    ParsedFrame parsed;
-    need(1);
-    const auto keyType = static_cast<std::uint8_t>(*p++);
-    if (keyType == format::kKeyTypeUint) {
-        need(4);
-        parsed.isUint = true;
-        parsed.uintKey = format::readUint32(p);
-        p += 4;
-    } else if (keyType == format::kKeyTypeText) {
-        need(1);
-        const auto keyLength = static_cast<std::uint8_t>(*p++);
-        need(keyLength);
-        parsed.key = std::string_view(p, keyLength);
-        p += keyLength;
-    } else {
-        throw BoxError("Unsupported key type. Frame might be corrupted.");
-    }
-    if (p == end)
-        return parsed; // deletion frame
-    need(1);
-    const auto valueType = static_cast<std::uint8_t>(*p++);
-    if (valueType != format::kValueTypeText)
-        throw BoxError("Unsupported value type. Frame might be corrupted.");
-    need(4);
-    const std::uint32_t valueLength = format::readUint32(p);
-    p += 4;
-    need(valueLength);
-    parsed.hasValue = true;
-    parsed.value = std::string_view(p, valueLength);
-    return parsed;
 }
 
 } // namespace
@@ -167,74 +117,39 @@ void Box::load()
     // through the mapping, from the page cache.
     const std::uint64_t fileSize = m_file.size();
     m_mapped = MappedFile::map(m_file, fileSize);
-    std::string window;
-    std::uint64_t windowStart = 0;
-    // The bytes [at, at + n) of the file, or null when the file ends first.
-    auto bytesAt = [&](std::uint64_t at, std::size_t n) -> const char * {
-        if (at < windowStart || at + n > windowStart + window.size()) {
-            const std::size_t want = static_cast<std::size_t>(
-                std::min<std::uint64_t>(std::max<std::size_t>(kLoadWindow, n), fileSize - at));
-            window.resize(want);
-            window.resize(m_file.readAt(at, window.data(), want));
-            windowStart = at;
-            if (n > window.size())
-                return nullptr;
-        }
-        return window.data() + (at - windowStart);
-    };
+    FrameReader frames(
+        fileSize,
+        [this](std::uint64_t at, char *out, std::size_t n) { return m_file.readAt(at, out, n); },
+        kLoadWindow);
     std::vector<TextFrame> text;
     text.reserve(static_cast<std::size_t>(fileSize / 512));
-    std::uint64_t offset = 0;
-    bool damaged = false;
-    while (offset < fileSize) {
-        const std::uint64_t left = fileSize - offset;
-        const char *head =
-            left < format::kLengthSize ? nullptr : bytesAt(offset, format::kLengthSize);
-        if (!head) {
-            damaged = true;
-            break;
-        }
-        const std::uint32_t length = format::readUint32(head);
-        const char *frame =
-            length < format::kMinFrameLength || left < length ? nullptr : bytesAt(offset, length);
-        if (!frame) {
-            damaged = true;
-            break;
-        }
-        const std::uint32_t stored = format::readUint32(frame + length - format::kCrcSize);
-        if (format::crc32(frame, length - format::kCrcSize) != stored) {
-            damaged = true;
-            break;
-        }
-        const ParsedFrame parsed = parseFrame(frame, length);
-        const std::uint64_t valueOffset =
-            parsed.hasValue ? offset + static_cast<std::uint64_t>(parsed.value.data() - frame) : 0;
-        if (parsed.isUint) {
-            auto it = m_uintIndex.find(parsed.uintKey);
+    while (const std::optional<BoxFrame> frame = frames.next()) {
+        if (frame->isUint) {
+            auto it = m_uintIndex.find(frame->uintKey);
             if (it != m_uintIndex.end()) {
                 ++m_deadFrames;
-                if (!parsed.hasValue)
+                if (!frame->hasValue)
                     m_uintIndex.erase(it);
             }
-            if (parsed.hasValue) {
-                BoxEntry &e = m_uintIndex[parsed.uintKey];
-                e.view(std::string_view(m_mapped.data() + valueOffset, parsed.value.size()));
-                e.offset = offset;
-                e.length = length;
+            if (frame->hasValue) {
+                BoxEntry &e = m_uintIndex[frame->uintKey];
+                e.view(std::string_view(m_mapped.data() + frame->valueOffset, frame->value.size()));
+                e.offset = frame->offset;
+                e.length = frame->length;
                 e.revision = m_nextRevision++;
             }
         } else {
             std::uint64_t prefix = 0;
             for (std::size_t i = 0; i < 8; ++i)
                 prefix = (prefix << 8) |
-                         (i < parsed.key.size() ? static_cast<unsigned char>(parsed.key[i]) : 0u);
-            text.push_back({prefix, std::string(parsed.key), valueOffset,
-                            static_cast<std::uint32_t>(parsed.value.size()), offset, length,
-                            parsed.hasValue});
+                         (i < frame->key.size() ? static_cast<unsigned char>(frame->key[i]) : 0u);
+            text.push_back({prefix, std::string(frame->key), frame->valueOffset,
+                            static_cast<std::uint32_t>(frame->value.size()), frame->offset,
+                            frame->length, frame->hasValue});
         }
-        offset += length;
     }
-    window = std::string();
+    const std::uint64_t offset = frames.goodEnd();
+    const bool damaged = frames.damaged();
     buildIndex(text);
     if (damaged) {
         // Keep the cut bytes beside the box so that records after a damaged
@@ -435,7 +350,8 @@ void Box::writeBatch(std::vector<BoxWrite> writes)
 }
 
 void Box::append(const std::string &bytes, std::vector<BoxWrite> &writes,
-                 const std::vector<std::size_t> &effective, const std::vector<std::uint32_t> &lengths)
+                 const std::vector<std::size_t> &effective,
+                 const std::vector<std::uint32_t> &lengths)
 {
     const std::uint64_t start = m_appendPos;
     try {

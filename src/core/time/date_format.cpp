@@ -13,7 +13,10 @@ constexpr std::array<std::string_view, 12> kMonths = {
 constexpr std::array<std::string_view, 7> kWeekdays = {
     "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
-std::string_view month(const CivilTime &f) { return kMonths[static_cast<std::size_t>(f.month - 1)]; }
+std::string_view month(const CivilTime &f)
+{
+    return kMonths[static_cast<std::size_t>(f.month - 1)];
+}
 std::string_view weekday(const CivilTime &f)
 {
     return kWeekdays[static_cast<std::size_t>(f.weekday - 1)];

@@ -42,8 +42,7 @@ QVariantList cleanerRow(const Cleaner &c)
 
 JobDetailViewModel::JobDetailViewModel(QObject *parent)
     : JobDetailViewModel(AppContext::container(), parent)
-{
-}
+{}
 
 JobDetailViewModel::JobDetailViewModel(AppContainer &container, QObject *parent)
     : QObject(parent), m_container(container)
@@ -101,12 +100,106 @@ QString JobDetailViewModel::statusIcon() const
     return jobStatusIcon(m_job ? m_job->status : JobStatus::scheduled);
 }
 
+namespace {
+
+using Rows = QList<QVariantList>;
+
+Rows detailRowsOf(const Job &j)
+{
+    Rows rows;
+    rows.append({QStringLiteral("Job Number"), qs(j.jobNumber)});
+    rows.append({QStringLiteral("Service Type"), serviceTypeLabel(j.serviceType)});
+    rows.append({QStringLiteral("Scheduled"), qs(formatDate(j.scheduledDate, "yMMMMd"))});
+    rows.append({QStringLiteral("Time"), qs(j.scheduledTime)});
+    rows.append({QStringLiteral("Est. Hours"), hoursText(j.estimatedHours)});
+    if (j.actualStartTime)
+        rows.append({QStringLiteral("Started"), timeOfDay(*j.actualStartTime)});
+    if (j.actualEndTime)
+        rows.append({QStringLiteral("Ended"), timeOfDay(*j.actualEndTime)});
+    // A job moved out of completed keeps its stamp; it is not completed any more.
+    if (j.completedAt && j.status == JobStatus::completed)
+        rows.append({QStringLiteral("Completed"), dateAndTime(*j.completedAt)});
+    return rows;
+}
+
+Rows clientRowsOf(const Client *c)
+{
+    if (!c)
+        return {{QStringLiteral("Client"), QStringLiteral("Unknown (deleted)")}};
+    Rows rows;
+    rows.append({QStringLiteral("Name"), qs(c->fullName())});
+    rows.append({QStringLiteral("Email"), qs(c->email)});
+    rows.append({QStringLiteral("Phone"), qs(c->phone)});
+    rows.append({QStringLiteral("Type"), nameOf(c->clientType)});
+    if (c->businessName)
+        rows.append({QStringLiteral("Business"), qs(*c->businessName)});
+    return rows;
+}
+
+Rows propertyRowsOf(const Property *p)
+{
+    if (!p)
+        return {{QStringLiteral("Property"), QStringLiteral("Unknown (deleted)")}};
+    Rows rows;
+    rows.append({QStringLiteral("Name"), qs(p->name)});
+    rows.append({QStringLiteral("Address"), qs(p->fullAddress())});
+    rows.append({QStringLiteral("Type"), nameOf(p->propertyType)});
+    if (p->squareFeet)
+        rows.append(
+            {QStringLiteral("Size"), QString::number(*p->squareFeet) + QStringLiteral(" sq ft")});
+    if (p->bedrooms)
+        rows.append({QStringLiteral("Bedrooms"), QString::number(*p->bedrooms)});
+    if (p->bathrooms)
+        rows.append({QStringLiteral("Bathrooms"), decimalText(*p->bathrooms)});
+    if (presentText(p->accessNotes))
+        rows.append({QStringLiteral("Access Notes"), qs(*p->accessNotes)});
+    if (presentText(p->cleaningNotes))
+        rows.append({QStringLiteral("Cleaning Notes"), qs(*p->cleaningNotes)});
+    return rows;
+}
+
+// The job's cleaners, and the active ones that could be added.
+void cleanerRowsOf(const Job &j, const RecordList<Cleaner> &cleaners, Rows &assigned,
+                   Rows &available)
+{
+    const auto isAssigned = [&](const std::string &id) {
+        return std::find(j.assignedCleanerIds.begin(), j.assignedCleanerIds.end(), id) !=
+               j.assignedCleanerIds.end();
+    };
+    for (const auto &c : cleaners) {
+        if (isAssigned(c->id))
+            assigned.append(cleanerRow(*c));
+        else if (c->status == CleanerStatus::active)
+            available.append(cleanerRow(*c));
+    }
+}
+
+Rows noteRowsOf(const Job &j)
+{
+    Rows rows;
+    if (presentText(j.clientNotes))
+        rows.append({QStringLiteral("Client Notes"), qs(*j.clientNotes)});
+    if (presentText(j.internalNotes))
+        rows.append({QStringLiteral("Internal Notes"), qs(*j.internalNotes)});
+    return rows;
+}
+
+Rows checklistRowsOf(const Job &j)
+{
+    Rows rows;
+    for (const ChecklistItem &item : j.checklist)
+        rows.append({qs(item.task), item.completed});
+    return rows;
+}
+
+} // namespace
+
 void JobDetailViewModel::rebuild()
 {
-    m_job = m_jobId.isEmpty() ? nullptr
-                              : findById(m_container.jobList().list(), m_jobId.toStdString());
+    m_job =
+        m_jobId.isEmpty() ? nullptr : findById(m_container.jobList().list(), m_jobId.toStdString());
 
-    QList<QVariantList> details, client, property, assigned, available, notes, checklist;
+    Rows details, client, property, assigned, available, notes, checklist;
     m_assignHint.clear();
     m_createdText.clear();
     m_updatedText.clear();
@@ -114,71 +207,15 @@ void JobDetailViewModel::rebuild()
 
     if (m_job) {
         const Job &j = *m_job;
-        details.append({QStringLiteral("Job Number"), qs(j.jobNumber)});
-        details.append({QStringLiteral("Service Type"), serviceTypeLabel(j.serviceType)});
-        details.append({QStringLiteral("Scheduled"), qs(formatDate(j.scheduledDate, "yMMMMd"))});
-        details.append({QStringLiteral("Time"), qs(j.scheduledTime)});
-        details.append({QStringLiteral("Est. Hours"), hoursText(j.estimatedHours)});
-        if (j.actualStartTime)
-            details.append({QStringLiteral("Started"), timeOfDay(*j.actualStartTime)});
-        if (j.actualEndTime)
-            details.append({QStringLiteral("Ended"), timeOfDay(*j.actualEndTime)});
-        // A job moved out of completed keeps its stamp; it is not completed any more.
-        if (j.completedAt && j.status == JobStatus::completed)
-            details.append({QStringLiteral("Completed"), dateAndTime(*j.completedAt)});
-
-        if (const Ref<Client> c = findById(m_container.clientList().list(), j.clientId)) {
-            client.append({QStringLiteral("Name"), qs(c->fullName())});
-            client.append({QStringLiteral("Email"), qs(c->email)});
-            client.append({QStringLiteral("Phone"), qs(c->phone)});
-            client.append({QStringLiteral("Type"), nameOf(c->clientType)});
-            if (c->businessName)
-                client.append({QStringLiteral("Business"), qs(*c->businessName)});
-        } else {
-            client.append({QStringLiteral("Client"), QStringLiteral("Unknown (deleted)")});
-        }
-
-        if (const Ref<Property> p = findById(m_container.propertyList().list(), j.propertyId)) {
-            property.append({QStringLiteral("Name"), qs(p->name)});
-            property.append({QStringLiteral("Address"), qs(p->fullAddress())});
-            property.append({QStringLiteral("Type"), nameOf(p->propertyType)});
-            if (p->squareFeet)
-                property.append({QStringLiteral("Size"),
-                                 QString::number(*p->squareFeet) + QStringLiteral(" sq ft")});
-            if (p->bedrooms)
-                property.append({QStringLiteral("Bedrooms"), QString::number(*p->bedrooms)});
-            if (p->bathrooms)
-                property.append({QStringLiteral("Bathrooms"), decimalText(*p->bathrooms)});
-            if (presentText(p->accessNotes))
-                property.append({QStringLiteral("Access Notes"), qs(*p->accessNotes)});
-            if (presentText(p->cleaningNotes))
-                property.append({QStringLiteral("Cleaning Notes"), qs(*p->cleaningNotes)});
-        } else {
-            property.append({QStringLiteral("Property"), QStringLiteral("Unknown (deleted)")});
-        }
-
+        details = detailRowsOf(j);
+        client = clientRowsOf(findById(m_container.clientList().list(), j.clientId).get());
+        property = propertyRowsOf(findById(m_container.propertyList().list(), j.propertyId).get());
         const auto &cleaners = m_container.cleanerList().list();
-        const auto isAssigned = [&](const std::string &id) {
-            return std::find(j.assignedCleanerIds.begin(), j.assignedCleanerIds.end(), id) !=
-                   j.assignedCleanerIds.end();
-        };
-        for (const auto &c : cleaners) {
-            if (isAssigned(c->id))
-                assigned.append(cleanerRow(*c));
-            else if (c->status == CleanerStatus::active)
-                available.append(cleanerRow(*c));
-        }
+        cleanerRowsOf(j, cleaners, assigned, available);
         if (cleaners.empty())
             m_assignHint = QStringLiteral("Add cleaners in the Cleaners tab to assign them here.");
-
-        if (presentText(j.clientNotes))
-            notes.append({QStringLiteral("Client Notes"), qs(*j.clientNotes)});
-        if (presentText(j.internalNotes))
-            notes.append({QStringLiteral("Internal Notes"), qs(*j.internalNotes)});
-
-        for (const ChecklistItem &item : j.checklist)
-            checklist.append({qs(item.task), item.completed});
-
+        notes = noteRowsOf(j);
+        checklist = checklistRowsOf(j);
         m_createdText = QStringLiteral("Created: ") + dateAndTime(j.createdAt);
         m_updatedText = QStringLiteral("Updated: ") + dateAndTime(j.updatedAt);
         if (j.recurringJobId)
