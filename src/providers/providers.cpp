@@ -26,12 +26,9 @@ ClientListNotifier::ClientListNotifier(ClientService &service, const StorageServ
     : ListHolder(service, storage, "clients")
 {}
 
-void ClientListNotifier::add(std::optional<std::string> businessName, ClientType clientType,
-                             std::string email, std::string firstName, std::string lastName,
-                             std::string phone)
+void ClientListNotifier::add(ClientDraft draft)
 {
-    service().create(std::move(businessName), clientType, std::move(email), std::move(firstName),
-                     std::move(lastName), std::move(phone));
+    service().create(std::move(draft));
     refresh();
 }
 
@@ -53,15 +50,9 @@ PropertyListNotifier::PropertyListNotifier(PropertyService &service, const Stora
     : ListHolder(service, storage, "properties")
 {}
 
-void PropertyListNotifier::add(std::string address, std::optional<double> bathrooms,
-                               std::optional<std::int64_t> bedrooms, std::string city,
-                               std::string clientId, std::string name, PropertyType propertyType,
-                               std::optional<std::int64_t> squareFeet, std::string state,
-                               std::string zipCode)
+void PropertyListNotifier::add(PropertyDraft draft)
 {
-    service().create(std::move(address), bathrooms, bedrooms, std::move(city), std::move(clientId),
-                     std::move(name), propertyType, squareFeet, std::move(state),
-                     std::move(zipCode));
+    service().create(std::move(draft));
     refresh();
 }
 
@@ -78,11 +69,9 @@ JobListNotifier::JobListNotifier(JobService &service, const StorageService &stor
     : ListHolder(service, storage, "jobs"), m_clock(clock)
 {}
 
-void JobListNotifier::add(std::string clientId, std::string propertyId, Stamp scheduledDate,
-                          std::string scheduledTime, ServiceType serviceType, double estimatedHours)
+void JobListNotifier::add(JobDraft draft)
 {
-    service().create(std::move(clientId), std::nullopt, std::move(propertyId), scheduledDate,
-                     std::move(scheduledTime), estimatedHours, serviceType);
+    service().create(std::move(draft));
     refresh();
 }
 
@@ -127,11 +116,9 @@ InvoiceListNotifier::InvoiceListNotifier(InvoiceService &service, const StorageS
     : ListHolder(service, storage, "invoices")
 {}
 
-void InvoiceListNotifier::add(std::string clientId, Stamp dueDate,
-                              std::vector<InvoiceItem> lineItems, double subtotal, double tax,
-                              double total)
+void InvoiceListNotifier::add(InvoiceDraft draft)
 {
-    service().create(std::move(clientId), dueDate, std::move(lineItems), subtotal, tax, total);
+    service().create(std::move(draft));
     refresh();
 }
 
@@ -147,12 +134,9 @@ CleanerListNotifier::CleanerListNotifier(CleanerService &service, const StorageS
     : ListHolder(service, storage, "cleaners")
 {}
 
-void CleanerListNotifier::add(std::optional<std::string> email, std::string firstName,
-                              std::optional<double> hourlyRate, std::string lastName,
-                              std::optional<std::string> phone)
+void CleanerListNotifier::add(CleanerDraft draft)
 {
-    service().create(std::move(email), std::move(firstName), hourlyRate, std::move(lastName),
-                     std::move(phone));
+    service().create(std::move(draft));
     refresh();
 }
 

@@ -34,8 +34,8 @@
 #include "services/backup_service.h"
 #include "services/calendar_service.h"
 #include "services/cleaner_service.h"
-#include "services/demo_data_service.h"
 #include "services/client_service.h"
+#include "services/demo_data_service.h"
 #include "services/ics_calendar.h"
 #include "services/invoice_service.h"
 #include "services/job_service.h"
@@ -86,8 +86,7 @@ private:
 };
 
 // A holder of the list of T read through Service::getAllShared().
-template <class T, class Service>
-class ListHolder : public ListHolderBase
+template<class T, class Service> class ListHolder : public ListHolderBase
 {
 public:
     using List = RecordList<T>;
@@ -142,8 +141,7 @@ class ClientListNotifier : public ListHolder<Client, ClientService>
 {
 public:
     ClientListNotifier(ClientService &service, const StorageService &storage);
-    void add(std::optional<std::string> businessName, ClientType clientType, std::string email,
-             std::string firstName, std::string lastName, std::string phone);
+    void add(ClientDraft draft);
     void updateClient(const Client &client);
     void remove(std::string_view id);
 };
@@ -152,10 +150,7 @@ class PropertyListNotifier : public ListHolder<Property, PropertyService>
 {
 public:
     PropertyListNotifier(PropertyService &service, const StorageService &storage);
-    void add(std::string address, std::optional<double> bathrooms,
-             std::optional<std::int64_t> bedrooms, std::string city, std::string clientId,
-             std::string name, PropertyType propertyType, std::optional<std::int64_t> squareFeet,
-             std::string state, std::string zipCode);
+    void add(PropertyDraft draft);
     void remove(std::string_view id);
 };
 
@@ -164,9 +159,7 @@ class JobListNotifier : public ListHolder<Job, JobService>
 public:
     JobListNotifier(JobService &service, const StorageService &storage,
                     const Clock &clock = systemClock());
-    // JobService::create with no client notes.
-    void add(std::string clientId, std::string propertyId, Stamp scheduledDate,
-             std::string scheduledTime, ServiceType serviceType, double estimatedHours);
+    void add(JobDraft draft);
     void updateStatus(std::string_view id, JobStatus status);
     // Appends the cleaner unless listed; scheduled -> assigned. Writes (and
     // stamps) even when nothing else changed. Unknown job id: does nothing.
@@ -184,8 +177,7 @@ class InvoiceListNotifier : public ListHolder<Invoice, InvoiceService>
 {
 public:
     InvoiceListNotifier(InvoiceService &service, const StorageService &storage);
-    void add(std::string clientId, Stamp dueDate, std::vector<InvoiceItem> lineItems,
-             double subtotal, double tax, double total);
+    void add(InvoiceDraft draft);
     void remove(std::string_view id);
 };
 
@@ -193,9 +185,7 @@ class CleanerListNotifier : public ListHolder<Cleaner, CleanerService>
 {
 public:
     CleanerListNotifier(CleanerService &service, const StorageService &storage);
-    void add(std::optional<std::string> email, std::string firstName,
-             std::optional<double> hourlyRate, std::string lastName,
-             std::optional<std::string> phone);
+    void add(CleanerDraft draft);
     void updateCleaner(const Cleaner &cleaner);
     void remove(std::string_view id);
 };

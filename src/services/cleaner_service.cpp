@@ -27,18 +27,16 @@ std::shared_ptr<const RecordList<Cleaner>> CleanerService::getAllShared() const
     return m_cache.all();
 }
 
-Cleaner CleanerService::create(std::optional<std::string> email, std::string firstName,
-                               std::optional<double> hourlyRate, std::string lastName,
-                               std::optional<std::string> phone)
+Cleaner CleanerService::create(CleanerDraft draft)
 {
     Cleaner c;
     c.id = newRecordId();
     c.userId = newRecordId();
-    c.firstName = std::move(firstName);
-    c.lastName = std::move(lastName);
-    c.email = std::move(email);
-    c.phone = std::move(phone);
-    c.hourlyRate = hourlyRate;
+    c.firstName = std::move(draft.firstName);
+    c.lastName = std::move(draft.lastName);
+    c.email = std::move(draft.email);
+    c.phone = std::move(draft.phone);
+    c.hourlyRate = draft.hourlyRate;
     c.status = CleanerStatus::active;
     c.createdAt = Stamp::nowLocal(m_clock);
     c.updatedAt = Stamp::nowLocal(m_clock);

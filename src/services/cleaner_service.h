@@ -14,6 +14,16 @@
 
 namespace scrubline {
 
+// What a new cleaner is made from (the rest is set by create).
+struct CleanerDraft
+{
+    std::string firstName;
+    std::string lastName;
+    std::optional<std::string> email;
+    std::optional<std::string> phone;
+    std::optional<double> hourlyRate;
+};
+
 class CleanerService
 {
 public:
@@ -24,9 +34,7 @@ public:
     std::shared_ptr<const RecordList<Cleaner>> getAllShared() const;
 
     // A new active cleaner with two new UUIDs (id and userId); e-mail as given.
-    Cleaner create(std::optional<std::string> email, std::string firstName,
-                   std::optional<double> hourlyRate, std::string lastName,
-                   std::optional<std::string> phone);
+    Cleaner create(CleanerDraft draft);
     // Stores copyWith() of the cleaner (updatedAt = now) and returns it.
     Cleaner update(const Cleaner &cleaner);
     void remove(std::string_view id);

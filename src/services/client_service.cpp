@@ -35,19 +35,17 @@ std::shared_ptr<const void> ClientService::prepareList(const storage::Box &box)
     return detail::RecordCache<Client>::prepare(box, byCreatedAt, true);
 }
 
-Client ClientService::create(std::optional<std::string> businessName, ClientType clientType,
-                             std::string email, std::string firstName, std::string lastName,
-                             std::string phone)
+Client ClientService::create(ClientDraft draft)
 {
     Client c;
     c.id = newRecordId();
     // Unicode case rules, the same in every locale: "ÉMILE@ÜBER.COM" is "émile@über.com".
-    c.email = QString::fromStdString(email).toLower().toStdString();
-    c.firstName = std::move(firstName);
-    c.lastName = std::move(lastName);
-    c.phone = std::move(phone);
-    c.businessName = std::move(businessName);
-    c.clientType = clientType;
+    c.email = QString::fromStdString(draft.email).toLower().toStdString();
+    c.firstName = std::move(draft.firstName);
+    c.lastName = std::move(draft.lastName);
+    c.phone = std::move(draft.phone);
+    c.businessName = std::move(draft.businessName);
+    c.clientType = draft.clientType;
     c.status = ClientStatus::lead;
     c.createdAt = Stamp::nowLocal(m_clock);
     c.updatedAt = Stamp::nowLocal(m_clock);

@@ -19,6 +19,17 @@
 
 namespace scrubline {
 
+// What a new client is made from (the rest is set by create).
+struct ClientDraft
+{
+    std::string email;
+    std::string firstName;
+    std::string lastName;
+    std::string phone;
+    std::optional<std::string> businessName;
+    ClientType clientType = ClientType::residential;
+};
+
 class ClientService
 {
 public:
@@ -33,9 +44,7 @@ public:
     static std::shared_ptr<const void> prepareList(const storage::Box &box);
 
     // A new lead: new id, e-mail lower-cased, no tags, both stamps now.
-    Client create(std::optional<std::string> businessName, ClientType clientType,
-                  std::string email, std::string firstName, std::string lastName,
-                  std::string phone);
+    Client create(ClientDraft draft);
     // Stores copyWith() of the client (updatedAt = now) and returns it.
     Client update(const Client &client);
     void remove(std::string_view id);

@@ -50,20 +50,18 @@ std::string InvoiceService::generateInvoiceNumber() const
     return detail::nextFreeNumber("INV-", year, millis, existing);
 }
 
-Invoice InvoiceService::create(std::string clientId, Stamp dueDate,
-                               std::vector<InvoiceItem> lineItems, double subtotal, double tax,
-                               double total)
+Invoice InvoiceService::create(InvoiceDraft draft)
 {
     Invoice inv;
     inv.id = newRecordId();
     inv.invoiceNumber = generateInvoiceNumber();
-    inv.clientId = std::move(clientId);
-    inv.lineItems = std::move(lineItems);
-    inv.subtotal = subtotal;
-    inv.tax = tax;
-    inv.total = total;
+    inv.clientId = std::move(draft.clientId);
+    inv.lineItems = std::move(draft.lineItems);
+    inv.subtotal = draft.subtotal;
+    inv.tax = draft.tax;
+    inv.total = draft.total;
     inv.status = InvoiceStatus::draft;
-    inv.dueDate = dueDate;
+    inv.dueDate = draft.dueDate;
     inv.createdAt = Stamp::nowLocal(m_clock);
     inv.updatedAt = Stamp::nowLocal(m_clock);
     m_storage.put(kCollection, inv.id, inv.toJson());

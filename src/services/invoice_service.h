@@ -14,6 +14,17 @@
 
 namespace scrubline {
 
+// What a new invoice is made from (the rest is set by create).
+struct InvoiceDraft
+{
+    std::string clientId;
+    std::vector<InvoiceItem> lineItems;
+    double subtotal = 0.0;
+    double tax = 0.0;
+    double total = 0.0;
+    Stamp dueDate;
+};
+
 class InvoiceService
 {
 public:
@@ -27,8 +38,7 @@ public:
     static std::shared_ptr<const void> prepareList(const storage::Box &box);
 
     // A new draft with a new id and invoice number; amounts stored as given.
-    Invoice create(std::string clientId, Stamp dueDate, std::vector<InvoiceItem> lineItems,
-                   double subtotal, double tax, double total);
+    Invoice create(InvoiceDraft draft);
     void remove(std::string_view id);
 
 private:

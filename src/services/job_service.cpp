@@ -10,17 +10,25 @@ namespace scrubline {
 
 namespace {
 constexpr std::string_view kCollection = "jobs";
-std::int64_t byScheduledDate(const Job &j) { return j.scheduledDate.micros(); }
+std::int64_t byScheduledDate(const Job &j)
+{
+    return j.scheduledDate.micros();
+}
 } // namespace
 
 JobService::JobService(StorageService &storage, const Clock &clock)
     : m_storage(storage), m_clock(clock), m_cache(storage, kCollection, byScheduledDate, false)
+{}
+
+RecordList<Job> JobService::getAll() const
 {
+    return *m_cache.all();
 }
 
-RecordList<Job> JobService::getAll() const { return *m_cache.all(); }
-
-std::shared_ptr<const RecordList<Job>> JobService::getAllShared() const { return m_cache.all(); }
+std::shared_ptr<const RecordList<Job>> JobService::getAllShared() const
+{
+    return m_cache.all();
+}
 
 std::shared_ptr<const void> JobService::prepareList(const storage::Box &box)
 {
@@ -52,21 +60,19 @@ std::string JobService::generateJobNumber() const
     return detail::nextFreeNumber("JOB-", year, millis, existing);
 }
 
-Job JobService::create(std::string clientId, std::optional<std::string> clientNotes,
-                       std::string propertyId, Stamp scheduledDate, std::string scheduledTime,
-                       double estimatedHours, ServiceType serviceType)
+Job JobService::create(JobDraft draft)
 {
     Job job;
     job.id = newRecordId();
     job.jobNumber = generateJobNumber();
-    job.clientId = std::move(clientId);
-    job.propertyId = std::move(propertyId);
-    job.serviceType = serviceType;
+    job.clientId = std::move(draft.clientId);
+    job.propertyId = std::move(draft.propertyId);
+    job.serviceType = draft.serviceType;
     job.status = JobStatus::scheduled;
-    job.scheduledDate = scheduledDate;
-    job.scheduledTime = std::move(scheduledTime);
-    job.estimatedHours = estimatedHours;
-    job.clientNotes = std::move(clientNotes);
+    job.scheduledDate = draft.scheduledDate;
+    job.scheduledTime = std::move(draft.scheduledTime);
+    job.estimatedHours = draft.estimatedHours;
+    job.clientNotes = std::move(draft.clientNotes);
     job.createdAt = Stamp::nowLocal(m_clock);
     job.updatedAt = Stamp::nowLocal(m_clock);
     m_storage.put(kCollection, job.id, job.toJson());

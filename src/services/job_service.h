@@ -14,6 +14,18 @@
 
 namespace scrubline {
 
+// What a new job is made from (the rest is set by create).
+struct JobDraft
+{
+    std::string clientId;
+    std::string propertyId;
+    ServiceType serviceType = ServiceType::standardClean;
+    Stamp scheduledDate;
+    std::string scheduledTime;
+    double estimatedHours = 0.0;
+    std::optional<std::string> clientNotes;
+};
+
 class JobService
 {
 public:
@@ -29,9 +41,7 @@ public:
     std::optional<Job> getById(std::string_view id) const;
 
     // A new scheduled job with a new id and job number, no cleaners, no checklist.
-    Job create(std::string clientId, std::optional<std::string> clientNotes,
-               std::string propertyId, Stamp scheduledDate, std::string scheduledTime,
-               double estimatedHours, ServiceType serviceType);
+    Job create(JobDraft draft);
     // Stores the job as given (no new stamp: callers pass a copyWith result).
     Job update(const Job &job);
     // copyWith(status) — and completedAt = now when the status is completed —

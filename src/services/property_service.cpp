@@ -32,24 +32,20 @@ std::shared_ptr<const void> PropertyService::prepareList(const storage::Box &box
     return detail::RecordCache<Property>::prepare(box, byCreatedAt, true);
 }
 
-Property PropertyService::create(std::string address, std::optional<double> bathrooms,
-                                 std::optional<std::int64_t> bedrooms, std::string city,
-                                 std::string clientId, std::string name, PropertyType propertyType,
-                                 std::optional<std::int64_t> squareFeet, std::string state,
-                                 std::string zipCode)
+Property PropertyService::create(PropertyDraft draft)
 {
     Property p;
     p.id = newRecordId();
-    p.clientId = std::move(clientId);
-    p.name = std::move(name);
-    p.address = std::move(address);
-    p.city = std::move(city);
-    p.state = std::move(state);
-    p.zipCode = std::move(zipCode);
-    p.propertyType = propertyType;
-    p.squareFeet = squareFeet;
-    p.bedrooms = bedrooms;
-    p.bathrooms = bathrooms;
+    p.clientId = std::move(draft.clientId);
+    p.name = std::move(draft.name);
+    p.address = std::move(draft.address);
+    p.city = std::move(draft.city);
+    p.state = std::move(draft.state);
+    p.zipCode = std::move(draft.zipCode);
+    p.propertyType = draft.propertyType;
+    p.squareFeet = draft.squareFeet;
+    p.bedrooms = draft.bedrooms;
+    p.bathrooms = draft.bathrooms;
     p.createdAt = Stamp::nowLocal(m_clock);
     p.updatedAt = Stamp::nowLocal(m_clock);
     m_storage.put(kCollection, p.id, p.toJson());

@@ -15,6 +15,21 @@
 
 namespace scrubline {
 
+// What a new property is made from (the rest is set by create).
+struct PropertyDraft
+{
+    std::string clientId;
+    std::string name;
+    std::string address;
+    std::string city;
+    std::string state;
+    std::string zipCode;
+    PropertyType propertyType = PropertyType::house;
+    std::optional<std::int64_t> squareFeet;
+    std::optional<std::int64_t> bedrooms;
+    std::optional<double> bathrooms;
+};
+
 class PropertyService
 {
 public:
@@ -28,11 +43,7 @@ public:
     static std::shared_ptr<const void> prepareList(const storage::Box &box);
 
     // The arguments as given (the state too, even when empty); the client id is not checked.
-    Property create(std::string address, std::optional<double> bathrooms,
-                    std::optional<std::int64_t> bedrooms, std::string city, std::string clientId,
-                    std::string name, PropertyType propertyType,
-                    std::optional<std::int64_t> squareFeet, std::string state,
-                    std::string zipCode);
+    Property create(PropertyDraft draft);
     void remove(std::string_view id);
 
 private:

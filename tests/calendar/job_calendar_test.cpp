@@ -115,7 +115,8 @@ TEST(JobCalendar, ACalendarProgramReadsOneEventPerOpenJobWithItsTimesAndTexts)
     withNotes.clientNotes = "Key under mat; code 1,2\\3\nRing twice";
     jobs[0] = std::make_shared<const Job>(withNotes);
 
-    ASSERT_TRUE(jobcalendar::writeEvents(file, jobcalendar::jobEvents(jobs, clients(), properties())));
+    ASSERT_TRUE(
+        jobcalendar::writeEvents(file, jobcalendar::jobEvents(jobs, clients(), properties())));
     const json report = readWithIcalendar(file);
     EXPECT_TRUE(report["endsWithCrlf"].get<bool>());
     EXPECT_EQ(report["bareLineFeeds"], 0);
@@ -157,7 +158,8 @@ TEST(JobCalendar, ACalendarProgramReadsOneEventPerOpenJobWithItsTimesAndTexts)
     Job cancelled = *jobs[0];
     cancelled.status = JobStatus::cancelled;
     jobs[0] = std::make_shared<const Job>(cancelled);
-    ASSERT_TRUE(jobcalendar::writeEvents(file, jobcalendar::jobEvents(jobs, clients(), properties())));
+    ASSERT_TRUE(
+        jobcalendar::writeEvents(file, jobcalendar::jobEvents(jobs, clients(), properties())));
     const json again = readWithIcalendar(file);
     std::vector<std::string> uids;
     for (const json &e : again["events"])
@@ -166,7 +168,8 @@ TEST(JobCalendar, ACalendarProgramReadsOneEventPerOpenJobWithItsTimesAndTexts)
     EXPECT_EQ(uids, (std::vector<std::string>{"job-c@scrubline", "job-d@scrubline",
                                               "lunch@example.com"}));
     // Nothing changed since: nothing is written.
-    EXPECT_FALSE(jobcalendar::writeEvents(file, jobcalendar::jobEvents(jobs, clients(), properties())));
+    EXPECT_FALSE(
+        jobcalendar::writeEvents(file, jobcalendar::jobEvents(jobs, clients(), properties())));
 }
 
 TEST(JobCalendar, EventTimesFollowTheWindowAndTheHours)
@@ -179,10 +182,10 @@ TEST(JobCalendar, EventTimesFollowTheWindowAndTheHours)
         std::optional<std::int64_t> minutes; // length; none: no end
     };
     const Case cases[] = {
-        {"09:00-11:00", 2.0, 9, 0, 120},   {" 7:45 - 9", 0.25, 7, 45, 15},
-        {"23:30-01:30", 2.0, 23, 30, 120}, {"soon", 1.0, 0, 0, 60},
-        {"09:00", 0.0, 9, 0, std::nullopt}, {"09:00", -2.0, 9, 0, std::nullopt},
-        {"09:00", NAN, 9, 0, std::nullopt}, {"09:00", INFINITY, 9, 0, std::nullopt},
+        {"09:00-11:00", 2.0, 9, 0, 120},         {" 7:45 - 9", 0.25, 7, 45, 15},
+        {"23:30-01:30", 2.0, 23, 30, 120},       {"soon", 1.0, 0, 0, 60},
+        {"09:00", 0.0, 9, 0, std::nullopt},      {"09:00", -2.0, 9, 0, std::nullopt},
+        {"09:00", NAN, 9, 0, std::nullopt},      {"09:00", INFINITY, 9, 0, std::nullopt},
         {"09:00", 1e300, 9, 0, 366LL * 24 * 60},
     };
     for (const Case &c : cases) {
@@ -215,11 +218,18 @@ protected:
         container->setCalendarFolder(dir / "calendars");
         EXPECT_TRUE(container->calendarService().requestPermissions());
         container->calendarEventSync().setDebounceInterval(std::chrono::milliseconds(20));
-        container->clientList().add(std::nullopt, ClientType::residential, "a@b.c", "Jane", "Doe",
-                                    "555");
-        container->propertyList().add("1 Main St", std::nullopt, std::nullopt, "Portland",
-                                      container->clientList().list()[0]->id, "Home",
-                                      PropertyType::house, std::nullopt, "ME", "04101");
+        container->clientList().add({.email = "a@b.c",
+                                     .firstName = "Jane",
+                                     .lastName = "Doe",
+                                     .phone = "555",
+                                     .clientType = ClientType::residential});
+        container->propertyList().add({.clientId = container->clientList().list()[0]->id,
+                                       .name = "Home",
+                                       .address = "1 Main St",
+                                       .city = "Portland",
+                                       .state = "ME",
+                                       .zipCode = "04101",
+                                       .propertyType = PropertyType::house});
     }
 
     // Lets the writer run until it is idle.
@@ -232,10 +242,12 @@ protected:
 
     void addJob(int day)
     {
-        container->jobList().add(container->clientList().list()[0]->id,
-                                 container->propertyList().list()[0]->id,
-                                 Stamp::fromLocal(2025, 3, day), "09:00-11:00",
-                                 ServiceType::standardClean, 2.0);
+        container->jobList().add({.clientId = container->clientList().list()[0]->id,
+                                  .propertyId = container->propertyList().list()[0]->id,
+                                  .serviceType = ServiceType::standardClean,
+                                  .scheduledDate = Stamp::fromLocal(2025, 3, day),
+                                  .scheduledTime = "09:00-11:00",
+                                  .estimatedHours = 2.0});
     }
 
     // Our UIDs in a calendar file (unfolded text is enough: UIDs are short).

@@ -35,14 +35,21 @@ protected:
         for (int i = 0; i < 3; ++i) {
             clock.advance(1000);
             clientIds.push_back(clients
-                                    .create(std::nullopt, ClientType::residential, "c@x",
-                                            "C" + std::to_string(i), "", "1")
+                                    .create({.email = "c@x",
+                                             .firstName = "C" + std::to_string(i),
+                                             .lastName = "",
+                                             .phone = "1",
+                                             .clientType = ClientType::residential})
                                     .id);
         }
         for (int day : {9, 3, 7}) {
             const std::string date = "2025-04-0" + std::to_string(day);
-            jobs.create(clientIds[0], std::nullopt, "p", Stamp::parse(date), "09:00", 2.0,
-                        ServiceType::standardClean);
+            jobs.create({.clientId = clientIds[0],
+                         .propertyId = "p",
+                         .serviceType = ServiceType::standardClean,
+                         .scheduledDate = Stamp::parse(date),
+                         .scheduledTime = "09:00",
+                         .estimatedHours = 2.0});
         }
     }
 
@@ -156,7 +163,12 @@ TEST_F(BackgroundLoading, HoldersShowLoadingThenTheStoredLists)
     EXPECT_EQ(*jobChanges, 2);
 
     // The list taken over from the worker is patched by later writes like any other.
-    jobs.add(clientIds[1], "p", Stamp::parse("2025-04-05"), "10:00", ServiceType::deepClean, 3.0);
+    jobs.add({.clientId = clientIds[1],
+              .propertyId = "p",
+              .serviceType = ServiceType::deepClean,
+              .scheduledDate = Stamp::parse("2025-04-05"),
+              .scheduledTime = "10:00",
+              .estimatedHours = 3.0});
     ASSERT_EQ(jobs.size(), 4u);
     EXPECT_EQ(jobs.list()[1]->scheduledDate, Stamp::parse("2025-04-05"));
 }
@@ -168,7 +180,11 @@ TEST_F(BackgroundLoading, AWriteBeforeTheBoxIsOpenWaitsForItAndKeepsEverything)
     ASSERT_TRUE(clients.isLoading());
     clock.advance(1000);
     // The gate opens only once the write waits for the box: the write met it still opening.
-    clients.add(std::nullopt, ClientType::commercial, "new@x", "New", "", "2");
+    clients.add({.email = "new@x",
+                 .firstName = "New",
+                 .lastName = "",
+                 .phone = "2",
+                 .clientType = ClientType::commercial});
     EXPECT_EQ(waitedFor, std::vector<std::string>{"clients"});
     EXPECT_FALSE(clients.isLoading());
     ASSERT_EQ(clients.size(), 4u);

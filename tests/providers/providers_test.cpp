@@ -43,9 +43,18 @@ protected:
 TEST_F(Holders, FirstReadReturnsTheStoredListWithoutRefresh)
 {
     ClientService direct(*storage, clock);
-    const Client a = direct.create(std::nullopt, ClientType::residential, "a@x", "A", "", "1");
+    const Client a = direct.create({.email = "a@x",
+                                    .firstName = "A",
+                                    .lastName = "",
+                                    .phone = "1",
+                                    .clientType = ClientType::residential});
     clock.advance(10);
-    const Client b = direct.create("B Inc", ClientType::commercial, "b@x", "B", "", "2");
+    const Client b = direct.create({.email = "b@x",
+                                    .firstName = "B",
+                                    .lastName = "",
+                                    .phone = "2",
+                                    .businessName = "B Inc",
+                                    .clientType = ClientType::commercial});
 
     ClientListNotifier &clients = container->clientList();
     ASSERT_EQ(clients.size(), 2u);
@@ -67,14 +76,26 @@ TEST_F(Holders, OperationsWriteThenRefresh)
     auto clientChanges = count(clients);
     auto propertyChanges = count(properties);
 
-    clients.add(std::nullopt, ClientType::residential, "Ann@X.com", "Ann", "Lee", "555");
+    clients.add({.email = "Ann@X.com",
+                 .firstName = "Ann",
+                 .lastName = "Lee",
+                 .phone = "555",
+                 .clientType = ClientType::residential});
     ASSERT_EQ(clients.size(), 1u);
     EXPECT_EQ(clients.list()[0]->email, "ann@x.com");
     EXPECT_EQ(*clientChanges, 1);
     const std::string clientId = clients.list()[0]->id;
 
-    properties.add("1 Main", 2.0, 3, "Portland", clientId, "Home", PropertyType::condo, 900, "ME",
-                   "04101");
+    properties.add({.clientId = clientId,
+                    .name = "Home",
+                    .address = "1 Main",
+                    .city = "Portland",
+                    .state = "ME",
+                    .zipCode = "04101",
+                    .propertyType = PropertyType::condo,
+                    .squareFeet = 900,
+                    .bedrooms = 3,
+                    .bathrooms = 2.0});
     EXPECT_EQ(properties.size(), 1u);
 
     Client changed = *clients.list()[0];
@@ -97,7 +118,7 @@ TEST_F(Holders, OperationsWriteThenRefresh)
     EXPECT_EQ(*clientChanges, 5);
 
     CleanerListNotifier &cleaners = container->cleanerList();
-    cleaners.add(std::nullopt, "Bo", 20.0, "Kim", "555");
+    cleaners.add({.firstName = "Bo", .lastName = "Kim", .phone = "555", .hourlyRate = 20.0});
     ASSERT_EQ(cleaners.size(), 1u);
     Cleaner k = *cleaners.list()[0];
     cleaners.updateCleaner(k.copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
@@ -107,7 +128,12 @@ TEST_F(Holders, OperationsWriteThenRefresh)
     EXPECT_EQ(cleaners.size(), 0u);
 
     InvoiceListNotifier &invoices = container->invoiceList();
-    invoices.add(clientId, Stamp::parse("2025-04-01"), {}, 100.0, 5.5, 105.5);
+    invoices.add({.clientId = clientId,
+                  .lineItems = {},
+                  .subtotal = 100.0,
+                  .tax = 5.5,
+                  .total = 105.5,
+                  .dueDate = Stamp::parse("2025-04-01")});
     ASSERT_EQ(invoices.size(), 1u);
     EXPECT_EQ(invoices.list()[0]->invoiceNumber, "INV-2025-629123");
     invoices.remove(invoices.list()[0]->id);
@@ -142,8 +168,12 @@ TEST_P(AssignTable, StatusAndCleanerIds)
 {
     const AssignCase &c = GetParam();
     JobService &jobs = container->jobService();
-    const Job created = jobs.create("c", std::nullopt, "p", Stamp::parse("2025-03-10"), "t", 2.0,
-                                    ServiceType::standardClean);
+    const Job created = jobs.create({.clientId = "c",
+                                     .propertyId = "p",
+                                     .serviceType = ServiceType::standardClean,
+                                     .scheduledDate = Stamp::parse("2025-03-10"),
+                                     .scheduledTime = "t",
+                                     .estimatedHours = 2.0});
     jobs.update(created.copyWith(c.status, c.before, std::nullopt, clock));
     JobListNotifier &holder = container->jobList();
     auto changes = count(holder);
@@ -173,17 +203,26 @@ INSTANTIATE_TEST_SUITE_P(
         AssignCase{"assignSameTwice", S::assigned, {"k1"}, true, "k1", S::assigned, {"k1"}},
         AssignCase{"assignSecond", S::assigned, {"k1"}, true, "k2", S::assigned, {"k1", "k2"}},
         AssignCase{"assignToInProgress", S::inProgress, {}, true, "k1", S::inProgress, {"k1"}},
-        AssignCase{"assignToCompleted", S::completed, {"k1"}, true, "k2", S::completed, {"k1", "k2"}},
-        AssignCase{"assignToScheduledWithCleaners", S::scheduled, {"k1"}, true, "k1", S::assigned, {"k1"}},
+        AssignCase{
+            "assignToCompleted", S::completed, {"k1"}, true, "k2", S::completed, {"k1", "k2"}},
+        AssignCase{
+            "assignToScheduledWithCleaners", S::scheduled, {"k1"}, true, "k1", S::assigned, {"k1"}},
         AssignCase{"unassignOnlyOfAssigned", S::assigned, {"k1"}, false, "k1", S::scheduled, {}},
         AssignCase{"unassignOnlyOfCompleted", S::completed, {"k1"}, false, "k1", S::completed, {}},
         AssignCase{"unassignOneOfTwo", S::assigned, {"k1", "k2"}, false, "k1", S::assigned, {"k2"}},
-        AssignCase{"unassignFirstOccurrence", S::assigned, {"k1", "k2", "k1"}, false, "k1", S::assigned, {"k2", "k1"}},
+        AssignCase{"unassignFirstOccurrence",
+                   S::assigned,
+                   {"k1", "k2", "k1"},
+                   false,
+                   "k1",
+                   S::assigned,
+                   {"k2", "k1"}},
         AssignCase{"unassignNotAssigned", S::assigned, {"k1"}, false, "k9", S::assigned, {"k1"}},
         AssignCase{"unassignFromEmptyAssigned", S::assigned, {}, false, "k1", S::scheduled, {}},
         AssignCase{"unassignFromEmptyScheduled", S::scheduled, {}, false, "k1", S::scheduled, {}},
         AssignCase{"unassignLastOfScheduled", S::scheduled, {"k1"}, false, "k1", S::scheduled, {}},
-        AssignCase{"unassignLastOfInProgress", S::inProgress, {"k1"}, false, "k1", S::inProgress, {}}),
+        AssignCase{
+            "unassignLastOfInProgress", S::inProgress, {"k1"}, false, "k1", S::inProgress, {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Holders, AssignToUnknownJobDoesNothing)
@@ -200,10 +239,18 @@ TEST_F(Holders, AssignToUnknownJobDoesNothing)
 TEST_F(Holders, UpdateStatusSetsCompletedAtInTheList)
 {
     JobListNotifier &holder = container->jobList();
-    holder.add("c", "p", Stamp::parse("2025-03-12T10:00"), "10:00-12:00", ServiceType::deepClean,
-               4.0);
-    holder.add("c", "p", Stamp::parse("2025-03-11T10:00"), "10:00-12:00", ServiceType::deepClean,
-               4.0);
+    holder.add({.clientId = "c",
+                .propertyId = "p",
+                .serviceType = ServiceType::deepClean,
+                .scheduledDate = Stamp::parse("2025-03-12T10:00"),
+                .scheduledTime = "10:00-12:00",
+                .estimatedHours = 4.0});
+    holder.add({.clientId = "c",
+                .propertyId = "p",
+                .serviceType = ServiceType::deepClean,
+                .scheduledDate = Stamp::parse("2025-03-11T10:00"),
+                .scheduledTime = "10:00-12:00",
+                .estimatedHours = 4.0});
     ASSERT_EQ(holder.size(), 2u);
     EXPECT_EQ(holder.list()[0]->scheduledDate.toIso(), "2025-03-11T10:00:00.000");
     EXPECT_FALSE(holder.list()[0]->clientNotes);
@@ -226,7 +273,11 @@ TEST_F(Holders, ServiceErrorPropagatesWithoutRefresh)
 TEST_F(Holders, UnreadableRecordGivesAnErrorStateNotACrash)
 {
     ClientService direct(*storage, clock);
-    direct.create(std::nullopt, ClientType::residential, "a@x", "A", "", "1");
+    direct.create({.email = "a@x",
+                   .firstName = "A",
+                   .lastName = "",
+                   .phone = "1",
+                   .clientType = ClientType::residential});
     storage->putMany("clients", {{"bad", R"({"id":"bad","email":"e","firstName":"f"})"}});
 
     ClientListNotifier &clients = container->clientList();
@@ -255,8 +306,12 @@ TEST_F(Holders, RefreshAllReloadsCreatedHolders)
 {
     JobListNotifier &jobs = container->jobList();
     auto changes = count(jobs);
-    container->jobService().create("c", std::nullopt, "p", Stamp::parse("2025-03-10"), "t", 2.0,
-                                   ServiceType::custom);
+    container->jobService().create({.clientId = "c",
+                                    .propertyId = "p",
+                                    .serviceType = ServiceType::custom,
+                                    .scheduledDate = Stamp::parse("2025-03-10"),
+                                    .scheduledTime = "t",
+                                    .estimatedHours = 2.0});
     EXPECT_EQ(jobs.size(), 0u); // a direct service write does not reload the holder
     container->refreshAll();
     EXPECT_EQ(jobs.size(), 1u);

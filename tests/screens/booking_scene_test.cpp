@@ -120,10 +120,19 @@ void BookingScene::bookFromTheEmptyFormToTheConfirmationAndBack()
     QVERIFY(!item(QStringLiteral("bookingForm")));
 
     AppContainer &c = m_scene.container();
-    c.clientList().add(std::nullopt, ClientType::residential, "ann@lee.com", "Ann", "Lee", "1");
+    c.clientList().add({.email = "ann@lee.com",
+                        .firstName = "Ann",
+                        .lastName = "Lee",
+                        .phone = "1",
+                        .clientType = ClientType::residential});
     const std::string annId = c.clientList().list()[0]->id;
-    c.propertyList().add("1 Shore Rd", std::nullopt, std::nullopt, "Bath", annId, "Lake House",
-                         PropertyType::house, std::nullopt, "ME", "04530");
+    c.propertyList().add({.clientId = annId,
+                          .name = "Lake House",
+                          .address = "1 Shore Rd",
+                          .city = "Bath",
+                          .state = "ME",
+                          .zipCode = "04530",
+                          .propertyType = PropertyType::house});
 
     // The empty form: nothing chosen, nothing to submit.
     QTRY_VERIFY(item(QStringLiteral("bookingForm")));
@@ -152,7 +161,8 @@ void BookingScene::bookFromTheEmptyFormToTheConfirmationAndBack()
         key(Qt::Key_Tab);
     QVERIFY(item(QStringLiteral("dateField"))->hasActiveFocus());
     key(Qt::Key_Return);
-    QTRY_VERIFY(item(QStringLiteral("dayGrid")) && item(QStringLiteral("dayGrid"))->hasActiveFocus());
+    QTRY_VERIFY(item(QStringLiteral("dayGrid")) &&
+                item(QStringLiteral("dayGrid"))->hasActiveFocus());
     key(Qt::Key_Right);
     key(Qt::Key_Return);
     waitPopupsClosed();
@@ -163,7 +173,8 @@ void BookingScene::bookFromTheEmptyFormToTheConfirmationAndBack()
 
     // 10:30 AM, typed into the time picker.
     click(item(QStringLiteral("timeField")));
-    QTRY_VERIFY(item(QStringLiteral("hourField")) && item(QStringLiteral("hourField"))->hasActiveFocus());
+    QTRY_VERIFY(item(QStringLiteral("hourField")) &&
+                item(QStringLiteral("hourField"))->hasActiveFocus());
     typeText(QStringLiteral("10"));
     key(Qt::Key_Tab);
     QTRY_VERIFY(item(QStringLiteral("minuteField"))->hasActiveFocus());
@@ -254,7 +265,11 @@ void BookingScene::narrowWindowShowsTheWholeForm()
     QVERIFY(m_scene.start());
     m_scene.resize(600);
     AppContainer &c = m_scene.container();
-    c.clientList().add(std::nullopt, ClientType::residential, "bo@x.com", "Bo", "Kim", "1");
+    c.clientList().add({.email = "bo@x.com",
+                        .firstName = "Bo",
+                        .lastName = "Kim",
+                        .phone = "1",
+                        .clientType = ClientType::residential});
     // "Book" is the bar's second item in the narrow layout.
     QQuickItem *bar = waitItem(QStringLiteral("bottomBar"));
     QVERIFY(bar);
@@ -282,7 +297,9 @@ void BookingScene::narrowWindowShowsTheWholeForm()
         const QRectF shown = f->mapRectToItem(form, f->boundingRect());
         QVERIFY2(shown.top() >= -1 && shown.bottom() <= form->height() + 1,
                  qPrintable(QStringLiteral("%1 at %2..%3 of %4")
-                                .arg(f->objectName()).arg(shown.top()).arg(shown.bottom())
+                                .arg(f->objectName())
+                                .arg(shown.top())
+                                .arg(shown.bottom())
                                 .arg(form->height())));
     }
     QVERIFY(focusInside(QStringLiteral("notesField")));

@@ -159,20 +159,34 @@ void CalendarScene::chooseADayAndOpenItsJob()
 {
     // Ann Lee with a job on another day of the shown month (or the grid's edge).
     auto &c = m_scene.container();
-    c.clientList().add(std::nullopt, ClientType::residential, "ann@lee.com", "Ann", "Lee",
-                       "207-555-0101");
+    c.clientList().add({.email = "ann@lee.com",
+                        .firstName = "Ann",
+                        .lastName = "Lee",
+                        .phone = "207-555-0101",
+                        .clientType = ClientType::residential});
     const std::string clientId = c.clientList().list()[0]->id;
-    c.propertyList().add("1 Shore Rd", 2.0, 3, "Bath", clientId, "Lake House",
-                         PropertyType::house, 1200, "ME", "04530");
+    c.propertyList().add({.clientId = clientId,
+                          .name = "Lake House",
+                          .address = "1 Shore Rd",
+                          .city = "Bath",
+                          .state = "ME",
+                          .zipCode = "04530",
+                          .propertyType = PropertyType::house,
+                          .squareFeet = 1200,
+                          .bedrooms = 3,
+                          .bathrooms = 2.0});
     showCalendar();
 
     const QDate today = QDate::currentDate();
     QDate day = today.addDays(1);
     if (!dayCell(day))
         day = today.addDays(-1);
-    c.jobList().add(clientId, c.propertyList().list()[0]->id,
-                    Stamp::fromLocal(day.year(), day.month(), day.day(), 23, 30), "23:30-01:30",
-                    ServiceType::deepClean, 2.0);
+    c.jobList().add({.clientId = clientId,
+                     .propertyId = c.propertyList().list()[0]->id,
+                     .serviceType = ServiceType::deepClean,
+                     .scheduledDate = Stamp::fromLocal(day.year(), day.month(), day.day(), 23, 30),
+                     .scheduledTime = "23:30-01:30",
+                     .estimatedHours = 2.0});
 
     // The new job shows at once as a dot on its day.
     QTRY_COMPARE(countItems(dayCell(day), QStringLiteral("dayDot")), 1);
@@ -196,8 +210,7 @@ void CalendarScene::chooseADayAndOpenItsJob()
     QVERIFY(m_scene.waitPagesIdle());
     QQuickItem *page = m_scene.currentPage();
     QVERIFY(page);
-    QCOMPARE(page->property("jobId").toString(),
-             QString::fromStdString(c.jobList().list()[0]->id));
+    QCOMPARE(page->property("jobId").toString(), QString::fromStdString(c.jobList().list()[0]->id));
 
     // Back, then the same job by keyboard: Tab from the grid to the list, Enter.
     key(Qt::Key_Left, Qt::AltModifier);

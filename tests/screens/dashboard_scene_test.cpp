@@ -82,14 +82,22 @@ void DashboardScene::figuresFollowTheLists()
 
     // A job written elsewhere (another screen, an import) shows at once.
     auto &c = m_scene.container();
-    c.clientList().add(std::nullopt, ClientType::residential, "ann@lee.com", "Ann", "Lee", "555");
+    c.clientList().add({.email = "ann@lee.com",
+                        .firstName = "Ann",
+                        .lastName = "Lee",
+                        .phone = "555",
+                        .clientType = ClientType::residential});
     const Stamp now = Stamp::nowLocal();
     Stamp when = now.plusMicros(120LL * 1000000);
     const bool future = when.fields().day == now.fields().day; // not past midnight
     if (!future)
         when = now.plusMicros(-120LL * 1000000);
-    c.jobList().add(c.clientList().list()[0]->id, "p", when, "09:00-11:00",
-                    ServiceType::standardClean, 2.0);
+    c.jobList().add({.clientId = c.clientList().list()[0]->id,
+                     .propertyId = "p",
+                     .serviceType = ServiceType::standardClean,
+                     .scheduledDate = when,
+                     .scheduledTime = "09:00-11:00",
+                     .estimatedHours = 2.0});
     QTRY_COMPARE(figure("todaysJobsCard"), QStringLiteral("1"));
     if (future) {
         QTRY_VERIFY(item(QStringLiteral("upcomingJob")));

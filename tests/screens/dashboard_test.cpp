@@ -131,8 +131,12 @@ TEST_F(Dashboard, FiguresFollowChangesMadeElsewhere)
     store(ada);
     DashboardViewModel vm(*container);
     EXPECT_EQ(vm.todaysJobs(), "0");
-    container->jobList().add(ada.id, "p", Stamp(kNow + 3600LL * 1000000, false), "15:07-17:07",
-                             ServiceType::standardClean, 2);
+    container->jobList().add({.clientId = ada.id,
+                              .propertyId = "p",
+                              .serviceType = ServiceType::standardClean,
+                              .scheduledDate = Stamp(kNow + 3600LL * 1000000, false),
+                              .scheduledTime = "15:07-17:07",
+                              .estimatedHours = 2});
     EXPECT_EQ(vm.todaysJobs(), "1");
     EXPECT_TRUE(vm.hasUpcoming());
 }

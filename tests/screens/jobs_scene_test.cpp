@@ -90,19 +90,33 @@ QString JobsScene::text(const QString &name) const
 
 void JobsScene::addClientWithProperty()
 {
-    container().clientList().add(std::nullopt, ClientType::residential, "ann@lee.com", "Ann", "Lee",
-                                 "207-555-0101");
+    container().clientList().add({.email = "ann@lee.com",
+                                  .firstName = "Ann",
+                                  .lastName = "Lee",
+                                  .phone = "207-555-0101",
+                                  .clientType = ClientType::residential});
     const std::string clientId = container().clientList().list()[0]->id;
-    container().propertyList().add("1 Shore Rd", 2.0, 3, "Bath", clientId, "Lake House",
-                                   PropertyType::house, 1200, "ME", "04530");
+    container().propertyList().add({.clientId = clientId,
+                                    .name = "Lake House",
+                                    .address = "1 Shore Rd",
+                                    .city = "Bath",
+                                    .state = "ME",
+                                    .zipCode = "04530",
+                                    .propertyType = PropertyType::house,
+                                    .squareFeet = 1200,
+                                    .bedrooms = 3,
+                                    .bathrooms = 2.0});
 }
 
 void JobsScene::addJob()
 {
     auto &c = container();
-    c.jobList().add(c.clientList().list()[0]->id, c.propertyList().list()[0]->id,
-                    Stamp::fromLocal(2025, 3, 15, 9, 0), "09:00-11:00", ServiceType::deepClean,
-                    2.0);
+    c.jobList().add({.clientId = c.clientList().list()[0]->id,
+                     .propertyId = c.propertyList().list()[0]->id,
+                     .serviceType = ServiceType::deepClean,
+                     .scheduledDate = Stamp::fromLocal(2025, 3, 15, 9, 0),
+                     .scheduledTime = "09:00-11:00",
+                     .estimatedHours = 2.0});
 }
 
 void JobsScene::waitPage(int depth)
@@ -210,7 +224,7 @@ void JobsScene::scheduleAJobFromTheDialog()
 void JobsScene::listFilterStatusAndAssign()
 {
     addClientWithProperty();
-    container().cleanerList().add(std::nullopt, "Kim", std::nullopt, "Park", std::nullopt);
+    container().cleanerList().add({.firstName = "Kim", .lastName = "Park"});
     addJob();
     showSection(3);
 
@@ -257,8 +271,8 @@ void JobsScene::listFilterStatusAndAssign()
 void JobsScene::pageAssignRemoveAndStatus()
 {
     addClientWithProperty();
-    container().cleanerList().add(std::nullopt, "Kim", std::nullopt, "Park", std::nullopt);
-    container().cleanerList().add(std::nullopt, "Lee", std::nullopt, "Ray", std::nullopt);
+    container().cleanerList().add({.firstName = "Kim", .lastName = "Park"});
+    container().cleanerList().add({.firstName = "Lee", .lastName = "Ray"});
     addJob();
     showSection(3);
     click(waitItem(QStringLiteral("jobCard")));
@@ -317,7 +331,7 @@ void JobsScene::pageAssignRemoveAndStatus()
 void JobsScene::peoplePagesOpenTheJob()
 {
     addClientWithProperty();
-    container().cleanerList().add(std::nullopt, "Kim", std::nullopt, "Park", std::nullopt);
+    container().cleanerList().add({.firstName = "Kim", .lastName = "Park"});
     addJob();
     auto &c = container();
     c.jobList().assignCleaner(c.jobList().list()[0]->id, c.cleanerList().list()[0]->id);

@@ -249,8 +249,11 @@ void ScreensScene::recordTextShowsAsTyped()
 {
     const QString name = QStringLiteral("<b>Bold</b> <img src='x'>");
     start();
-    m_services->container().clientList().add(std::nullopt, ClientType::residential, "b@x.com",
-                                             "<b>Bold</b>", "<img src='x'>", "1");
+    m_services->container().clientList().add({.email = "b@x.com",
+                                              .firstName = "<b>Bold</b>",
+                                              .lastName = "<img src='x'>",
+                                              .phone = "1",
+                                              .clientType = ClientType::residential});
     const auto namedItems = [&] {
         QList<QQuickItem *> out;
         std::function<void(QQuickItem *)> walk = [&](QQuickItem *i) {
@@ -295,8 +298,11 @@ void ScreensScene::tabBarScrollsWhenCut()
     ThemeBridge::instance()->setUiScale(2.0);
     start();
     m_window->resize(m_window->minimumSize());
-    m_services->container().clientList().add(std::nullopt, ClientType::residential, "a@b.c", "Ann",
-                                             "Lee", "1");
+    m_services->container().clientList().add({.email = "a@b.c",
+                                              .firstName = "Ann",
+                                              .lastName = "Lee",
+                                              .phone = "1",
+                                              .clientType = ClientType::residential});
     click(waitItem(QStringLiteral("barItem2"))); // the narrow layout's bottom bar
     click(waitItem(QStringLiteral("clientTile")));
     QTRY_COMPARE(AppContext::instance()->pageDepth(), 2);
@@ -364,8 +370,11 @@ void ScreensScene::propertiesAddAndDelete()
     waitPopupsClosed();
     AppContext::instance()->snackBar()->dismiss();
 
-    m_services->container().clientList().add(std::nullopt, ClientType::residential, "a@l.com",
-                                             "Ann", "Lee", "1");
+    m_services->container().clientList().add({.email = "a@l.com",
+                                              .firstName = "Ann",
+                                              .lastName = "Lee",
+                                              .phone = "1",
+                                              .clientType = ClientType::residential});
     click(item(QStringLiteral("addPropertyButton")));
     QQuickItem *save = waitItem(QStringLiteral("saveButton"));
     waitDialogOpen(QStringLiteral("addPropertyDialog"));

@@ -61,8 +61,9 @@ private:
         SnackBarQueue *queue = AppContext::instance()->snackBar();
         while (queue->showing())
             queue->dismiss();
-        // The bar fades out, taking clicks meanwhile.
+        // The bar fades out, taking clicks meanwhile; so does a question still closing.
         QTRY_VERIFY(!item(QStringLiteral("snackBar")));
+        QTRY_VERIFY(!m_scene.anyPopupOpen());
     }
     // Clicks an entry, answers its question with the named button, waits for the snack bar.
     void confirmEntry(const QString &entry, const QString &button)

@@ -6,8 +6,8 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -247,8 +247,12 @@ TEST_F(Backup, ImportReplacesCollectionsOfTheSameStoreAndServicesSeeIt)
     ASSERT_EQ(jobs.getAll().size(), 15u);
     // Changes after the backup: a client gone, a job added, one changed, a setting changed.
     clients.remove(clients.getAll().front()->id);
-    const Job added = jobs.create(clients.getAll().front()->id, std::nullopt, "p", Stamp(), "x",
-                                  1.0, ServiceType::custom);
+    const Job added = jobs.create({.clientId = clients.getAll().front()->id,
+                                   .propertyId = "p",
+                                   .serviceType = ServiceType::custom,
+                                   .scheduledDate = Stamp(),
+                                   .scheduledTime = "x",
+                                   .estimatedHours = 1.0});
     jobs.updateStatus(jobs.getAll().back()->id, JobStatus::cancelled);
     a.storage->setSetting("businessName", "Renamed");
 
@@ -319,10 +323,10 @@ TEST_F(Backup, SettingsAreWrittenAsTextAndNullKeepsTheOldValue)
     EXPECT_EQ(count, 0u);
     const auto settings = a.storage->getAllSettings();
     EXPECT_EQ(settings, (std::map<std::string, std::string>{{"taxRate", "0.055"},
-                                                             {"flag", "true"},
-                                                             {"count", "3"},
-                                                             {"keep", "old"},
-                                                             {"businessName", "New Name"}}));
+                                                            {"flag", "true"},
+                                                            {"count", "3"},
+                                                            {"keep", "old"},
+                                                            {"businessName", "New Name"}}));
 }
 
 TEST_F(Backup, ThisDevicesSyncAndCalendarSettingsAreKept)
@@ -389,13 +393,14 @@ const BadBackup kBadBackups[] = {
      "not valid JSON at line 2, column 15"},
     {"TextAfterTheObject", [](Json b) { return b.dump() + "\n}"; },
      "the file is not valid JSON at line 2, column 1"},
-    {"NumberTooLarge",
-     [](Json b) { return b.dump().insert(1, R"("n":[1e999],)"); },
+    {"NumberTooLarge", [](Json b) { return b.dump().insert(1, R"("n":[1e999],)"); },
      "the file holds a number too large to read ('1e999')"},
     {"NotAnObject", [](Json b) { return Json::array({b}).dump(); },
      "the file holds a list, not a backup object"},
     {"CollectionNotAnArray",
-     [](Json b) { return dumpWith(b, [](Json &j) { j["properties"] = {{"id", "p"}}; }); },
+     [](Json b) { return dumpWith(b, [](Json &j) {
+                      j["properties"] = {{"id", "p"}};
+                  }); },
      "\"properties\" is an object, not a list of records"},
     {"CollectionNull", [](Json b) { return dumpWith(b, [](Json &j) { j["cleaners"] = nullptr; }); },
      "\"cleaners\" is null, not a list of records"},
@@ -405,8 +410,7 @@ const BadBackup kBadBackups[] = {
     {"RecordWithoutId",
      [](Json b) { return dumpWith(b, [](Json &j) { j["jobs"][3].erase("id"); }); },
      "\"jobs\", record 4 has no text \"id\""},
-    {"IdNotText",
-     [](Json b) { return dumpWith(b, [](Json &j) { j["invoices"][0]["id"] = 12; }); },
+    {"IdNotText", [](Json b) { return dumpWith(b, [](Json &j) { j["invoices"][0]["id"] = 12; }); },
      "\"invoices\", record 1 has no text \"id\""},
     {"IdOf256Bytes",
      [](Json b) {
@@ -421,9 +425,7 @@ const BadBackup kBadBackups[] = {
      },
      "\"properties\", record 10 (id "},
     {"UnreadableJob",
-     [](Json b) {
-         return dumpWith(b, [](Json &j) { j["jobs"][6]["estimatedHours"] = "two"; });
-     },
+     [](Json b) { return dumpWith(b, [](Json &j) { j["jobs"][6]["estimatedHours"] = "two"; }); },
      "\"jobs\", record 7 (id "},
     {"BedroomsWithAFraction",
      [](Json b) { return dumpWith(b, [](Json &j) { j["properties"][0]["bedrooms"] = 3.0; }); },

@@ -213,9 +213,14 @@ TEST_F(DemoData, SeedWritesNothingWhenAClientExistsAndEverythingOtherwise)
 {
     DemoDataService demo(*storage, clock);
     // Only clients count: a store with a cleaner and a job still gets the whole set.
-    CleanerService(*storage, clock).create(std::nullopt, "Ana", std::nullopt, "Ruiz", std::nullopt);
+    CleanerService(*storage, clock).create({.firstName = "Ana", .lastName = "Ruiz"});
     JobService(*storage, clock)
-        .create("c", std::nullopt, "p", Stamp(), "09:00-10:00", 1.0, ServiceType::custom);
+        .create({.clientId = "c",
+                 .propertyId = "p",
+                 .serviceType = ServiceType::custom,
+                 .scheduledDate = Stamp(),
+                 .scheduledTime = "09:00-10:00",
+                 .estimatedHours = 1.0});
     EXPECT_FALSE(demo.hasData());
     demo.seed();
     EXPECT_TRUE(demo.hasData());
@@ -233,7 +238,7 @@ TEST_F(DemoData, ClearAllEmptiesTheRecordsRefillsTheCatalogAndKeepsSettings)
     DemoDataService demo(*storage, clock);
     demo.seed();
     storage->put("notes", "n", Json{{"id", "n"}});
-    CleanerService(*storage, clock).create(std::nullopt, "Ana", std::nullopt, "Ruiz", std::nullopt);
+    CleanerService(*storage, clock).create({.firstName = "Ana", .lastName = "Ruiz"});
     ServiceCatalogService catalog(*storage, clock);
     catalog.create("Own service", "", 10.0, 1.0, 99);
     const auto settings = storage->getAllSettings();
@@ -253,7 +258,11 @@ TEST_F(DemoData, ClearAllEmptiesTheRecordsRefillsTheCatalogAndKeepsSettings)
 TEST_F(DemoData, LoadReplacesWhatTheStoreHeld)
 {
     ClientService(*storage, clock)
-        .create(std::nullopt, ClientType::residential, "a@b.c", "Own", "Client", "1");
+        .create({.email = "a@b.c",
+                 .firstName = "Own",
+                 .lastName = "Client",
+                 .phone = "1",
+                 .clientType = ClientType::residential});
     DemoDataService(*storage, clock).load();
     const auto clients = ClientService(*storage, clock).getAll();
     ASSERT_EQ(clients.size(), 15u);

@@ -55,13 +55,19 @@ protected:
 TEST_F(Services, ClientCreateLowerCasesEmailAndWritesNulls)
 {
     ClientService clients(*storage, clock);
-    const Client c = clients.create(std::nullopt, ClientType::commercial, "Ann.Lee@Example.COM",
-                                    "Ann", "Lee", "555");
+    const Client c = clients.create({.email = "Ann.Lee@Example.COM",
+                                     .firstName = "Ann",
+                                     .lastName = "Lee",
+                                     .phone = "555",
+                                     .clientType = ClientType::commercial});
     EXPECT_EQ(c.email, "ann.lee@example.com");
     // Unicode case rules, whatever the C locale says.
     EXPECT_EQ(clients
-                  .create(std::nullopt, ClientType::residential, "\u00C9MILE@\u00DCBER.COM", "E",
-                          "M", "1")
+                  .create({.email = "\u00C9MILE@\u00DCBER.COM",
+                           .firstName = "E",
+                           .lastName = "M",
+                           .phone = "1",
+                           .clientType = ClientType::residential})
                   .email,
               "\u00E9mile@\u00FCber.com");
     EXPECT_EQ(c.status, ClientStatus::lead);
@@ -80,7 +86,12 @@ TEST_F(Services, ClientCreateLowerCasesEmailAndWritesNulls)
 TEST_F(Services, ClientUpdateStampsUpdatedAtAndKeepsEmailCase)
 {
     ClientService clients(*storage, clock);
-    Client c = clients.create("Acme", ClientType::residential, "a@b.c", "Ann", "Lee", "555");
+    Client c = clients.create({.email = "a@b.c",
+                               .firstName = "Ann",
+                               .lastName = "Lee",
+                               .phone = "555",
+                               .businessName = "Acme",
+                               .clientType = ClientType::residential});
     c.email = "Mixed@Case.com";
     clock.advance(5'000'000);
     const Client stored = clients.update(c);
@@ -98,19 +109,39 @@ TEST_F(Services, ClientsNewestFirstAndRemove)
 {
     ClientService clients(*storage, clock);
     PropertyService properties(*storage, clock);
-    const Client a = clients.create(std::nullopt, ClientType::residential, "a@x", "A", "", "1");
+    const Client a = clients.create({.email = "a@x",
+                                     .firstName = "A",
+                                     .lastName = "",
+                                     .phone = "1",
+                                     .clientType = ClientType::residential});
     clock.advance(1000);
-    const Client b = clients.create(std::nullopt, ClientType::residential, "b@x", "B", "", "2");
+    const Client b = clients.create({.email = "b@x",
+                                     .firstName = "B",
+                                     .lastName = "",
+                                     .phone = "2",
+                                     .clientType = ClientType::residential});
     clock.advance(1000);
-    const Client c = clients.create(std::nullopt, ClientType::residential, "c@x", "C", "", "3");
+    const Client c = clients.create({.email = "c@x",
+                                     .firstName = "C",
+                                     .lastName = "",
+                                     .phone = "3",
+                                     .clientType = ClientType::residential});
     const auto all = clients.getAll();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0]->id, c.id);
     EXPECT_EQ(all[1]->id, b.id);
     EXPECT_EQ(all[2]->id, a.id);
 
-    properties.create("1 Main", 1.0, 1, "Portland", b.id, "Home", PropertyType::house, 900, "ME",
-                      "04101");
+    properties.create({.clientId = b.id,
+                       .name = "Home",
+                       .address = "1 Main",
+                       .city = "Portland",
+                       .state = "ME",
+                       .zipCode = "04101",
+                       .propertyType = PropertyType::house,
+                       .squareFeet = 900,
+                       .bedrooms = 1,
+                       .bathrooms = 1.0});
     clients.remove(b.id);
     clients.remove("never-stored");
     EXPECT_EQ(clients.getAll().size(), 2u);
@@ -120,7 +151,11 @@ TEST_F(Services, ClientsNewestFirstAndRemove)
 TEST_F(Services, UnreadableStoredRecordFailsGetAllAsAWhole)
 {
     ClientService clients(*storage, clock);
-    clients.create(std::nullopt, ClientType::residential, "a@x", "A", "B", "1");
+    clients.create({.email = "a@x",
+                    .firstName = "A",
+                    .lastName = "B",
+                    .phone = "1",
+                    .clientType = ClientType::residential});
     putRaw("clients", "broken",
            Json{{"id", "broken"},
                 {"email", "e"},
@@ -156,9 +191,13 @@ TEST_F(Services, UnreadableStoredRecordFailsGetAllAsAWhole)
 TEST_F(Services, PropertyCreateAndJsonForm)
 {
     PropertyService properties(*storage, clock);
-    const Property p =
-        properties.create("1 Main St", std::nullopt, std::nullopt, "Portland", "client-1", "Home",
-                          PropertyType::airbnb, std::nullopt, "", "04101");
+    const Property p = properties.create({.clientId = "client-1",
+                                          .name = "Home",
+                                          .address = "1 Main St",
+                                          .city = "Portland",
+                                          .state = "",
+                                          .zipCode = "04101",
+                                          .propertyType = PropertyType::airbnb});
     EXPECT_EQ(p.fullAddress(), "1 Main St, Portland,  04101");
     const Json stored = *storage->get("properties", p.id);
     for (const char *m : {"accessNotes", "cleaningNotes", "latitude", "longitude", "squareFeet",
@@ -294,8 +333,13 @@ TEST_F(Services, CatalogSortsBySortOrderMissingFirst)
 TEST_F(Services, JobCreateNumberAndJsonForm)
 {
     JobService jobs(*storage, clock);
-    const Job job = jobs.create("c", "Gate code 12", "p", Stamp::parse("2025-03-10T09:00"),
-                                "09:00-11:00", 2.5, ServiceType::moveInOut);
+    const Job job = jobs.create({.clientId = "c",
+                                 .propertyId = "p",
+                                 .serviceType = ServiceType::moveInOut,
+                                 .scheduledDate = Stamp::parse("2025-03-10T09:00"),
+                                 .scheduledTime = "09:00-11:00",
+                                 .estimatedHours = 2.5,
+                                 .clientNotes = "Gate code 12"});
     // 1741201629123 ms: the last six digits are 629123.
     EXPECT_EQ(job.jobNumber, "JOB-2025-629123");
     EXPECT_EQ(job.status, JobStatus::scheduled);
@@ -316,8 +360,12 @@ TEST_F(Services, JobNumbersAreNeverHandedOutTwice)
     JobService jobs(*storage, clock);
     auto make = [&] {
         return jobs
-            .create("c", std::nullopt, "p", Stamp::parse("2025-03-10"), "09:00-11:00", 2.0,
-                    ServiceType::standardClean)
+            .create({.clientId = "c",
+                     .propertyId = "p",
+                     .serviceType = ServiceType::standardClean,
+                     .scheduledDate = Stamp::parse("2025-03-10"),
+                     .scheduledTime = "09:00-11:00",
+                     .estimatedHours = 2.0})
             .jobNumber;
     };
     struct Step
@@ -349,10 +397,18 @@ TEST_F(Services, JobNumbersAreNeverHandedOutTwice)
 TEST_F(Services, JobDefaultsAndSortOrder)
 {
     JobService jobs(*storage, clock);
-    const Job late = jobs.create("c", std::nullopt, "p", Stamp::parse("2025-04-01"), "t", 2.0,
-                                 ServiceType::standardClean);
-    const Job early = jobs.create("c", std::nullopt, "p", Stamp::parse("2025-03-01T08:00"), "t",
-                                  2.0, ServiceType::standardClean);
+    const Job late = jobs.create({.clientId = "c",
+                                  .propertyId = "p",
+                                  .serviceType = ServiceType::standardClean,
+                                  .scheduledDate = Stamp::parse("2025-04-01"),
+                                  .scheduledTime = "t",
+                                  .estimatedHours = 2.0});
+    const Job early = jobs.create({.clientId = "c",
+                                   .propertyId = "p",
+                                   .serviceType = ServiceType::standardClean,
+                                   .scheduledDate = Stamp::parse("2025-03-01T08:00"),
+                                   .scheduledTime = "t",
+                                   .estimatedHours = 2.0});
     putRaw("jobs", "raw",
            Json{{"id", "raw"},
                 {"jobNumber", "JOB-1"},
@@ -379,8 +435,12 @@ TEST_F(Services, JobDefaultsAndSortOrder)
 TEST_F(Services, UpdateStatusAndCompletedAt)
 {
     JobService jobs(*storage, clock);
-    const Job job = jobs.create("c", std::nullopt, "p", Stamp::parse("2025-03-10"), "t", 2.0,
-                                ServiceType::deepClean);
+    const Job job = jobs.create({.clientId = "c",
+                                 .propertyId = "p",
+                                 .serviceType = ServiceType::deepClean,
+                                 .scheduledDate = Stamp::parse("2025-03-10"),
+                                 .scheduledTime = "t",
+                                 .estimatedHours = 2.0});
     struct Step
     {
         JobStatus status;
@@ -428,8 +488,18 @@ TEST_F(Services, InvoiceCreateAndNumbers)
 {
     InvoiceService invoices(*storage, clock);
     const std::vector<InvoiceItem> items = {InvoiceItem{"l1", "Deep clean", 2, 100.0, 200.0, 0}};
-    const Invoice a = invoices.create("c", Stamp::parse("2025-04-01"), items, 200, 11, 211);
-    const Invoice b = invoices.create("c", Stamp::parse("2025-04-01"), {}, 0, 0, 0);
+    const Invoice a = invoices.create({.clientId = "c",
+                                       .lineItems = items,
+                                       .subtotal = 200,
+                                       .tax = 11,
+                                       .total = 211,
+                                       .dueDate = Stamp::parse("2025-04-01")});
+    const Invoice b = invoices.create({.clientId = "c",
+                                       .lineItems = {},
+                                       .subtotal = 0,
+                                       .tax = 0,
+                                       .total = 0,
+                                       .dueDate = Stamp::parse("2025-04-01")});
     EXPECT_EQ(a.invoiceNumber, "INV-2025-629123");
     EXPECT_EQ(b.invoiceNumber, "INV-2025-629124");
     const Json stored = *storage->get("invoices", a.id);
@@ -440,7 +510,12 @@ TEST_F(Services, InvoiceCreateAndNumbers)
     EXPECT_EQ(stored["subtotal"].dump(), "200.0");
     EXPECT_EQ(stored["lineItems"][0]["quantity"], 2);
     clock.advance(1000);
-    const Invoice c = invoices.create("c", Stamp::parse("2025-04-01"), {}, 0, 0, 0);
+    const Invoice c = invoices.create({.clientId = "c",
+                                       .lineItems = {},
+                                       .subtotal = 0,
+                                       .tax = 0,
+                                       .total = 0,
+                                       .dueDate = Stamp::parse("2025-04-01")});
     const auto all = invoices.getAll();
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0]->id, c.id);
@@ -466,11 +541,22 @@ TEST_F(Services, NonFiniteNumbersAreRefusedBeforeAnythingIsWritten)
     const Case cases[] = {
         {"jobs", "estimatedHours",
          [&] {
-             jobs.create("c", "", "p", Stamp::parse("2025-03-10T09:00"), "", nan,
-                         ServiceType::moveInOut);
+             jobs.create({.clientId = "c",
+                          .propertyId = "p",
+                          .serviceType = ServiceType::moveInOut,
+                          .scheduledDate = Stamp::parse("2025-03-10T09:00"),
+                          .scheduledTime = "",
+                          .estimatedHours = nan,
+                          .clientNotes = ""});
          }},
-        {"cleaners", "hourlyRate", [&] { cleaners.create("", "Bo", inf, "", std::nullopt); }},
-        {"cleaners", "hourlyRate", [&] { cleaners.create("", "Bo", -inf, "", std::nullopt); }},
+        {"cleaners", "hourlyRate",
+         [&] {
+             cleaners.create({.firstName = "Bo", .lastName = "", .email = "", .hourlyRate = inf});
+         }},
+        {"cleaners", "hourlyRate",
+         [&] {
+             cleaners.create({.firstName = "Bo", .lastName = "", .email = "", .hourlyRate = -inf});
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.member);
@@ -487,7 +573,8 @@ TEST_F(Services, NonFiniteNumbersAreRefusedBeforeAnythingIsWritten)
 TEST_F(Services, CleanerCreateUpdate)
 {
     CleanerService cleaners(*storage, clock);
-    const Cleaner k = cleaners.create("Bo@X.com", "Bo", 25.0, "", std::nullopt);
+    const Cleaner k = cleaners.create(
+        {.firstName = "Bo", .lastName = "", .email = "Bo@X.com", .hourlyRate = 25.0});
     EXPECT_NE(k.userId, k.id);
     EXPECT_EQ(k.userId.size(), 36u);
     EXPECT_EQ(k.email, std::optional<std::string>("Bo@X.com"));
@@ -526,8 +613,11 @@ TEST_F(Services, UnchangedCollectionIsNotDecodedAgain)
     ClientService clients(*storage, clock);
     for (int i = 0; i < 5; ++i) {
         clock.advance(1);
-        clients.create(std::nullopt, ClientType::residential, "a@x", "A" + std::to_string(i), "",
-                       "1");
+        clients.create({.email = "a@x",
+                        .firstName = "A" + std::to_string(i),
+                        .lastName = "",
+                        .phone = "1",
+                        .clientType = ClientType::residential});
     }
     const auto first = clients.getAllShared();
     EXPECT_EQ(clients.getAllShared(), first); // the same list object
@@ -561,8 +651,12 @@ TEST_F(Services, RecordsSurviveAReopen)
     std::string id;
     {
         JobService jobs(*storage, clock);
-        id = jobs.create("c", std::nullopt, "p", Stamp::parse("2025-03-10T09:00:00.000001"), "t",
-                         3.0, ServiceType::custom)
+        id = jobs.create({.clientId = "c",
+                          .propertyId = "p",
+                          .serviceType = ServiceType::custom,
+                          .scheduledDate = Stamp::parse("2025-03-10T09:00:00.000001"),
+                          .scheduledTime = "t",
+                          .estimatedHours = 3.0})
                  .id;
     }
     open();
@@ -708,8 +802,12 @@ TEST_F(Services, ListNobodyHoldsIsPatchedInPlace)
 {
     JobService jobs(*storage, clock);
     for (int i = 0; i < 20; ++i)
-        jobs.create("c", std::nullopt, "p", Stamp(kStart + i, false), "t", 1.0,
-                    ServiceType::custom);
+        jobs.create({.clientId = "c",
+                     .propertyId = "p",
+                     .serviceType = ServiceType::custom,
+                     .scheduledDate = Stamp(kStart + i, false),
+                     .scheduledTime = "t",
+                     .estimatedHours = 1.0});
     const RecordList<Job> *first = jobs.getAllShared().get();
     Job changed = *jobs.getAll()[3];
     changed.scheduledDate = Stamp(kStart + 100, false);

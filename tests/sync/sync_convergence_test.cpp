@@ -41,9 +41,11 @@ TEST(Convergence, ThreeStoresInRandomOrders)
             ClientService clients(*d.store, clock);
             switch (pick(5)) {
             case 0: { // a new client
-                const Client c = clients.create(std::nullopt, ClientType::residential, "x@y.z",
-                                                "Seed" + std::to_string(seed),
-                                                "Step" + std::to_string(step), "1");
+                const Client c = clients.create({.email = "x@y.z",
+                                                 .firstName = "Seed" + std::to_string(seed),
+                                                 .lastName = "Step" + std::to_string(step),
+                                                 .phone = "1",
+                                                 .clientType = ClientType::residential});
                 newest[c.id] = *d.store->get("clients", c.id);
                 break;
             }

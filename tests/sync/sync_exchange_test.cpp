@@ -422,7 +422,11 @@ TEST(Export, TheFileInItsExactForm)
     Device d(share.path());
     const std::string id = d.id();
     ClientService(*d.store, d.clock)
-        .create(std::nullopt, ClientType::residential, "A@x.com", "Ann", "Lee", "1");
+        .create({.email = "A@x.com",
+                 .firstName = "Ann",
+                 .lastName = "Lee",
+                 .phone = "1",
+                 .clientType = ClientType::residential});
     ServiceCatalogService(*d.store, d.clock).seedDefaults();
     d.store->put("notes", "n\"1",
                  Json{{"id", "n\"1"},
@@ -530,10 +534,16 @@ TEST(Deletions, ReachTheOtherComputersAndALaterEditWins)
     b.sync->ensureManifest();
     a.sync->approveDevice(b.id());
     ClientService onA(*a.store, clock), onB(*b.store, clock);
-    const Client gone =
-        onA.create(std::nullopt, ClientType::residential, "g@x.com", "Gone", "G", "1");
-    const Client edited =
-        onA.create(std::nullopt, ClientType::residential, "e@x.com", "Edited", "E", "2");
+    const Client gone = onA.create({.email = "g@x.com",
+                                    .firstName = "Gone",
+                                    .lastName = "G",
+                                    .phone = "1",
+                                    .clientType = ClientType::residential});
+    const Client edited = onA.create({.email = "e@x.com",
+                                      .firstName = "Edited",
+                                      .lastName = "E",
+                                      .phone = "2",
+                                      .clientType = ClientType::residential});
     ASSERT_TRUE(a.sync->exportData());
     b.sync->importData();
     ASSERT_EQ(onB.getAll().size(), 2u);
@@ -564,8 +574,11 @@ TEST(Deletions, ReachTheOtherComputersAndALaterEditWins)
     // deletion years ahead, one past its 90 days.
     Device c(share.path(), &clock);
     ClientService onC(*c.store, clock);
-    const Client kept =
-        onC.create(std::nullopt, ClientType::residential, "k@x.com", "Kept", "K", "3");
+    const Client kept = onC.create({.email = "k@x.com",
+                                    .firstName = "Kept",
+                                    .lastName = "K",
+                                    .phone = "3",
+                                    .clientType = ClientType::residential});
     const auto stampIn = [&](std::int64_t days) {
         return Stamp(clock.nowMicros() + days * 24 * 3600 * 1000000, false).toIso();
     };

@@ -140,8 +140,11 @@ QObject *InputScene::openDialog(const DialogCase &c)
 
 void InputScene::addClientThroughTheStore()
 {
-    m_scene.container().clientList().add(std::nullopt, ClientType::residential, "a@b.c", "Ada",
-                                         "Lovelace", "555");
+    m_scene.container().clientList().add({.email = "a@b.c",
+                                          .firstName = "Ada",
+                                          .lastName = "Lovelace",
+                                          .phone = "555",
+                                          .clientType = ClientType::residential});
 }
 
 void InputScene::dialogsWalkEveryControlWithTabAndShiftTab_data()
@@ -289,7 +292,8 @@ void InputScene::escapeCancelsAndReopenedDialogHasItsFirstFieldFocused()
 
 void InputScene::cleanerPageFormByKeyboard()
 {
-    m_scene.container().cleanerList().add(std::nullopt, "Kim", 25.0, "Lee", std::nullopt);
+    m_scene.container().cleanerList().add(
+        {.firstName = "Kim", .lastName = "Lee", .hourlyRate = 25.0});
     showSection(5);
     QVERIFY(m_scene.click(m_scene.waitItem(QStringLiteral("cleanerTile"))));
     QTRY_VERIFY(m_scene.item(QStringLiteral("editButton")));

@@ -30,8 +30,7 @@ QVariantMap entry(const QString &text, const std::string &value)
 
 BookingViewModel::BookingViewModel(QObject *parent)
     : BookingViewModel(AppContext::container(), systemClock(), parent)
-{
-}
+{}
 
 BookingViewModel::BookingViewModel(AppContainer &container, const Clock &clock, QObject *parent)
     : QObject(parent), m_clientHolder(&container.clientList()),
@@ -98,7 +97,8 @@ void BookingViewModel::rebuildProperties()
                 continue;
             if (p->id == m_propertyId)
                 index = static_cast<int>(properties.size());
-            properties.append(entry(qs(p->name) + QStringLiteral(" \u2014 ") + qs(p->address), p->id));
+            properties.append(
+                entry(qs(p->name) + QStringLiteral(" \u2014 ") + qs(p->address), p->id));
         }
     }
     if (index < 0)
@@ -252,9 +252,13 @@ void BookingViewModel::submit()
     Job job;
     try {
         job = m_container.jobService().create(
-            m_clientId, std::move(clientNotes), m_propertyId, scheduledDate(),
-            timeSlot(m_hour, m_minute, service.estimatedHours).toStdString(),
-            service.estimatedHours, mapToServiceType(qs(service.name)));
+            {.clientId = m_clientId,
+             .propertyId = m_propertyId,
+             .serviceType = mapToServiceType(qs(service.name)),
+             .scheduledDate = scheduledDate(),
+             .scheduledTime = timeSlot(m_hour, m_minute, service.estimatedHours).toStdString(),
+             .estimatedHours = service.estimatedHours,
+             .clientNotes = std::move(clientNotes)});
     } catch (const std::exception &e) {
         m_submitting = false;
         emit formChanged();

@@ -46,8 +46,11 @@ bool AddCleanerForm::add()
     if (!AppContext::requireStore(m_container, failed))
         return false;
     try {
-        m_container->cleanerList().add(trimmedOrNone(m_email), first.toStdString(), rate,
-                                       last.toStdString(), trimmedOrNone(m_phone));
+        m_container->cleanerList().add({.firstName = first.toStdString(),
+                                        .lastName = last.toStdString(),
+                                        .email = trimmedOrNone(m_email),
+                                        .phone = trimmedOrNone(m_phone),
+                                        .hourlyRate = rate});
     } catch (const std::exception &e) {
         AppContext::reportFailure(failed, QString::fromUtf8(e.what()));
         return false;

@@ -61,11 +61,14 @@ bool AddClientForm::save()
     if (!AppContext::requireStore(m_container, failed))
         return false;
     try {
-        m_container->clientList().add(
-            business.isEmpty() ? std::nullopt : std::optional(business.toStdString()),
-            types[static_cast<std::size_t>(type)], email.toStdString(),
-            m_firstName.trimmed().toStdString(), m_lastName.trimmed().toStdString(),
-            m_phone.trimmed().toStdString());
+        m_container->clientList().add({.email = email.toStdString(),
+                                       .firstName = m_firstName.trimmed().toStdString(),
+                                       .lastName = m_lastName.trimmed().toStdString(),
+                                       .phone = m_phone.trimmed().toStdString(),
+                                       .businessName = business.isEmpty()
+                                                           ? std::nullopt
+                                                           : std::optional(business.toStdString()),
+                                       .clientType = types[static_cast<std::size_t>(type)]});
     } catch (const std::exception &e) {
         AppContext::reportFailure(failed, QString::fromUtf8(e.what()));
         return false;

@@ -13,8 +13,7 @@ using namespace screens;
 
 CreateInvoiceForm::CreateInvoiceForm(QObject *parent)
     : CreateInvoiceForm(AppContext::container(), parent)
-{
-}
+{}
 
 CreateInvoiceForm::CreateInvoiceForm(AppContainer &container, QObject *parent)
     : QObject(parent), m_container(container), m_clock(container.clock())
@@ -85,8 +84,12 @@ bool CreateInvoiceForm::create()
     const QString clientId =
         m_clients[m_clientIndex].toMap().value(QStringLiteral("value")).toString();
     try {
-        m_container.invoiceList().add(clientId.toStdString(), due, {item}, fromCents(amount),
-                                      fromCents(tax), fromCents(amount + tax));
+        m_container.invoiceList().add({.clientId = clientId.toStdString(),
+                                       .lineItems = {item},
+                                       .subtotal = fromCents(amount),
+                                       .tax = fromCents(tax),
+                                       .total = fromCents(amount + tax),
+                                       .dueDate = due});
     } catch (const std::exception &e) {
         AppContext::instance()->snackBar()->show(QStringLiteral("Could not create the invoice: ") +
                                                  QString::fromUtf8(e.what()));

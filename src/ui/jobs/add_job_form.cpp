@@ -136,8 +136,7 @@ std::optional<std::pair<int, int>> AddJobForm::slotStart(const QString &slot)
 Stamp AddJobForm::scheduledDate() const
 {
     const auto start = slotStart(m_timeSlot).value_or(std::pair{0, 0});
-    return Stamp::fromLocal(m_date.year(), m_date.month(), m_date.day(), start.first,
-                            start.second);
+    return Stamp::fromLocal(m_date.year(), m_date.month(), m_date.day(), start.first, start.second);
 }
 
 bool AddJobForm::save()
@@ -148,8 +147,12 @@ bool AddJobForm::save()
     const std::string &propertyId = m_propertyIds[static_cast<std::size_t>(m_propertyIndex)];
     const Stamp when = scheduledDate();
     try {
-        m_container.jobList().add(clientId, propertyId, when, m_timeSlot.toStdString(),
-                                  m_serviceType, m_hours);
+        m_container.jobList().add({.clientId = clientId,
+                                   .propertyId = propertyId,
+                                   .serviceType = m_serviceType,
+                                   .scheduledDate = when,
+                                   .scheduledTime = m_timeSlot.toStdString(),
+                                   .estimatedHours = m_hours});
     } catch (const std::exception &e) {
         AppContext::reportFailure(QStringLiteral("Could not schedule the job"),
                                   QString::fromUtf8(e.what()));

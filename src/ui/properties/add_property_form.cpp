@@ -87,11 +87,16 @@ bool AddPropertyForm::save()
     if (!AppContext::requireStore(m_container, failed))
         return false;
     try {
-        m_container->propertyList().add(
-            m_address.trimmed().toStdString(), baths, beds, m_city.trimmed().toStdString(),
-            clientId.toStdString(), m_name.trimmed().toStdString(),
-            types[static_cast<std::size_t>(type)], sqft, m_state.trimmed().toStdString(),
-            m_zipCode.trimmed().toStdString());
+        m_container->propertyList().add({.clientId = clientId.toStdString(),
+                                         .name = m_name.trimmed().toStdString(),
+                                         .address = m_address.trimmed().toStdString(),
+                                         .city = m_city.trimmed().toStdString(),
+                                         .state = m_state.trimmed().toStdString(),
+                                         .zipCode = m_zipCode.trimmed().toStdString(),
+                                         .propertyType = types[static_cast<std::size_t>(type)],
+                                         .squareFeet = sqft,
+                                         .bedrooms = beds,
+                                         .bathrooms = baths});
     } catch (const std::exception &e) {
         AppContext::reportFailure(failed, QString::fromUtf8(e.what()));
         return false;
