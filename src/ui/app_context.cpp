@@ -88,6 +88,40 @@ void AppContext::pushPage(const QVariant &page, const QVariantMap &properties)
     emit pushRequested(page, properties);
 }
 
+namespace {
+// A file of the Scrubline QML module, by its path inside the module ("jobs/JobDetailScreen.qml").
+QUrl moduleFile(const char *path)
+{
+    return QUrl(QStringLiteral("qrc:/Scrubline/") + QLatin1String(path));
+}
+} // namespace
+
+void AppContext::openJob(const QString &jobId)
+{
+    pushPage(moduleFile("jobs/JobDetailScreen.qml"), {{QStringLiteral("jobId"), jobId}});
+}
+
+void AppContext::openInvoices()
+{
+    pushPage(moduleFile("invoices/InvoicesScreen.qml"), {{QStringLiteral("asPage"), true}});
+}
+
+QObject *AppContext::openAddClient()
+{
+    return openDialog(moduleFile("clients/AddClientDialog.qml"));
+}
+
+QObject *AppContext::openAddJob()
+{
+    return openDialog(moduleFile("jobs/AddJobDialog.qml"));
+}
+
+QObject *AppContext::openAddProperty(const QVariantList &clients)
+{
+    return openDialog(moduleFile("properties/AddPropertyDialog.qml"),
+                      {{QStringLiteral("clients"), clients}});
+}
+
 void AppContext::popPage()
 {
     emit popRequested();

@@ -76,6 +76,14 @@ public:
     // destroyed when closed. properties are set before the dialog's bindings run. Returns the
     // dialog, or null when there is no window or the file does not load.
     Q_INVOKABLE QObject *openDialog(const QUrl &url, const QVariantMap &properties = {});
+    // Another feature's pages and dialogs, opened by what they are rather than by a path into
+    // that feature's folder.
+    Q_INVOKABLE void openJob(const QString &jobId);
+    Q_INVOKABLE void openInvoices();
+    Q_INVOKABLE QObject *openAddClient();
+    Q_INVOKABLE QObject *openAddJob();
+    // clients: the choices of the client box ({text, value}).
+    Q_INVOKABLE QObject *openAddProperty(const QVariantList &clients);
     // ScrublineApp names the window (for the QML context) and its overlay (the dialogs' parent).
     Q_INVOKABLE void setDialogHost(QObject *window, QQuickItem *overlay);
     int pageDepth() const { return m_pageDepth; }

@@ -12,7 +12,7 @@
 #include "services/sync_service.h"
 #include "support/temp_dir.h"
 #include "ui/app_context.h"
-#include "ui/components/list_status.h"
+#include "ui/lists/list_status.h"
 #include "ui/shell/app_shell_view_model.h"
 
 using namespace scrubline;

@@ -17,7 +17,7 @@ Item {
     }
 
     function openJob(jobId) {
-        AppContext.pushPage(Qt.resolvedUrl("../jobs/JobDetailScreen.qml"), { jobId: jobId });
+        AppContext.openJob(jobId);
     }
 
     Rectangle {

@@ -12,21 +12,20 @@ Item {
     DashboardViewModel { id: vm }
 
     function addClient() {
-        return AppContext.openDialog(Qt.resolvedUrl("../clients/AddClientDialog.qml"));
+        return AppContext.openAddClient();
     }
     function scheduleJob() {
         if (!vm.requestClientForm())
             return null;
-        return AppContext.openDialog(Qt.resolvedUrl("../jobs/AddJobDialog.qml"));
+        return AppContext.openAddJob();
     }
     function openInvoices() {
-        AppContext.pushPage(Qt.resolvedUrl("../invoices/InvoicesScreen.qml"), { asPage: true });
+        AppContext.openInvoices();
     }
     function addProperty() {
         if (!vm.requestClientForm())
             return null;
-        return AppContext.openDialog(Qt.resolvedUrl("../properties/AddPropertyDialog.qml"),
-                                     { clients: vm.clientChoices() });
+        return AppContext.openAddProperty(vm.clientChoices());
     }
 
     Rectangle {
