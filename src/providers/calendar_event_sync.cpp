@@ -1,5 +1,7 @@
 #include "providers/calendar_event_sync.h"
 
+#include "providers/background_work.h"
+
 #include <exception>
 
 #include "providers/providers.h"
@@ -10,19 +12,23 @@ namespace scrubline {
 CalendarEventSync::CalendarEventSync(AppContainer &container, QObject *parent)
     : QObject(parent), m_container(container)
 {
-    m_pool.setMaxThreadCount(1);
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(500);
     connect(&m_debounce, &QTimer::timeout, this, &CalendarEventSync::startWrite);
     // Names and addresses are part of the events too.
-    connect(&container.jobList(), &ListHolderBase::changed, this, &CalendarEventSync::scheduleWrite);
+    connect(&container.jobList(), &ListHolderBase::changed, this,
+            &CalendarEventSync::scheduleWrite);
     connect(&container.clientList(), &ListHolderBase::changed, this,
             &CalendarEventSync::scheduleWrite);
     connect(&container.propertyList(), &ListHolderBase::changed, this,
             &CalendarEventSync::scheduleWrite);
 }
 
-CalendarEventSync::~CalendarEventSync() { m_pool.waitForDone(); }
+// A write under way finishes before the app's records go away.
+CalendarEventSync::~CalendarEventSync()
+{
+    waitForBackgroundWork();
+}
 
 void CalendarEventSync::setDebounceInterval(std::chrono::milliseconds interval)
 {
@@ -68,19 +74,21 @@ void CalendarEventSync::startWrite()
 
     m_running = true;
     // Snapshots: the lists are immutable, so the worker reads them while the holders move on.
-    m_pool.start([this, file = *file, folder = platform.folder(),
-                  jobs = m_container.jobList().state(), clients = m_container.clientList().state(),
-                  properties = m_container.propertyList().state()] {
-        std::optional<std::string> error;
-        try {
-            jobcalendar::writeEvents(file, jobcalendar::jobEvents(*jobs, *clients, *properties));
-            jobcalendar::removeEventsExcept(IcsCalendarPlatform(folder).calendarFiles(), file);
-        } catch (const std::exception &e) {
-            error = e.what();
-        }
-        QMetaObject::invokeMethod(
-            this, [this, error] { done(error); }, Qt::QueuedConnection);
-    });
+    runInBackground<std::optional<std::string>>(
+        this, WorkPool::files,
+        [file = *file, folder = platform.folder(), jobs = m_container.jobList().state(),
+         clients = m_container.clientList().state(),
+         properties = m_container.propertyList().state()]() -> std::optional<std::string> {
+            try {
+                jobcalendar::writeEvents(file,
+                                         jobcalendar::jobEvents(*jobs, *clients, *properties));
+                jobcalendar::removeEventsExcept(IcsCalendarPlatform(folder).calendarFiles(), file);
+            } catch (const std::exception &e) {
+                return e.what();
+            }
+            return std::nullopt;
+        },
+        [this](std::optional<std::string> error) { done(std::move(error)); });
 }
 
 void CalendarEventSync::done(std::optional<std::string> error)

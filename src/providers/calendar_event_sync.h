@@ -8,7 +8,6 @@
 #include <string>
 
 #include <QObject>
-#include <QThreadPool>
 #include <QTimer>
 
 namespace scrubline {
@@ -43,7 +42,6 @@ private:
 
     AppContainer &m_container;
     QTimer m_debounce;
-    QThreadPool m_pool;
     bool m_running = false;
     bool m_again = false;
     std::optional<std::string> m_error;

@@ -6,7 +6,7 @@
 
 #include "screens_fixture.h"
 #include "services/sync_manifest.h"
-#include "ui/lists/file_work.h"
+#include "providers/background_work.h"
 #include "ui/settings/manage_devices_view_model.h"
 #include "ui/settings/sync_log_view_model.h"
 
@@ -151,7 +151,7 @@ protected:
     }
     ~DevicesFixture() override
     {
-        waitForFileWork();
+        waitForBackgroundWork();
         clearSnacks();
     }
 
@@ -173,12 +173,12 @@ protected:
     template <class Vm>
     static void waitLoaded(Vm &vm)
     {
-        waitForFileWork();
+        waitForBackgroundWork();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !vm.loading(); }, 3000));
     }
     // Waits for the answer of an action (the lists change or a message comes).
     static void waitAnswer() {
-        waitForFileWork();
+        waitForBackgroundWork();
         QTest::qWait(20);
     }
 

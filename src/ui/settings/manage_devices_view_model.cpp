@@ -5,11 +5,11 @@
 #include <filesystem>
 
 #include "core/time/stamp.h"
+#include "providers/background_work.h"
 #include "providers/providers.h"
 #include "services/sync_manifest.h"
 #include "services/sync_service.h"
 #include "ui/app_context.h"
-#include "ui/lists/file_work.h"
 #include "ui/lists/screen_texts.h"
 #include "ui/settings/sync_log_view_model.h"
 
@@ -101,8 +101,8 @@ void ManageDevicesViewModel::run(Action action, const QString &deviceId)
     const QString name = nameOf(deviceId);
     const int asked = ++m_asked;
 
-    runFileWork<Outcome>(
-        this,
+    runInBackground<Outcome>(
+        this, WorkPool::files,
         [dir, retryWait, now, id, action, ownId = m_ownId]() {
             Outcome out;
             if (!dir)

@@ -1,6 +1,7 @@
 #include "settings_work.h"
 
-#include <QThreadPool>
+#include "providers/background_work.h"
+
 #include <QTimer>
 
 #include "providers/providers.h"
@@ -65,18 +66,6 @@ void SettingsWork::end(const QString &message)
     emit finished(message);
 }
 
-template<typename Result>
-void SettingsWork::inBackground(std::function<Result()> work, std::function<void(Result)> done)
-{
-    QPointer<SettingsWork> self(this);
-    QThreadPool::globalInstance()->start([self, work = std::move(work), done = std::move(done)] {
-        auto result = std::make_shared<Result>(work());
-        if (self)
-            QMetaObject::invokeMethod(
-                self, [done, result] { done(std::move(*result)); }, Qt::QueuedConnection);
-    });
-}
-
 void SettingsWork::whileImportsHeld(std::function<QString()> change)
 {
     SyncService &sync = AppContext::container().syncService();
@@ -113,7 +102,8 @@ bool SettingsWork::exportData()
         end(QStringLiteral("Export failed: ") + QString::fromStdString(e.what()));
         return true;
     }
-    inBackground<BackupExportResult>(
+    runInBackground<BackupExportResult>(
+        this, WorkPool::general,
         [folder = backup.folder(), snapshot = std::move(snapshot)] {
             return BackupService::writeExport(folder, snapshot);
         },
@@ -126,8 +116,8 @@ bool SettingsWork::importData(const QString &file)
     if (!begin(Action::importData))
         return false;
     const std::filesystem::path path(file.toStdString());
-    inBackground<BackupService::PreparedImport>(
-        [path] { return BackupService::prepareImport(path); },
+    runInBackground<BackupService::PreparedImport>(
+        this, WorkPool::general, [path] { return BackupService::prepareImport(path); },
         [this](BackupService::PreparedImport prepared) {
             if (!prepared.backup) {
                 end(QString::fromStdString(prepared.failure.message));

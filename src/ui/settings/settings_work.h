@@ -53,10 +53,6 @@ private:
     // Clear, load demo and import change whole collections: they wait until no folder import
     // runs and keep the watcher's imports out while they write, then reload every list once.
     void whileImportsHeld(std::function<QString()> change);
-    // Runs work on a worker thread and then done here.
-    template <typename Result>
-    void inBackground(std::function<Result()> work, std::function<void(Result)> done);
-
     Action m_running = Action::none;
 };
 

@@ -6,11 +6,11 @@
 #include <QVariantMap>
 
 #include "core/time/stamp.h"
+#include "providers/background_work.h"
 #include "providers/providers.h"
 #include "services/sync_files.h"
 #include "services/sync_service.h"
 #include "ui/app_context.h"
-#include "ui/lists/file_work.h"
 #include "ui/lists/screen_texts.h"
 
 namespace scrubline {
@@ -111,19 +111,19 @@ ChangelogTexts changelogTexts(const Json &entry)
             out.changes << changeLine(field, value);
         }
         if (changes->size() > kShownChanges)
-            out.moreLine = QStringLiteral("...and %1 more field(s)").arg(changes->size() - kShownChanges);
+            out.moreLine =
+                QStringLiteral("...and %1 more field(s)").arg(changes->size() - kShownChanges);
     }
     out.time = changelogTime(memberText(entry, "timestamp"));
     return out;
 }
 
-SyncLogViewModel::SyncLogViewModel(QObject *parent) : SyncLogViewModel(AppContext::container(), parent)
-{
-}
+SyncLogViewModel::SyncLogViewModel(QObject *parent)
+    : SyncLogViewModel(AppContext::container(), parent)
+{}
 
 SyncLogViewModel::SyncLogViewModel(AppContainer &container, QObject *parent)
-    : QObject(parent),
-      m_container(container),
+    : QObject(parent), m_container(container),
       m_entries(new MapListModel(
           {"icon", "tone", "title", "byLine", "idLine", "changes", "moreLine", "time"}, this))
 {
@@ -138,9 +138,11 @@ void SyncLogViewModel::refresh()
     }
     const std::optional<std::string> dir = m_container.syncService().syncDirectory();
     const int asked = ++m_asked;
-    runFileWork<std::vector<Json>>(
-        this,
-        [dir]() { return dir ? sync::readChangelog(std::filesystem::path(*dir)) : std::vector<Json>{}; },
+    runInBackground<std::vector<Json>>(
+        this, WorkPool::files,
+        [dir]() {
+            return dir ? sync::readChangelog(std::filesystem::path(*dir)) : std::vector<Json>{};
+        },
         [this, asked](std::vector<Json> entries) {
             if (asked != m_asked)
                 return;
@@ -152,7 +154,8 @@ void SyncLogViewModel::refresh()
                 for (const ChangeLine &line : t.changes)
                     changes << QVariantMap{{QStringLiteral("text"), line.text},
                                            {QStringLiteral("italic"), line.italic}};
-                rows << QVariantList{t.icon, t.tone, t.title, t.byLine, t.idLine, changes, t.moreLine, t.time};
+                rows << QVariantList{t.icon,   t.tone,  t.title,    t.byLine,
+                                     t.idLine, changes, t.moreLine, t.time};
             }
             m_entries->setRows(std::move(rows));
             m_loading = false;

@@ -1,0 +1,47 @@
+// Work off the window's thread, one way for the whole app (the store's single writer and the
+// sync import keep their own threads). Two pools:
+//   WorkPool::files   - one thread, tasks in the order asked: the shared folder and other file
+//                       work, so two changes of one file never overlap;
+//   WorkPool::general - the rest (backups, exports).
+// `done` runs on the window's thread, and only while `owner` lives; `work` must not touch the
+// owner (it may be gone before the work ends).
+#pragma once
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace scrubline {
+
+enum class WorkPool { files, general };
+
+QThreadPool &workPool(WorkPool pool);
+
+template<class Result>
+void runInBackground(QObject *owner, WorkPool pool, std::function<Result()> work,
+                     std::function<void(Result)> done)
+{
+    workPool(pool).start([guard = QPointer<QObject>(owner), work = std::move(work),
+                          done = std::move(done)]() mutable {
+        auto result = std::make_shared<Result>(work());
+        // Delivered through the application object, which outlives every owner; the guard is
+        // only read there, on the window's thread.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard = std::move(guard), done = std::move(done), result]() mutable {
+                if (guard)
+                    done(std::move(*result));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// Waits until every task queued in either pool has run (tests, and leaving the app).
+void waitForBackgroundWork();
+
+} // namespace scrubline
