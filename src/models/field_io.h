@@ -117,7 +117,7 @@ template<Record R> R readJson(simdjson::dom::element element)
 template<Record R>
 inline constexpr json_scan::MemberTable<fieldCount<R>()> kScanTable{memberNames<R>()};
 
-template<Record R> bool readFast(json_scan::Cursor &c, R &record);
+template<Record R> bool readNested(json_scan::Cursor &c, R &record);
 
 template<class T> SCRUBLINE_JSON_INLINE bool readValue(json_scan::Cursor &c, T &out)
 {
@@ -136,7 +136,7 @@ template<class T> SCRUBLINE_JSON_INLINE bool readValue(json_scan::Cursor &c, T &
             return readStrings(c, out);
         else
             return walkArray(c,
-                             [&out](Cursor &item) { return readFast(item, out.emplace_back()); });
+                             [&out](Cursor &item) { return readNested(item, out.emplace_back()); });
     } else if constexpr (std::is_enum_v<T>) {
         return readEnum(c, out);
     } else if constexpr (std::is_same_v<T, bool>) {
@@ -167,8 +167,7 @@ SCRUBLINE_JSON_INLINE bool readMemberAt(std::size_t i, json_scan::Cursor &c, R &
 
 // Reads one object into record (enumerations start at their fallback, other members keep their
 // defaults); false on an unknown or repeated member, a wrong type or a missing required member.
-// Out of line for nested records: most jobs have no checklist, and their walk stays small.
-template<Record R> [[gnu::noinline]] bool readFast(json_scan::Cursor &c, R &record)
+template<Record R> SCRUBLINE_JSON_INLINE bool readFast(json_scan::Cursor &c, R &record)
 {
     std::apply(
         [&](const auto &...f) {
@@ -188,6 +187,12 @@ template<Record R> [[gnu::noinline]] bool readFast(json_scan::Cursor &c, R &reco
         });
     constexpr std::uint32_t kRequired = requiredMask<R>();
     return ok && (seen & kRequired) == kRequired;
+}
+
+// Out of line for nested records: most jobs have no checklist, and their walk stays small.
+template<Record R> [[gnu::noinline]] bool readNested(json_scan::Cursor &c, R &record)
+{
+    return readFast(c, record);
 }
 
 // A whole text holding one record; false where the DOM reader must read it instead.

@@ -20,16 +20,6 @@ char *putDigits(char *p, std::int64_t value, int width)
 
 } // namespace
 
-bool Stamp::tryParseWritten(std::string_view text, Stamp &out) noexcept
-{
-    return readWrittenForm(text, out);
-}
-
-bool Stamp::tryParse(std::string_view text, Stamp &out) noexcept
-{
-    return readWrittenForm(text, out) || readAnyIso(text, out);
-}
-
 Stamp Stamp::parse(std::string_view text)
 {
     Stamp out;

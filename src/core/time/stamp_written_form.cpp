@@ -115,3 +115,18 @@ bool readWrittenForm(std::string_view s, Stamp &out)
 }
 
 } // namespace scrubline::time_detail
+
+namespace scrubline {
+
+// Here, beside the reader, so that the common case is one call.
+bool Stamp::tryParseWritten(std::string_view text, Stamp &out) noexcept
+{
+    return time_detail::readWrittenForm(text, out);
+}
+
+bool Stamp::tryParse(std::string_view text, Stamp &out) noexcept
+{
+    return time_detail::readWrittenForm(text, out) || time_detail::readAnyIso(text, out);
+}
+
+} // namespace scrubline
