@@ -41,8 +41,14 @@ export QT_QPA_PLATFORM=xcb
 app_pid=$!
 pids+=($app_pid)
 
-win=$(xdotool search --sync --onlyvisible --name '^Scrubline$' | head -n 1)
-xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
+# Polled: "search --sync" dies on an X error when a window goes away while it looks.
+win=""
+deadline=$((SECONDS + 30))
+until [ -n "$win" ] && xdotool windowactivate --sync "$win" 2>/dev/null; do
+  if ((SECONDS >= deadline)); then echo "the window did not appear"; cat "$work/app.log"; exit 1; fi
+  sleep 0.2
+  win=$(xdotool search --onlyvisible --name '^Scrubline$' 2>/dev/null | head -n 1 || true)
+done
 
 # What the window shows, as a hash of its pixels.
 look() { import -window "$win" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
