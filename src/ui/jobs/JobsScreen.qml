@@ -26,7 +26,7 @@ Item {
     }
 
     function openJob(jobId) {
-        AppContext.pushPage(Qt.resolvedUrl("JobDetailScreen.qml"), { jobId: jobId });
+        AppContext.openJob(jobId);
     }
 
     Rectangle {
