@@ -24,11 +24,10 @@ CalendarEventSync::CalendarEventSync(AppContainer &container, QObject *parent)
             &CalendarEventSync::scheduleWrite);
 }
 
-// A write under way finishes before the app's records go away.
-CalendarEventSync::~CalendarEventSync()
-{
-    waitForBackgroundWork();
-}
+// No wait here: a write under way holds its own copies of the lists and finishes on its pool
+// (the pools wait for their tasks when the app ends); waiting for the whole pool would hold the
+// window on any other file work, a slow shared folder included.
+CalendarEventSync::~CalendarEventSync() = default;
 
 void CalendarEventSync::setDebounceInterval(std::chrono::milliseconds interval)
 {
