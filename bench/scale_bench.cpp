@@ -22,6 +22,7 @@
 #include "data_generator.h"
 #include "models/models.h"
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 #include "ratio_reporter.h"
 #include "scale_store.h"
 #include "services/cleaner_service.h"

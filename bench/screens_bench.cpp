@@ -22,6 +22,8 @@
 #include "core/storage/storage_service.h"
 #include "data_generator.h"
 #include "providers/providers.h"
+#include "providers/list_holders.h"
+#include "services/sync_service.h"
 #include "ratio_reporter.h"
 #include "ui/cleaners/cleaner_detail_view_model.h"
 #include "ui/cleaners/cleaners_view_model.h"

@@ -5,6 +5,9 @@
 #include <exception>
 
 #include "providers/providers.h"
+#include "providers/list_holders.h"
+#include "services/calendar_service.h"
+#include "services/sync_service.h"
 #include "services/job_calendar.h"
 
 namespace scrubline {

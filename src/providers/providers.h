@@ -1,201 +1,38 @@
-// The state container: one AppContainer per run, built over the
-// open store and the application's SyncService. It creates each record
-// service and each of the six list holders on first use and keeps them for
-// the whole run (references stay valid as long as the container).
-//
-// List holders keep an immutable list, replaced as a whole by refresh(),
-// which emits changed() every time (also when the contents are equal).
-// Holder operations are synchronous: they write through the service (which
-// returns once the write is on disk) and then refresh. When the service
-// throws, the exception reaches the caller and the list is left as it was.
-// When refresh itself cannot read the collection (a stored record is
-// unreadable), the list becomes empty, error() says why, and changed() is
-// still emitted; a later successful refresh clears the error. While the
-// collection's box is still opening in the background (a large store at
-// start-up) the list is empty and isLoading() is true; the container
-// refreshes the holder once the box is open.
+// The state container: one AppContainer per run, built over the open store
+// and the application's SyncService. It creates each record service and each
+// of the six state holders (list_holders.h) on first use and keeps them for
+// the whole run (references stay valid as long as the container). Screens
+// include the service and holder headers they use; this one names them only.
 #pragma once
 
-#include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
-
-#include <QObject>
 
 #include "core/storage/storage_service.h"
 #include "core/time/clock.h"
-#include "models/models.h"
-#include "services/backup_service.h"
-#include "services/calendar_service.h"
-#include "services/cleaner_service.h"
-#include "services/client_service.h"
-#include "services/demo_data_service.h"
-#include "services/ics_calendar.h"
-#include "services/invoice_service.h"
-#include "services/job_service.h"
-#include "services/property_service.h"
-#include "services/service_catalog_service.h"
-#include "services/sync_service.h"
 
 namespace scrubline {
 
+class BackupService;
 class CalendarEventSync;
-
-// The Qt side of every holder: the changed() signal, the error state and the
-// collection name. Screens connect to changed() and then read the holder.
-class ListHolderBase : public QObject
-{
-    Q_OBJECT
-public:
-    explicit ListHolderBase(std::string collection, QObject *parent = nullptr);
-    ~ListHolderBase() override;
-
-    // The store collection this holder lists ("clients", "jobs", …).
-    const std::string &collection() const { return m_collection; }
-    // Why the last refresh could not read the collection, or none.
-    const std::optional<std::string> &error() const { return m_error; }
-    bool hasError() const { return m_error.has_value(); }
-    // The collection is still being read in the background: the empty list means "not known
-    // yet", not "none".
-    bool isLoading() const { return m_loading; }
-
-    // Replaces the list with the service's getAll() and emits changed().
-    virtual void refresh() = 0;
-    virtual std::size_t size() const = 0;
-
-signals:
-    // The list (and maybe the error) was replaced.
-    void changed();
-
-protected:
-    void setError(std::optional<std::string> error) { m_error = std::move(error); }
-    void setLoading(bool loading) { m_loading = loading; }
-    // "Could not read <collection>: <reason>".
-    std::string describe(const std::exception &e) const;
-
-private:
-    std::string m_collection;
-    std::optional<std::string> m_error;
-    bool m_loading = false;
-};
-
-// A holder of the list of T read through Service::getAllShared().
-template<class T, class Service> class ListHolder : public ListHolderBase
-{
-public:
-    using List = RecordList<T>;
-
-    // Reads the stored list at once, so the first state is the stored list (or, while the box
-    // is still opening, an empty list that is loading).
-    ListHolder(Service &service, const StorageService &storage, std::string collection)
-        : ListHolderBase(std::move(collection)), m_service(service), m_storage(storage),
-          m_state(std::make_shared<const List>())
-    {
-        load();
-    }
-
-    // The current list (never null); keep the pointer to hold a snapshot.
-    std::shared_ptr<const List> state() const { return m_state; }
-    const List &list() const { return *m_state; }
-    std::size_t size() const override { return m_state->size(); }
-
-    void refresh() override
-    {
-        load();
-        emit changed();
-    }
-
-protected:
-    Service &service() const { return m_service; }
-
-private:
-    void load()
-    {
-        // Let go of our snapshot first: a list nobody else holds is patched
-        // in place by the service instead of copied.
-        m_state.reset();
-        try {
-            // Never wait for a box still opening: the container refreshes us when it is open.
-            setLoading(!m_storage.isLoaded(collection()));
-            m_state = isLoading() ? std::make_shared<const List>() : m_service.getAllShared();
-            setError(std::nullopt);
-        } catch (const std::exception &e) {
-            setLoading(false);
-            m_state = std::make_shared<const List>();
-            setError(describe(e));
-        }
-    }
-
-    Service &m_service;
-    const StorageService &m_storage;
-    std::shared_ptr<const List> m_state;
-};
-
-class ClientListNotifier : public ListHolder<Client, ClientService>
-{
-public:
-    ClientListNotifier(ClientService &service, const StorageService &storage);
-    void add(ClientDraft draft);
-    void updateClient(const Client &client);
-    void remove(std::string_view id);
-};
-
-class PropertyListNotifier : public ListHolder<Property, PropertyService>
-{
-public:
-    PropertyListNotifier(PropertyService &service, const StorageService &storage);
-    void add(PropertyDraft draft);
-    void remove(std::string_view id);
-};
-
-class JobListNotifier : public ListHolder<Job, JobService>
-{
-public:
-    JobListNotifier(JobService &service, const StorageService &storage,
-                    const Clock &clock = systemClock());
-    void add(JobDraft draft);
-    void updateStatus(std::string_view id, JobStatus status);
-    // Appends the cleaner unless listed; scheduled -> assigned. Writes (and
-    // stamps) even when nothing else changed. Unknown job id: does nothing.
-    void assignCleaner(std::string_view jobId, std::string_view cleanerId);
-    // Removes the cleaner's first occurrence; assigned with no cleaner left ->
-    // scheduled. Writes even when the cleaner was not listed. Unknown job id:
-    // does nothing.
-    void unassignCleaner(std::string_view jobId, std::string_view cleanerId);
-
-private:
-    const Clock &m_clock;
-};
-
-class InvoiceListNotifier : public ListHolder<Invoice, InvoiceService>
-{
-public:
-    InvoiceListNotifier(InvoiceService &service, const StorageService &storage);
-    void add(InvoiceDraft draft);
-    void remove(std::string_view id);
-};
-
-class CleanerListNotifier : public ListHolder<Cleaner, CleanerService>
-{
-public:
-    CleanerListNotifier(CleanerService &service, const StorageService &storage);
-    void add(CleanerDraft draft);
-    void updateCleaner(const Cleaner &cleaner);
-    void remove(std::string_view id);
-};
-
-// The catalog has no operations besides refresh().
-class ServiceCatalogNotifier : public ListHolder<CatalogService, ServiceCatalogService>
-{
-public:
-    ServiceCatalogNotifier(ServiceCatalogService &service, const StorageService &storage);
-};
+class CalendarService;
+class CleanerListNotifier;
+class CleanerService;
+class ClientListNotifier;
+class ClientService;
+class DemoDataService;
+class IcsCalendarPlatform;
+class InvoiceListNotifier;
+class InvoiceService;
+class JobListNotifier;
+class JobService;
+class PropertyListNotifier;
+class PropertyService;
+class ServiceCatalogNotifier;
+class ServiceCatalogService;
+class SyncService;
 
 class AppContainer
 {

@@ -31,61 +31,6 @@ std::optional<simdjson::dom::element> lastMember(simdjson::dom::object object, s
     return found;
 }
 
-void newline(std::string &out, int depth)
-{
-    out += '\n';
-    out.append(static_cast<std::size_t>(depth) * 2, ' ');
-}
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
-
-void appendEscaped(std::string &out, std::string_view s)
-{
-    out += '"';
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c >= 0x20 && c != '"' && c != '\\')
-            continue;
-        out.append(s.data() + run, i - run);
-        run = i + 1;
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default: {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        }
-        }
-    }
-    out.append(s.data() + run, s.size() - run);
-    out += '"';
-}
-
 void writeCompact(std::string &out, simdjson::dom::element e)
 {
     using simdjson::dom::element_type;
@@ -110,7 +55,7 @@ void writeCompact(std::string &out, simdjson::dom::element e)
             if (!first)
                 out += ',';
             first = false;
-            appendEscaped(out, field.key);
+            appendJsonString(out, field.key);
             out += ':';
             writeCompact(out, field.value);
         }
@@ -118,7 +63,7 @@ void writeCompact(std::string &out, simdjson::dom::element e)
         break;
     }
     case element_type::STRING:
-        appendEscaped(out, std::string_view(e));
+        appendJsonString(out, std::string_view(e));
         break;
     case element_type::INT64: {
         const auto r = std::to_chars(buffer, buffer + sizeof buffer, std::int64_t(e));
@@ -167,111 +112,6 @@ template<class T> bool reads(simdjson::dom::element record)
 }
 
 } // namespace
-
-void appendIndented(std::string &out, std::string_view json, int depth)
-{
-    const char *p = json.data();
-    const char *end = p + json.size();
-    while (p < end) {
-        const char c = *p;
-        if (c == '"') {
-            const char *start = p++;
-            while (p < end) {
-                const char *q = static_cast<const char *>(std::memchr(p, '"', end - p));
-                if (!q) {
-                    p = end;
-                    break;
-                }
-                // A quote after an odd number of backslashes is escaped.
-                std::size_t slashes = 0;
-                while (q - slashes > start && q[-1 - static_cast<std::ptrdiff_t>(slashes)] == '\\')
-                    ++slashes;
-                p = q + 1;
-                if (slashes % 2 == 0)
-                    break;
-            }
-            out.append(start, p);
-            continue;
-        }
-        ++p;
-        if (isSpace(c))
-            continue;
-        switch (c) {
-        case '{':
-        case '[': {
-            const char *q = p;
-            while (q < end && isSpace(*q))
-                ++q;
-            if (q < end && *q == (c == '{' ? '}' : ']')) {
-                out += c;
-                out += *q;
-                p = q + 1;
-                break;
-            }
-            out += c;
-            newline(out, ++depth);
-            break;
-        }
-        case '}':
-        case ']':
-            newline(out, --depth);
-            out += c;
-            break;
-        case ',':
-            out += ',';
-            newline(out, depth);
-            break;
-        case ':':
-            out += ": ";
-            break;
-        default:
-            out += c;
-        }
-    }
-}
-
-std::string buildExportText(const StorageService &store, std::string_view deviceId,
-                            std::string_view deviceName, std::string_view exportedAtUtc)
-{
-    std::size_t size = 256;
-    for (std::string_view name : kCollections) {
-        const storage::Box &box = store.boxFor(name);
-        for (const auto &[key, entry] : box.entries())
-            size += entry.value().size() * 5 / 4 + 16;
-        for (const auto &[key, entry] : box.uintEntries())
-            size += entry.value().size() * 5 / 4 + 16;
-    }
-    std::string out;
-    out.reserve(size);
-    out += "{\n  \"deviceId\": ";
-    appendEscaped(out, deviceId);
-    out += ",\n  \"deviceName\": ";
-    appendEscaped(out, deviceName);
-    out += ",\n  \"exportedAt\": ";
-    appendEscaped(out, exportedAtUtc);
-    out += ",\n  \"version\": ";
-    appendEscaped(out, kAppVersion);
-    for (std::string_view name : kCollections) {
-        out += ",\n  ";
-        appendEscaped(out, name);
-        out += ": [";
-        const storage::Box &box = store.boxFor(name);
-        bool first = true;
-        // The order StorageService::getAll yields: uint keys first.
-        auto add = [&](const storage::BoxEntry &entry) {
-            out += first ? "\n    " : ",\n    ";
-            first = false;
-            appendIndented(out, entry.value(), 2);
-        };
-        for (const auto &[key, entry] : box.uintEntries())
-            add(entry);
-        for (const auto &[key, entry] : box.entries())
-            add(entry);
-        out += first ? "]" : "\n  ]";
-    }
-    out += "\n}";
-    return out;
-}
 
 std::string compactJson(simdjson::dom::element value)
 {
@@ -606,12 +446,12 @@ bool exportTo(const StorageService &store, const std::filesystem::path &folder,
             throw FolderLooksEmpty();
     }
     std::filesystem::create_directories(folder);
-    std::string text;
-    {
+    // The file is written while the rest of its text is still being made; the store is read
+    // under its lock until the text is complete.
+    writeTextFileAtomically(folder / exportFileName(identity.deviceId), [&](ChunkedText &text) {
         auto lock = store.readLock();
-        text = buildExportText(store, identity.deviceId, identity.exportName, identity.nowUtc);
-    }
-    writeFileAtomically(folder / exportFileName(identity.deviceId), text);
+        writeExportText(text, store, identity.deviceId, identity.exportName, identity.nowUtc);
+    });
     ensureManifest(folder, identity.deviceId, identity.manifestName, identity.nowUtc,
                    manifestRetryWait);
     return true;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/storage/storage_service.h"
+#include "services/export_text.h"
 #include "services/sync_manifest.h"
 
 namespace simdjson::dom {
@@ -33,15 +34,6 @@ namespace scrubline::sync {
 // comes last, so a reader that does not know it reads the rest as before.
 inline constexpr std::array<std::string_view, StorageService::kRecordBoxes> kCollections =
     StorageService::kRecordCollections;
-
-// The export file's text: "deviceId", "deviceName", "exportedAt", "version",
-// then every record of each collection as the store yields them, indented by
-// two spaces per level.
-std::string buildExportText(const StorageService &store, std::string_view deviceId,
-                            std::string_view deviceName, std::string_view exportedAtUtc);
-
-// Appends a JSON text re-indented by two spaces per level, starting at depth.
-void appendIndented(std::string &out, std::string_view json, int depth);
 
 // A JSON value as compact text; decimals keep a fraction ("2.0").
 std::string compactJson(simdjson::dom::element value);

@@ -59,12 +59,18 @@ bool isManifestConflictName(std::string_view name)
 
 void writeFileAtomically(const std::filesystem::path &path, std::string_view bytes)
 {
+    writeFileAtomically(path, [&](storage::File &file) { file.writeAt(0, bytes); });
+}
+
+void writeFileAtomically(const std::filesystem::path &path,
+                         const std::function<void(storage::File &)> &write)
+{
     const std::filesystem::path dir = path.parent_path();
     const std::filesystem::path temp =
         dir / ("." + path.filename().string() + "." + newRecordId().substr(0, 8) + ".tmp");
     try {
         storage::File file(temp, storage::File::Mode::WriteTruncate);
-        file.writeAt(0, bytes);
+        write(file);
         file.sync();
         file.close();
         storage::renameFile(temp, path);

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "core/storage/file_io.h"
 
 namespace scrubline {
 
@@ -56,6 +59,9 @@ bool isManifestConflictName(std::string_view name);
 // filter takes it), flushed, then renamed over path. Throws on failure and
 // leaves path as it was.
 void writeFileAtomically(const std::filesystem::path &path, std::string_view bytes);
+// The same, with the bytes written by `write` into the open temporary file.
+void writeFileAtomically(const std::filesystem::path &path,
+                         const std::function<void(storage::File &)> &write);
 
 // The whole file; throws storage::IoError when it cannot be read.
 std::string readWholeFile(const std::filesystem::path &path);

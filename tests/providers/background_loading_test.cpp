@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "providers/providers.h"
+#include "providers/list_holders.h"
+#include "services/sync_service.h"
 #include "support/gated_loading.h"
 #include "support/temp_dir.h"
 

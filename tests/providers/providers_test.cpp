@@ -6,6 +6,10 @@
 
 #include "core/storage/errors.h"
 #include "providers/providers.h"
+#include "providers/list_holders.h"
+#include "services/backup_service.h"
+#include "services/demo_data_service.h"
+#include "services/sync_service.h"
 #include "support/temp_dir.h"
 
 using namespace scrubline;

@@ -20,6 +20,8 @@
 #include "core/storage/storage_service.h"
 #include "core/time/clock.h"
 #include "providers/providers.h"
+#include "providers/list_holders.h"
+#include "services/sync_service.h"
 #include "support/temp_dir.h"
 #include "ui/app_context.h"
 

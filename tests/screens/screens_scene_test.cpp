@@ -13,6 +13,7 @@
 
 #include "app/startup.h"
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 #include "support/qml_warnings.h"
 #include "support/scene.h"
 #include "support/temp_dir.h"

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 #include "services/sync_service.h"
 #include "support/scene.h"
 #include "support/temp_dir.h"

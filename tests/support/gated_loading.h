@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 
 inline scrubline::StorageService::Background
 gatedBackgroundLoading(std::shared_future<void> gate,

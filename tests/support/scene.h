@@ -14,6 +14,8 @@
 
 #include "app/startup.h"
 #include "providers/providers.h"
+#include "providers/list_holders.h"
+#include "services/sync_service.h"
 #include "support/qml_warnings.h"
 #include "support/temp_dir.h"
 #include "ui/app_context.h"

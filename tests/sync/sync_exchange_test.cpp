@@ -462,6 +462,57 @@ TEST(Export, TheFileInItsExactForm)
     EXPECT_EQ(names, (std::vector<std::string>{"scrubline_" + id + ".json", "sync-manifest.json"}));
 }
 
+// The text is made in chunks and written while it is made: any chunk size gives the same bytes,
+// the file holds them, and a failure while making it leaves the previous file.
+TEST(Export, TheSameTextInAnyChunkSizeAndNothingHalfWritten)
+{
+    TempDir share;
+    Device d(share.path());
+    ServiceCatalogService(*d.store, d.clock).seedDefaults();
+    // Deep and short: the indent outgrows the room asked for the record's own length.
+    Json deep = 1;
+    for (int i = 0; i < 40; ++i)
+        deep = Json::array({deep});
+    d.store->put("notes", "deep", Json{{"id", "deep"}, {"deep", deep}});
+    d.store->put("notes", "n\\1",
+                 Json{{"id", "n\\1"}, {"text", std::string(3000, 'x') + "\"\\\""},
+                      {"nested", Json{{"a", Json::array({1, Json::object()})}, {"b", nullptr}}}});
+    const std::string whole = sync::buildExportText(*d.store, "dev", "Desk", "2025-03-05T19:07:09Z");
+    ASSERT_EQ(Json::parse(whole).dump(2), whole);
+    for (std::size_t chunkSize : {1u, 7u, 4096u}) {
+        std::string joined;
+        std::size_t chunks = 0;
+        sync::ChunkedText text(
+            [&](sync::TextChunk &&c) {
+                joined.append(c.bytes.get(), c.size);
+                ++chunks;
+            },
+            chunkSize);
+        sync::writeExportText(text, *d.store, "dev", "Desk", "2025-03-05T19:07:09Z");
+        text.finish();
+        EXPECT_EQ(joined, whole) << chunkSize;
+        EXPECT_GT(chunks, 1u) << chunkSize;
+    }
+    const auto file = share.path() / "out.json";
+    auto make = [&](sync::ChunkedText &text) {
+        sync::writeExportText(text, *d.store, "dev", "Desk", "2025-03-05T19:07:09Z");
+    };
+    sync::writeTextFileAtomically(file, make);
+    EXPECT_EQ(readFile(file), whole);
+    EXPECT_THROW(sync::writeTextFileAtomically(file,
+                                               [&](sync::ChunkedText &text) {
+                                                   for (int i = 0; i < 5000; ++i)
+                                                       text.append(std::string(1000, 'y'));
+                                                   throw std::runtime_error("made no further");
+                                               }),
+                 std::runtime_error);
+    EXPECT_EQ(readFile(file), whole);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(share.path()))
+        ++entries;
+    EXPECT_EQ(entries, 1u);
+}
+
 TEST(Changelog, ReadsNewestFirstAndNothingFromABadFile)
 {
     TempDir share;

@@ -6,6 +6,8 @@
 #include <QThread>
 
 #include "providers/providers.h"
+#include "providers/list_holders.h"
+#include "services/sync_service.h"
 #include "sync_fixture.h"
 
 namespace scrubline::testing {

@@ -15,6 +15,7 @@
 #include "app/startup.h"
 #include "core/storage/storage_service.h"
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 #include "support/qml_warnings.h"
 #include "support/temp_dir.h"
 #include "ui/app_context.h"

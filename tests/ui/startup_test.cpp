@@ -15,6 +15,7 @@
 #include "core/storage/box.h"
 #include "core/storage/storage_service.h"
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 #include "services/sync_service.h"
 #include "services/update_checker.h"
 #include "support/http_server.h"

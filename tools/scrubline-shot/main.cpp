@@ -17,6 +17,7 @@
 
 #include "app/startup.h"
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 #include "ui/app/screen_table.h"
 #include "ui/app_context.h"
 #include "ui/theme/theme_bridge.h"

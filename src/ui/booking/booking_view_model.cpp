@@ -6,6 +6,7 @@
 
 #include "core/time/date_format.h"
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 #include "ui/app_context.h"
 #include "ui/lists/screen_texts.h"
 

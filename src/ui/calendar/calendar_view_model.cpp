@@ -7,6 +7,7 @@
 #include "core/time/date_format.h"
 #include "core/time/stamp.h"
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 #include "ui/app_context.h"
 #include "ui/lists/screen_texts.h"
 

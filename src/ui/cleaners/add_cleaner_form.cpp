@@ -1,6 +1,7 @@
 #include "add_cleaner_form.h"
 
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 #include "ui/app_context.h"
 #include "ui/lists/form_checks.h"
 #include "ui/lists/screen_texts.h"

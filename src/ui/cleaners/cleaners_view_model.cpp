@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 #include "ui/lists/screen_texts.h"
 #include "ui/app_context.h"
 

@@ -2,6 +2,7 @@
 
 #include "models/models.h"
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 #include "ui/app_context.h"
 #include "ui/lists/form_checks.h"
 

@@ -1,6 +1,7 @@
 #include "client_detail_view_model.h"
 
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 #include "ui/lists/screen_texts.h"
 #include "ui/app_context.h"
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 #include "ui/app_context.h"
 #include "ui/invoices/invoices_view_model.h"
 #include "ui/lists/money.h"

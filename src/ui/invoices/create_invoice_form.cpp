@@ -3,6 +3,7 @@
 #include <QVariantMap>
 
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 #include "ui/app_context.h"
 #include "ui/lists/money.h"
 #include "ui/lists/screen_texts.h"

@@ -8,6 +8,7 @@
 
 #include "core/time/time_window.h"
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 #include "ui/app_context.h"
 #include "ui/jobs/job_actions.h"
 #include "ui/lists/screen_texts.h"

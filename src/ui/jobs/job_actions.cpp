@@ -4,6 +4,7 @@
 #include <string>
 
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 #include "ui/app_context.h"
 #include "ui/lists/screen_texts.h"
 

@@ -4,6 +4,7 @@
 
 #include "core/time/date_format.h"
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 #include "ui/app_context.h"
 #include "ui/jobs/job_actions.h"
 #include "ui/lists/record_index.h"

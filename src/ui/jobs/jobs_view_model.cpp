@@ -1,6 +1,7 @@
 #include "jobs_view_model.h"
 
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 #include "ui/app_context.h"
 #include "ui/jobs/job_actions.h"
 #include "ui/lists/screen_texts.h"

@@ -1,6 +1,7 @@
 #include "list_status.h"
 
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 #include "ui/app_context.h"
 
 namespace scrubline {

@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 
 namespace scrubline {
 

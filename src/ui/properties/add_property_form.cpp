@@ -1,6 +1,7 @@
 #include "add_property_form.h"
 
 #include "providers/providers.h"
+#include "providers/list_holders.h"
 #include "ui/app_context.h"
 
 #include <QVariantMap>

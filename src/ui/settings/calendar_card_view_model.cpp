@@ -7,6 +7,8 @@
 
 #include "providers/calendar_event_sync.h"
 #include "providers/providers.h"
+#include "services/sync_service.h"
+#include "services/calendar_service.h"
 #include "ui/app_context.h"
 #include "ui/lists/screen_texts.h"
 

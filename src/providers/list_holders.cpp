@@ -1,0 +1,159 @@
+#include "providers/list_holders.h"
+
+#include <algorithm>
+
+namespace scrubline {
+
+// ---- ListHolderBase ----
+
+ListHolderBase::ListHolderBase(std::string collection, QObject *parent)
+    : QObject(parent), m_collection(std::move(collection))
+{}
+
+ListHolderBase::~ListHolderBase() = default;
+
+std::string ListHolderBase::describe(const std::exception &e) const
+{
+    return "Could not read " + m_collection + ": " + e.what();
+}
+
+// ---- ClientListNotifier ----
+
+ClientListNotifier::ClientListNotifier(ClientService &service, const StorageService &storage)
+    : ListHolder(service, storage, "clients")
+{}
+
+void ClientListNotifier::add(ClientDraft draft)
+{
+    service().create(std::move(draft));
+    refresh();
+}
+
+void ClientListNotifier::updateClient(const Client &client)
+{
+    service().update(client);
+    refresh();
+}
+
+void ClientListNotifier::remove(std::string_view id)
+{
+    service().remove(id);
+    refresh();
+}
+
+// ---- PropertyListNotifier ----
+
+PropertyListNotifier::PropertyListNotifier(PropertyService &service, const StorageService &storage)
+    : ListHolder(service, storage, "properties")
+{}
+
+void PropertyListNotifier::add(PropertyDraft draft)
+{
+    service().create(std::move(draft));
+    refresh();
+}
+
+void PropertyListNotifier::remove(std::string_view id)
+{
+    service().remove(id);
+    refresh();
+}
+
+// ---- JobListNotifier ----
+
+JobListNotifier::JobListNotifier(JobService &service, const StorageService &storage,
+                                 const Clock &clock)
+    : ListHolder(service, storage, "jobs"), m_clock(clock)
+{}
+
+void JobListNotifier::add(JobDraft draft)
+{
+    service().create(std::move(draft));
+    refresh();
+}
+
+void JobListNotifier::updateStatus(std::string_view id, JobStatus status)
+{
+    service().updateStatus(id, status);
+    refresh();
+}
+
+void JobListNotifier::assignCleaner(std::string_view jobId, std::string_view cleanerId)
+{
+    const std::optional<Job> job = service().getById(jobId);
+    if (!job)
+        return;
+    std::vector<Id> ids = job->assignedCleanerIds;
+    if (std::find(ids.begin(), ids.end(), cleanerId) == ids.end())
+        ids.emplace_back(cleanerId);
+    const JobStatus status =
+        job->status == JobStatus::scheduled ? JobStatus::assigned : job->status;
+    service().update(job->copyWith(status, std::move(ids), std::nullopt, m_clock));
+    refresh();
+}
+
+void JobListNotifier::unassignCleaner(std::string_view jobId, std::string_view cleanerId)
+{
+    const std::optional<Job> job = service().getById(jobId);
+    if (!job)
+        return;
+    std::vector<Id> ids = job->assignedCleanerIds;
+    auto it = std::find(ids.begin(), ids.end(), cleanerId);
+    if (it != ids.end())
+        ids.erase(it);
+    const JobStatus status =
+        ids.empty() && job->status == JobStatus::assigned ? JobStatus::scheduled : job->status;
+    service().update(job->copyWith(status, std::move(ids), std::nullopt, m_clock));
+    refresh();
+}
+
+// ---- InvoiceListNotifier ----
+
+InvoiceListNotifier::InvoiceListNotifier(InvoiceService &service, const StorageService &storage)
+    : ListHolder(service, storage, "invoices")
+{}
+
+void InvoiceListNotifier::add(InvoiceDraft draft)
+{
+    service().create(std::move(draft));
+    refresh();
+}
+
+void InvoiceListNotifier::remove(std::string_view id)
+{
+    service().remove(id);
+    refresh();
+}
+
+// ---- CleanerListNotifier ----
+
+CleanerListNotifier::CleanerListNotifier(CleanerService &service, const StorageService &storage)
+    : ListHolder(service, storage, "cleaners")
+{}
+
+void CleanerListNotifier::add(CleanerDraft draft)
+{
+    service().create(std::move(draft));
+    refresh();
+}
+
+void CleanerListNotifier::updateCleaner(const Cleaner &cleaner)
+{
+    service().update(cleaner);
+    refresh();
+}
+
+void CleanerListNotifier::remove(std::string_view id)
+{
+    service().remove(id);
+    refresh();
+}
+
+// ---- ServiceCatalogNotifier ----
+
+ServiceCatalogNotifier::ServiceCatalogNotifier(ServiceCatalogService &service,
+                                               const StorageService &storage)
+    : ListHolder(service, storage, "service_catalog")
+{}
+
+} // namespace scrubline
