@@ -53,6 +53,12 @@ void PropertyListNotifier::add(PropertyDraft draft)
     refresh();
 }
 
+void PropertyListNotifier::updateProperty(const Property &property)
+{
+    service().update(property);
+    refresh();
+}
+
 void PropertyListNotifier::remove(std::string_view id)
 {
     service().remove(id);
@@ -75,6 +81,20 @@ void JobListNotifier::add(JobDraft draft)
 void JobListNotifier::updateStatus(std::string_view id, JobStatus status)
 {
     service().updateStatus(id, status);
+    refresh();
+}
+
+void JobListNotifier::updateJob(const Job &job)
+{
+    Job edited = job;
+    edited.updatedAt = Stamp::editedAfter(job.updatedAt, m_clock);
+    service().update(edited);
+    refresh();
+}
+
+void JobListNotifier::remove(std::string_view id)
+{
+    service().remove(id);
     refresh();
 }
 

@@ -140,6 +140,7 @@ class PropertyListNotifier : public ListHolder<Property, PropertyService>
 public:
     PropertyListNotifier(PropertyService &service, const StorageService &storage);
     void add(PropertyDraft draft);
+    void updateProperty(const Property &property);
     void remove(std::string_view id);
 };
 
@@ -150,6 +151,9 @@ public:
                     const Clock &clock = systemClock());
     void add(JobDraft draft);
     void updateStatus(std::string_view id, JobStatus status);
+    // Stores the edited job with updatedAt = now (or just after the stamp it had).
+    void updateJob(const Job &job);
+    void remove(std::string_view id);
     // Appends the cleaner unless listed; scheduled -> assigned. Writes (and
     // stamps) even when nothing else changed. Unknown job id: does nothing.
     void assignCleaner(std::string_view jobId, std::string_view cleanerId);

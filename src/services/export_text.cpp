@@ -258,6 +258,9 @@ void writeTextFileAtomically(const std::filesystem::path &path,
                     continue; // the rest is dropped; the error is thrown below
                 try {
                     file.writeAt(offset, std::string_view(chunk.bytes.get(), chunk.size));
+                    // The disk starts on this chunk while the next is made: the flush at the
+                    // end waits only for the last ones.
+                    file.startWriteback(offset, chunk.size);
                     offset += chunk.size;
                 } catch (...) {
                     writeError = std::current_exception();

@@ -1,5 +1,7 @@
 #include "services/job_service.h"
 
+#include "services/deletion_markers.h"
+
 #include <vector>
 
 #include "core/storage/errors.h"
@@ -83,6 +85,11 @@ Job JobService::update(const Job &job)
 {
     m_storage.put(kCollection, job.id, job.toJson());
     return job;
+}
+
+void JobService::remove(std::string_view id)
+{
+    removeRecord(m_storage, kCollection, id, m_clock);
 }
 
 Job JobService::updateStatus(std::string_view id, JobStatus status)

@@ -47,6 +47,8 @@ public:
     // copyWith(status) — and completedAt = now when the status is completed —
     // stored and returned. StateError "Job not found: " + id for an unknown id.
     Job updateStatus(std::string_view id, JobStatus status);
+    // Removes the job and leaves a dated deletion marker, so the removal reaches other computers.
+    void remove(std::string_view id);
 
 private:
     // "JOB-" + local year + "-" + six digits of the clock's milliseconds,

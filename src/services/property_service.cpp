@@ -46,10 +46,20 @@ Property PropertyService::create(PropertyDraft draft)
     p.squareFeet = draft.squareFeet;
     p.bedrooms = draft.bedrooms;
     p.bathrooms = draft.bathrooms;
+    p.accessNotes = std::move(draft.accessNotes);
+    p.cleaningNotes = std::move(draft.cleaningNotes);
     p.createdAt = Stamp::nowLocal(m_clock);
     p.updatedAt = Stamp::nowLocal(m_clock);
     m_storage.put(kCollection, p.id, p.toJson());
     return p;
+}
+
+Property PropertyService::update(const Property &property)
+{
+    Property copy = property;
+    copy.updatedAt = Stamp::editedAfter(property.updatedAt, m_clock);
+    m_storage.put(kCollection, copy.id, copy.toJson());
+    return copy;
 }
 
 void PropertyService::remove(std::string_view id)

@@ -28,6 +28,8 @@ struct PropertyDraft
     std::optional<std::int64_t> squareFeet;
     std::optional<std::int64_t> bedrooms;
     std::optional<double> bathrooms;
+    std::optional<std::string> accessNotes;
+    std::optional<std::string> cleaningNotes;
 };
 
 class PropertyService
@@ -44,6 +46,9 @@ public:
 
     // The arguments as given (the state too, even when empty); the client id is not checked.
     Property create(PropertyDraft draft);
+    // Stores the property with updatedAt = now (or just after the stamp it had, when that is
+    // later) and returns what was stored.
+    Property update(const Property &property);
     void remove(std::string_view id);
 
 private:

@@ -122,6 +122,12 @@ QObject *AppContext::openAddProperty(const QVariantList &clients)
                       {{QStringLiteral("clients"), clients}});
 }
 
+QObject *AppContext::openEditProperty(const QString &propertyId)
+{
+    return openDialog(moduleFile("properties/AddPropertyDialog.qml"),
+                      {{QStringLiteral("propertyId"), propertyId}});
+}
+
 void AppContext::popPage()
 {
     emit popRequested();

@@ -84,6 +84,7 @@ public:
     Q_INVOKABLE QObject *openAddJob();
     // clients: the choices of the client box ({text, value}).
     Q_INVOKABLE QObject *openAddProperty(const QVariantList &clients);
+    Q_INVOKABLE QObject *openEditProperty(const QString &propertyId);
     // ScrublineApp names the window (for the QML context) and its overlay (the dialogs' parent).
     Q_INVOKABLE void setDialogHost(QObject *window, QQuickItem *overlay);
     int pageDepth() const { return m_pageDepth; }

@@ -414,12 +414,12 @@ void ScreensScene::propertiesAddAndDelete()
 
     // Delete: cancelling keeps it, confirming removes it.
     click(item(QStringLiteral("tileMenuButton")));
-    click(waitItem(QStringLiteral("menuItem0")));
+    click(waitItem(QStringLiteral("menuItem1")));
     click(waitItem(QStringLiteral("cancelButton")));
     waitPopupsClosed();
     QVERIFY(item(QStringLiteral("propertyTile")));
     click(item(QStringLiteral("tileMenuButton")));
-    click(waitItem(QStringLiteral("menuItem0")));
+    click(waitItem(QStringLiteral("menuItem1")));
     click(waitItem(QStringLiteral("confirmButton")));
     QTRY_VERIFY(item(QStringLiteral("propertyTile")) == nullptr);
     QTRY_VERIFY(item(QStringLiteral("emptyState")));

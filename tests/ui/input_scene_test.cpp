@@ -52,7 +52,8 @@ const QList<DialogCase> &dialogCases()
          "addPropertyButton",
          "addPropertyDialog",
          {"clientBox", "nameField", "addressField", "cityField", "stateField", "zipField",
-          "propertyTypeBox", "squareFeetField", "bedroomsField", "bathroomsField", "cancelButton",
+          "propertyTypeBox", "squareFeetField", "bedroomsField", "bathroomsField", "accessNotesField",
+          "cleaningNotesField", "cancelButton",
           "saveButton"}},
         // "Create" is disabled until a client is chosen, so it is not yet in the Tab order.
         {"invoice",

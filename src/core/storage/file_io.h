@@ -42,6 +42,10 @@ public:
     void truncate(std::uint64_t size);
     // Data reaches the disk (fdatasync); metadata that reading needs comes along.
     void sync();
+    // Asks the system to start writing that range to the disk now, without waiting, so a
+    // later sync() has less left to wait for. A hint: where the system has no such call, or it
+    // fails, nothing happens.
+    void startWriteback(std::uint64_t offset, std::uint64_t length) noexcept;
     // Renames the file over `to` (replacing it); it stays open.
     void renameTo(const std::filesystem::path &to);
     void close();

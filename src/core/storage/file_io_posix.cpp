@@ -200,6 +200,17 @@ void File::sync()
         fail("Cannot flush", m_path, errno);
 }
 
+void File::startWriteback(std::uint64_t offset, std::uint64_t length) noexcept
+{
+#ifdef __linux__
+    ::sync_file_range(m_fd, static_cast<off_t>(offset), static_cast<off_t>(length),
+                      SYNC_FILE_RANGE_WRITE);
+#else
+    (void)offset;
+    (void)length;
+#endif
+}
+
 void File::renameTo(const std::filesystem::path &to)
 {
     renameFile(m_path, to);

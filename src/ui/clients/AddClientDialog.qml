@@ -4,19 +4,32 @@ import QtQuick.Layouts
 import Scrubline
 
 // "Add Client": five inputs and the client type, checked on "Save" only. The opener decides
-// what saving means through saved(); the dialog closes without waiting for it.
+// what saving means through saved(); the dialog closes without waiting for it. Opened with a
+// clientId it is "Edit Client": the inputs start from the stored client, the status is offered
+// too, and saving updates that client.
 KilnDialog {
     id: dialog
 
     readonly property alias form: form
+    property string clientId
 
     signal saved(string email, string firstName, string lastName, string phone,
                  var businessName, int clientType)
 
     objectName: "addClientDialog"
     submitButton: submit
-    title: "Add Client"
+    title: form.editing ? "Edit Client" : "Add Client"
     preferredWidth: 400
+
+    Component.onCompleted: {
+        if (clientId.length === 0 || !form.load(clientId))
+            return;
+        firstNameField.text = form.firstName;
+        lastNameField.text = form.lastName;
+        emailField.text = form.email;
+        phoneField.text = form.phone;
+        businessNameField.text = form.businessName;
+    }
 
     AddClientForm {
         id: form
@@ -43,6 +56,7 @@ KilnDialog {
                 spacing: 12
 
                 KilnTextField {
+                    id: firstNameField
                     objectName: "firstNameField"
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop
@@ -51,6 +65,7 @@ KilnDialog {
                     onTextChanged: form.firstName = text
                 }
                 KilnTextField {
+                    id: lastNameField
                     objectName: "lastNameField"
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop
@@ -60,6 +75,7 @@ KilnDialog {
                 }
             }
             KilnTextField {
+                id: emailField
                 objectName: "emailField"
                 Layout.fillWidth: true
                 label: "Email"
@@ -68,6 +84,7 @@ KilnDialog {
                 onTextChanged: form.email = text
             }
             KilnTextField {
+                id: phoneField
                 objectName: "phoneField"
                 Layout.fillWidth: true
                 label: "Phone"
@@ -76,6 +93,7 @@ KilnDialog {
                 onTextChanged: form.phone = text
             }
             KilnTextField {
+                id: businessNameField
                 objectName: "businessNameField"
                 Layout.fillWidth: true
                 label: "Business Name (optional)"
@@ -88,6 +106,15 @@ KilnDialog {
                 model: form.clientTypeOptions
                 currentIndex: form.clientType
                 onActivated: (index) => form.clientType = index
+            }
+            KilnComboBox {
+                objectName: "clientStatusBox"
+                visible: form.editing
+                Layout.fillWidth: true
+                label: "Status"
+                model: form.statusOptions
+                currentIndex: form.status
+                onActivated: (index) => form.status = index
             }
         }
     }

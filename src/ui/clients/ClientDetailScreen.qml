@@ -69,10 +69,18 @@ Item {
                 }
                 Item { Layout.fillWidth: true }
                 KilnIconButton {
+                    objectName: "editClientButton"
+                    visible: vm.found
+                    iconName: "edit"
+                    toolTipText: "Edit client"
+                    onClicked: AppContext.openDialog(Qt.resolvedUrl("AddClientDialog.qml"),
+                                                     { clientId: page.clientId })
+                }
+                KilnIconButton {
                     id: statusButton
                     objectName: "statusButton"
                     visible: vm.found
-                    iconName: "edit"
+                    iconName: "flag"
                     toolTipText: "Change status"
                     onClicked: statusMenu.popup(statusButton, 0, statusButton.height)
                 }
@@ -174,13 +182,18 @@ Item {
                 emptyText: "No properties"
                 model: vm.properties
                 delegate: RecordCard {
+                    required property string propertyId
                     required property string name
                     required property string address
                     required property string typeName
+                    objectName: "propertyCard"
                     width: ListView.view.width
                     title: name
                     subtitle: address
                     trailingText: typeName
+                    // Opens the property's edit dialog (notes included).
+                    openable: true
+                    onOpened: AppContext.openEditProperty(propertyId)
                 }
             }
 

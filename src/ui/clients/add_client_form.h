@@ -1,5 +1,5 @@
-// The add-client dialog's inputs and checks. Checks run on save only; a passing save hands the
-// cleaned values to whoever opened the dialog through saved().
+// The add-client dialog's inputs and checks, also used to edit a client (load(id)). Checks run on
+// save only; a passing save hands the cleaned values to whoever opened the dialog through saved().
 #pragma once
 
 #include <QObject>
@@ -25,6 +25,11 @@ class AddClientForm : public QObject
     // Index into clientTypeOptions (a ClientType); residential at first.
     Q_PROPERTY(int clientType MEMBER m_clientType NOTIFY inputsChanged)
     Q_PROPERTY(QStringList clientTypeOptions READ clientTypeOptions CONSTANT)
+    // Index into statusOptions (a ClientStatus); only an edit sets it.
+    Q_PROPERTY(int status MEMBER m_status NOTIFY inputsChanged)
+    Q_PROPERTY(QStringList statusOptions READ statusOptions CONSTANT)
+    // A client was loaded: save() updates it instead of adding one.
+    Q_PROPERTY(bool editing READ editing NOTIFY inputsChanged)
     Q_PROPERTY(QString firstNameError READ firstNameError NOTIFY errorsChanged)
     Q_PROPERTY(QString lastNameError READ lastNameError NOTIFY errorsChanged)
     Q_PROPERTY(QString emailError READ emailError NOTIFY errorsChanged)
@@ -37,6 +42,8 @@ public:
     explicit AddClientForm(AppContainer *container, QObject *parent = nullptr);
 
     QStringList clientTypeOptions() const;
+    QStringList statusOptions() const;
+    bool editing() const { return !m_editId.isEmpty(); }
     QString firstNameError() const { return m_errors[0]; }
     QString lastNameError() const { return m_errors[1]; }
     QString emailError() const { return m_errors[2]; }
@@ -44,6 +51,9 @@ public:
 
     void setInputs(const QString &firstName, const QString &lastName, const QString &email,
                    const QString &phone, const QString &businessName, int clientType = 0);
+
+    // Fills the inputs from the stored client; false (and nothing changed) when there is none.
+    Q_INVOKABLE bool load(const QString &clientId);
 
     // Runs every check; when all pass emits saved() and returns true (the dialog then closes).
     Q_INVOKABLE bool save();
@@ -59,6 +69,8 @@ private:
     AppContainer *m_container = nullptr;
     QString m_firstName, m_lastName, m_email, m_phone, m_businessName;
     int m_clientType = 0;
+    int m_status = 0;
+    QString m_editId;
     QString m_errors[4];
 };
 

@@ -5,11 +5,14 @@ import Scrubline
 
 // "Schedule Job": client, one of its properties, service type, date, time slot and estimated
 // hours. "Schedule" writes the job itself; on success saved() tells the opener and the dialog
-// closes, on failure the snack bar says why and the dialog stays as it is.
+// closes, on failure the snack bar says why and the dialog stays as it is. Opened with a jobId it
+// is "Edit Job": the client and property stay, the notes can be written, and a clash of the
+// job's cleaners at the new time is named under the fields.
 KilnDialog {
     id: dialog
 
     readonly property alias form: form
+    property string jobId
 
     signal saved(string clientId, string propertyId, int serviceType, string scheduledDate,
                  string timeSlot, real estimatedHours)
@@ -21,7 +24,14 @@ KilnDialog {
 
     objectName: "addJobDialog"
     submitButton: scheduleButton
-    title: "Schedule Job"
+    title: form.editing ? "Edit Job" : "Schedule Job"
+
+    Component.onCompleted: {
+        if (jobId.length === 0 || !form.load(jobId))
+            return;
+        clientNotesField.text = form.clientNotes;
+        internalNotesField.text = form.internalNotes;
+    }
     preferredWidth: 400
 
     AddJobForm {
@@ -55,6 +65,7 @@ KilnDialog {
                 textRole: "text"
                 valueRole: "value"
                 currentIndex: form.clientIndex
+                enabled: !form.editing
                 Accessible.name: "Client"
                 onActivated: (index) => form.clientIndex = index
             }
@@ -66,6 +77,7 @@ KilnDialog {
                 textRole: "text"
                 valueRole: "value"
                 currentIndex: form.propertyIndex
+                enabled: !form.editing
                 Accessible.name: "Property"
                 onActivated: (index) => form.propertyIndex = index
             }
@@ -168,6 +180,33 @@ KilnDialog {
                     text: "88.8h" // the widest text, so the slider keeps its length
                 }
             }
+            KilnTextArea {
+                id: clientNotesField
+                objectName: "clientNotesField"
+                visible: form.editing
+                Layout.fillWidth: true
+                label: "Client Notes"
+                onTextChanged: form.clientNotes = text
+            }
+            KilnTextArea {
+                id: internalNotesField
+                objectName: "internalNotesField"
+                visible: form.editing
+                Layout.fillWidth: true
+                label: "Internal Notes"
+                onTextChanged: form.internalNotes = text
+            }
+            KilnText {
+                objectName: "clashText"
+                visible: text.length > 0
+                Layout.fillWidth: true
+                text: form.clashText
+                color: Theme.warning
+                font.pixelSize: Theme.bodyMedium
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
         }
     }
 
@@ -187,7 +226,7 @@ KilnDialog {
         KilnButton {
             id: scheduleButton
             objectName: "scheduleButton"
-            text: "Schedule"
+            text: form.editing ? "Save" : "Schedule"
             enabled: form.canSchedule
             onClicked: dialog.schedule()
         }

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Scrubline
 
 // One job over the whole shell: status banner, details, client, property, assigned cleaners,
-// notes, photo places, checklist and record stamps. The pencil changes the status.
+// notes, photo places, checklist and record stamps. The header edits (or reschedules) the job,
+// changes its status and deletes it after a question.
 Item {
     id: page
 
@@ -33,10 +34,25 @@ Item {
             onBackClicked: AppContext.popPage()
 
             KilnIconButton {
+                objectName: "editJobButton"
+                visible: vm.found
+                iconName: "edit_calendar"
+                toolTipText: "Edit or reschedule"
+                onClicked: AppContext.openDialog(Qt.resolvedUrl("AddJobDialog.qml"),
+                                                 { jobId: page.jobId })
+            }
+            KilnIconButton {
+                objectName: "deleteJobButton"
+                visible: vm.found
+                iconName: "delete"
+                toolTipText: "Delete job"
+                onClicked: deleteDialog.open()
+            }
+            KilnIconButton {
                 id: statusButton
                 objectName: "statusButton"
                 visible: vm.found
-                iconName: "edit"
+                iconName: "flag"
                 toolTipText: "Change status"
                 onClicked: statusMenu.popup(statusButton, 0, statusButton.height)
             }
@@ -462,6 +478,18 @@ Item {
                 color: Qt.alpha(Theme.mutedText, 0.5)
                 font.pixelSize: Theme.bodySmall
             }
+        }
+    }
+
+    ConfirmDialog {
+        id: deleteDialog
+        objectName: "deleteJobDialog"
+        title: "Delete Job?"
+        text: "This removes the job from the schedule on every computer. It cannot be undone."
+        confirmText: "Delete"
+        onConfirmed: {
+            if (vm.remove())
+                AppContext.popPage();
         }
     }
 }

@@ -7,8 +7,9 @@
 #include <exception>
 
 #include "core/time/time_window.h"
-#include "providers/providers.h"
 #include "providers/list_holders.h"
+#include "providers/providers.h"
+#include "services/schedule_clashes.h"
 #include "ui/app_context.h"
 #include "ui/jobs/job_actions.h"
 #include "ui/lists/screen_texts.h"
@@ -30,7 +31,61 @@ AddJobForm::AddJobForm(AppContainer &container, QObject *parent)
     const CivilTime now = Stamp::nowLocal(container.clock()).fields();
     m_today = QDate(now.year, now.month, now.day);
     m_date = m_today.addDays(1);
+    m_firstDate = m_today;
     m_lastDate = m_today.addDays(365);
+    for (auto changed : {&AddJobForm::dateChanged, &AddJobForm::timeSlotChanged,
+                         &AddJobForm::hoursChanged, &AddJobForm::loaded})
+        connect(this, changed, this, &AddJobForm::clashChanged);
+}
+
+bool AddJobForm::load(const QString &jobId)
+{
+    const auto job = findById(*m_container.jobList().state(), jobId.toStdString());
+    if (!job)
+        return false;
+    int clientIndex = -1;
+    for (std::size_t i = 0; i < m_clientList->size(); ++i)
+        if ((*m_clientList)[i]->id == job->clientId)
+            clientIndex = static_cast<int>(i);
+    setClientIndex(clientIndex);
+    const auto property = std::find(m_propertyIds.begin(), m_propertyIds.end(), job->propertyId);
+    setPropertyIndex(
+        property == m_propertyIds.end() ? -1 : static_cast<int>(property - m_propertyIds.begin()));
+    m_editId = job->id.str();
+    m_serviceType = job->serviceType;
+    const CivilTime day = job->scheduledDate.toLocal().fields();
+    m_date = QDate(day.year, day.month, day.day);
+    // A job in the past may stay on its day.
+    m_firstDate = std::min(m_today, m_date);
+    m_lastDate = std::max(m_lastDate, m_date);
+    m_timeSlot = qs(job->scheduledTime);
+    // As stored (a peer may have written a value between the slider's steps).
+    m_hours = job->estimatedHours;
+    m_clientNotes = qs(job->clientNotes.value_or(std::string()));
+    m_internalNotes = qs(job->internalNotes.value_or(std::string()));
+    emit serviceTypeChanged();
+    emit dateChanged();
+    emit timeSlotChanged();
+    emit hoursChanged();
+    emit notesChanged();
+    emit loaded();
+    return true;
+}
+
+QString AddJobForm::clashText() const
+{
+    if (!editing())
+        return {};
+    const auto jobs = m_container.jobList().state();
+    const auto job = findById(*jobs, m_editId);
+    if (!job)
+        return {};
+    Job planned = *job;
+    planned.scheduledDate = scheduledDate();
+    planned.estimatedHours = m_hours;
+    const auto cleaners = m_container.cleanerList().state();
+    return jobActions::clashLines(scheduleClashes(planned, planned.assignedCleanerIds, *jobs, *cleaners),
+                      planned, *jobs, *cleaners);
 }
 
 void AddJobForm::setClientIndex(int index)
@@ -148,14 +203,33 @@ bool AddJobForm::save()
     const std::string &propertyId = m_propertyIds[static_cast<std::size_t>(m_propertyIndex)];
     const Stamp when = scheduledDate();
     try {
-        m_container.jobList().add({.clientId = clientId,
-                                   .propertyId = propertyId,
-                                   .serviceType = m_serviceType,
-                                   .scheduledDate = when,
-                                   .scheduledTime = m_timeSlot.toStdString(),
-                                   .estimatedHours = m_hours});
+        if (editing()) {
+            // Over the stored job as it is now: its status and cleaners may have changed.
+            const auto stored = findById(*m_container.jobList().state(), m_editId);
+            if (!stored)
+                throw std::runtime_error("the job was deleted");
+            Job job = *stored;
+            job.serviceType = m_serviceType;
+            job.scheduledDate = when;
+            job.scheduledTime = m_timeSlot.toStdString();
+            job.estimatedHours = m_hours;
+            const auto note = [](const QString &text) {
+                const QString t = text.trimmed();
+                return t.isEmpty() ? std::nullopt : std::optional(t.toStdString());
+            };
+            job.clientNotes = note(m_clientNotes);
+            job.internalNotes = note(m_internalNotes);
+            m_container.jobList().updateJob(job);
+        } else
+            m_container.jobList().add({.clientId = clientId,
+                                       .propertyId = propertyId,
+                                       .serviceType = m_serviceType,
+                                       .scheduledDate = when,
+                                       .scheduledTime = m_timeSlot.toStdString(),
+                                       .estimatedHours = m_hours});
     } catch (const std::exception &e) {
-        AppContext::reportFailure(QStringLiteral("Could not schedule the job"),
+        AppContext::reportFailure(editing() ? QStringLiteral("Could not save the job")
+                                            : QStringLiteral("Could not schedule the job"),
                                   QString::fromUtf8(e.what()));
         return false;
     }

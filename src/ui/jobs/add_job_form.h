@@ -1,6 +1,8 @@
 // The schedule-job dialog's inputs over the clients and properties as they were when it opened.
 // "Schedule" writes the job through the job holder itself; a failure is shown on the snack bar
-// and keeps the dialog open, a success emits saved() for the opener and closes it.
+// and keeps the dialog open, a success emits saved() for the opener and closes it. load(jobId)
+// makes it the edit dialog of that job: its client and property stay, the rest and the notes
+// can change, and clashText warns of its cleaners' other jobs at the new time.
 #pragma once
 
 #include <QDate>
@@ -52,6 +54,11 @@ class AddJobForm : public QObject
     Q_PROPERTY(double hoursStep READ hoursStep CONSTANT)
     Q_PROPERTY(QString hoursText READ hoursText NOTIFY hoursChanged)
     Q_PROPERTY(bool canSchedule READ canSchedule NOTIFY propertyChanged)
+    Q_PROPERTY(bool editing READ editing NOTIFY loaded)
+    Q_PROPERTY(QString clientNotes MEMBER m_clientNotes NOTIFY notesChanged)
+    Q_PROPERTY(QString internalNotes MEMBER m_internalNotes NOTIFY notesChanged)
+    // One line per clash of the edited job's cleaners at its time; empty when there is none.
+    Q_PROPERTY(QString clashText READ clashText NOTIFY clashChanged)
 
 public:
     static constexpr double kMinHours = 0.5;
@@ -74,7 +81,7 @@ public:
     QString dateIso() const { return m_date.toString(Qt::ISODate); }
     // An unreadable text changes nothing.
     void setDateIso(const QString &iso);
-    QString firstDateIso() const { return m_today.toString(Qt::ISODate); }
+    QString firstDateIso() const { return m_firstDate.toString(Qt::ISODate); }
     QString lastDateIso() const { return m_lastDate.toString(Qt::ISODate); }
     QString timeSlot() const { return m_timeSlot; }
     void setTimeSlot(const QString &text);
@@ -86,6 +93,11 @@ public:
     double hoursStep() const { return kHoursStep; }
     QString hoursText() const;
     bool canSchedule() const { return m_clientIndex >= 0 && m_propertyIndex >= 0; }
+    bool editing() const { return !m_editId.empty(); }
+    QString clashText() const;
+
+    // Fills the inputs from the stored job; false (and nothing changed) when there is none.
+    Q_INVOKABLE bool load(const QString &jobId);
 
     QDate date() const { return m_date; }
     // The moment stored as the job's scheduledDate: the date at the time that starts the time
@@ -104,6 +116,9 @@ signals:
     void dateChanged();
     void timeSlotChanged();
     void hoursChanged();
+    void loaded();
+    void notesChanged();
+    void clashChanged();
     // After the job was written: the values it was written with (the date as a local stamp).
     void saved(const QString &clientId, const QString &propertyId, int serviceType,
                const QString &scheduledDate, const QString &timeSlot, double estimatedHours);
@@ -119,10 +134,13 @@ private:
     int m_propertyIndex = -1;
     ServiceType m_serviceType = ServiceType::standardClean;
     QDate m_today;
+    QDate m_firstDate;
     QDate m_lastDate;
     QDate m_date;
     QString m_timeSlot = QStringLiteral("09:00-11:00");
     double m_hours = 2.0;
+    std::string m_editId;
+    QString m_clientNotes, m_internalNotes;
 };
 
 } // namespace scrubline

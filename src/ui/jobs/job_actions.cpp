@@ -1,11 +1,13 @@
 #include "job_actions.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
 #include "providers/providers.h"
 #include "providers/list_holders.h"
 #include "ui/app_context.h"
+#include "ui/lists/record_index.h"
 #include "ui/lists/screen_texts.h"
 
 namespace scrubline::jobActions {
@@ -63,6 +65,37 @@ bool unassignCleaner(AppContainer &container, std::string_view jobId, std::strin
     const QString what = QStringLiteral("Could not remove the cleaner");
     return stored(container, jobId, what) &&
            run(what, [&] { container.jobList().unassignCleaner(jobId, cleanerId); });
+}
+
+bool removeJob(AppContainer &container, std::string_view jobId)
+{
+    const QString what = QStringLiteral("Could not delete the job");
+    return stored(container, jobId, what) && run(what, [&] { container.jobList().remove(jobId); });
+}
+
+
+QString clashLines(const std::vector<ScheduleClash> &clashes, const Job &job,
+                   const RecordList<Job> &jobs, const RecordList<Cleaner> &cleaners)
+{
+    static const char *const kDays[] = {"Mondays", "Tuesdays",  "Wednesdays", "Thursdays",
+                                        "Fridays", "Saturdays", "Sundays"};
+    QStringList lines;
+    for (const ScheduleClash &c : clashes) {
+        const auto cleaner = findById(cleaners, c.cleanerId);
+        const QString name = cleaner ? qs(cleaner->fullName()) : QStringLiteral("A cleaner");
+        if (c.kind == ScheduleClash::Kind::unavailable) {
+            const int day = job.scheduledDate.toLocal().fields().weekday;
+            lines << name + QStringLiteral(" does not work on ") +
+                         QLatin1String(kDays[std::clamp(day, 1, 7) - 1]);
+            continue;
+        }
+        const auto other = findById(jobs, c.otherJobId);
+        QString what = other ? qs(other->jobNumber) : QStringLiteral("another job");
+        if (other && !other->scheduledTime.empty())
+            what += QStringLiteral(" (") + qs(other->scheduledTime) + QLatin1Char(')');
+        lines << name + QStringLiteral(" already has ") + what + QStringLiteral(" then");
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace scrubline::jobActions

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "models/models.h"
+#include "models/record.h"
+#include "services/schedule_clashes.h"
 
 namespace scrubline {
 
@@ -19,6 +21,12 @@ bool updateStatus(AppContainer &container, std::string_view jobId, JobStatus sta
 // The holder ignores a job that is gone; here that is reported as "Job not found: <id>".
 bool assignCleaner(AppContainer &container, std::string_view jobId, std::string_view cleanerId);
 bool unassignCleaner(AppContainer &container, std::string_view jobId, std::string_view cleanerId);
+bool removeJob(AppContainer &container, std::string_view jobId);
+
+// The clashes of `job` as lines for the person planning it: "Kim Park already has JOB-2025-000123
+// (09:00-11:00) then" and "Kim Park does not work on Saturdays".
+QString clashLines(const std::vector<ScheduleClash> &clashes, const Job &job,
+                   const RecordList<Job> &jobs, const RecordList<Cleaner> &cleaners);
 
 } // namespace jobActions
 } // namespace scrubline

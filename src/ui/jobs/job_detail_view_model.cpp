@@ -258,4 +258,12 @@ bool JobDetailViewModel::removeCleaner(const QString &cleanerId)
     return jobActions::unassignCleaner(m_container, id, cleanerId.toStdString());
 }
 
+bool JobDetailViewModel::remove()
+{
+    if (!m_job)
+        return false;
+    const std::string id = m_job->id;
+    return jobActions::removeJob(m_container, id);
+}
+
 } // namespace scrubline

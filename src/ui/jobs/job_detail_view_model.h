@@ -80,6 +80,8 @@ public:
     Q_INVOKABLE bool assignCleaner(const QString &cleanerId);
     // No confirmation: the cleaner can be assigned again at once.
     Q_INVOKABLE bool removeCleaner(const QString &cleanerId);
+    // Deletes the job (the page asked first); false, with the reason on the snack bar, when not.
+    Q_INVOKABLE bool remove();
 
 signals:
     void jobIdChanged();

@@ -5,19 +5,35 @@ import Scrubline
 
 // "Add Property" over the client list it is opened with (set clients before opening). The
 // opener decides what saving means through saved(); the dialog closes without waiting for it.
+// Opened with a propertyId it is "Edit Property": the inputs start from the stored property and
+// saving updates it.
 KilnDialog {
     id: dialog
 
     readonly property alias form: form
     property alias clients: form.clients
+    property string propertyId
 
     signal saved(string clientId, string name, string address, string city, string state,
                  string zipCode, int propertyType, var squareFeet, var bedrooms, var bathrooms)
 
     objectName: "addPropertyDialog"
     submitButton: submit
-    title: "Add Property"
+    title: form.editing ? "Edit Property" : "Add Property"
     preferredWidth: 420
+
+    Component.onCompleted: {
+        if (propertyId.length === 0 || !form.load(propertyId))
+            return;
+        const inputs = [[nameField, form.name], [addressField, form.address],
+                        [cityField, form.city], [stateField, form.state],
+                        [zipField, form.zipCode], [squareFeetField, form.squareFeet],
+                        [bedroomsField, form.bedrooms], [bathroomsField, form.bathrooms],
+                        [accessNotesField, form.accessNotes],
+                        [cleaningNotesField, form.cleaningNotes]];
+        for (const [field, value] of inputs)
+            field.text = value;
+    }
 
     AddPropertyForm {
         id: form
@@ -65,6 +81,7 @@ KilnDialog {
                 }
             }
             KilnTextField {
+                id: nameField
                 objectName: "nameField"
                 Layout.fillWidth: true
                 label: "Property Name"
@@ -72,6 +89,7 @@ KilnDialog {
                 onTextChanged: form.name = text
             }
             KilnTextField {
+                id: addressField
                 objectName: "addressField"
                 Layout.fillWidth: true
                 label: "Address"
@@ -83,6 +101,7 @@ KilnDialog {
                 spacing: Theme.spacingS
 
                 KilnTextField {
+                    id: cityField
                     objectName: "cityField"
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop
@@ -91,6 +110,7 @@ KilnDialog {
                     onTextChanged: form.city = text
                 }
                 KilnTextField {
+                    id: stateField
                     objectName: "stateField"
                     // 60 px leaves the kit's padded label no room: "State" must read whole.
                     Layout.preferredWidth: 72 * Theme.uiScale
@@ -100,6 +120,7 @@ KilnDialog {
                     onTextChanged: form.state = text
                 }
                 KilnTextField {
+                    id: zipField
                     objectName: "zipField"
                     Layout.preferredWidth: 80 * Theme.uiScale
                     Layout.alignment: Qt.AlignTop
@@ -121,6 +142,7 @@ KilnDialog {
                 spacing: Theme.spacingS
 
                 KilnTextField {
+                    id: squareFeetField
                     objectName: "squareFeetField"
                     Layout.alignment: Qt.AlignTop
                     Layout.fillWidth: true
@@ -131,6 +153,7 @@ KilnDialog {
                     onTextChanged: form.squareFeet = text
                 }
                 KilnTextField {
+                    id: bedroomsField
                     objectName: "bedroomsField"
                     Layout.alignment: Qt.AlignTop
                     Layout.fillWidth: true
@@ -141,6 +164,7 @@ KilnDialog {
                     onTextChanged: form.bedrooms = text
                 }
                 KilnTextField {
+                    id: bathroomsField
                     objectName: "bathroomsField"
                     Layout.alignment: Qt.AlignTop
                     Layout.fillWidth: true
@@ -150,6 +174,22 @@ KilnDialog {
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     onTextChanged: form.bathrooms = text
                 }
+            }
+            KilnTextArea {
+                id: accessNotesField
+                objectName: "accessNotesField"
+                Layout.fillWidth: true
+                label: "Access Notes"
+                placeholderText: "Key code, parking, alarm…"
+                onTextChanged: form.accessNotes = text
+            }
+            KilnTextArea {
+                id: cleaningNotesField
+                objectName: "cleaningNotesField"
+                Layout.fillWidth: true
+                label: "Cleaning Notes"
+                placeholderText: "Pets, products to use or avoid…"
+                onTextChanged: form.cleaningNotes = text
             }
         }
     }

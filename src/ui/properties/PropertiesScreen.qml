@@ -108,8 +108,12 @@ Item {
         objectName: "tileMenu"
         property string propertyId
         property string deleteMessage
-        model: ["Delete"]
-        onTriggered: {
+        model: ["Edit", "Delete"]
+        onTriggered: (index) => {
+            if (index === 0) {
+                AppContext.openEditProperty(propertyId);
+                return;
+            }
             deleteDialog.propertyId = propertyId;
             deleteDialog.text = deleteMessage;
             deleteDialog.open();

@@ -1,13 +1,14 @@
 #include "add_property_form.h"
 
-#include "providers/providers.h"
 #include "providers/list_holders.h"
+#include "providers/providers.h"
 #include "ui/app_context.h"
 
 #include <QVariantMap>
 
 #include "models/models.h"
 #include "ui/lists/form_checks.h"
+#include "ui/lists/record_index.h"
 #include "ui/lists/screen_texts.h"
 
 namespace scrubline {
@@ -59,6 +60,47 @@ void AddPropertyForm::setInputs(const QString &name, const QString &address, con
     emit inputsChanged();
 }
 
+namespace {
+QString numberText(const std::optional<std::int64_t> &n)
+{
+    return n ? QString::number(*n) : QString();
+}
+QString numberText(const std::optional<double> &n)
+{
+    return n ? QString::number(*n) : QString();
+}
+// Notes are stored only when they hold something.
+std::optional<std::string> noteOf(const QString &text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? std::nullopt : std::optional(t.toStdString());
+}
+} // namespace
+
+bool AddPropertyForm::load(const QString &propertyId)
+{
+    if (!m_container)
+        return false;
+    const auto property = findById(*m_container->propertyList().state(), propertyId.toStdString());
+    if (!property)
+        return false;
+    if (m_clients.isEmpty())
+        setClients(clientChoices(*m_container->clientList().state()));
+    m_clientIndex = -1;
+    for (qsizetype i = 0; i < m_clients.size(); ++i)
+        if (m_clients[i].toMap().value(QStringLiteral("value")).toString() ==
+            qs(property->clientId))
+            m_clientIndex = static_cast<int>(i);
+    m_editId = propertyId;
+    m_accessNotes = qs(property->accessNotes.value_or(std::string()));
+    m_cleaningNotes = qs(property->cleaningNotes.value_or(std::string()));
+    setInputs(qs(property->name), qs(property->address), qs(property->city), qs(property->state),
+              qs(property->zipCode), static_cast<int>(property->propertyType),
+              numberText(property->squareFeet), numberText(property->bedrooms),
+              numberText(property->bathrooms));
+    return true;
+}
+
 bool AddPropertyForm::save()
 {
     const bool hasClient = m_clientIndex >= 0 && m_clientIndex < m_clients.size();
@@ -88,16 +130,39 @@ bool AddPropertyForm::save()
     if (!AppContext::requireStore(m_container, failed))
         return false;
     try {
-        m_container->propertyList().add({.clientId = clientId.toStdString(),
-                                         .name = m_name.trimmed().toStdString(),
-                                         .address = m_address.trimmed().toStdString(),
-                                         .city = m_city.trimmed().toStdString(),
-                                         .state = m_state.trimmed().toStdString(),
-                                         .zipCode = m_zipCode.trimmed().toStdString(),
-                                         .propertyType = types[static_cast<std::size_t>(type)],
-                                         .squareFeet = sqft,
-                                         .bedrooms = beds,
-                                         .bathrooms = baths});
+        if (editing()) {
+            // Over the stored property as it is now: what this dialog does not show stays.
+            const auto stored =
+                findById(*m_container->propertyList().state(), m_editId.toStdString());
+            if (!stored)
+                throw std::runtime_error("the property was deleted");
+            Property p = *stored;
+            p.clientId = clientId.toStdString();
+            p.name = m_name.trimmed().toStdString();
+            p.address = m_address.trimmed().toStdString();
+            p.city = m_city.trimmed().toStdString();
+            p.state = m_state.trimmed().toStdString();
+            p.zipCode = m_zipCode.trimmed().toStdString();
+            p.propertyType = types[static_cast<std::size_t>(type)];
+            p.squareFeet = sqft;
+            p.bedrooms = beds;
+            p.bathrooms = baths;
+            p.accessNotes = noteOf(m_accessNotes);
+            p.cleaningNotes = noteOf(m_cleaningNotes);
+            m_container->propertyList().updateProperty(p);
+        } else
+            m_container->propertyList().add({.clientId = clientId.toStdString(),
+                                             .name = m_name.trimmed().toStdString(),
+                                             .address = m_address.trimmed().toStdString(),
+                                             .city = m_city.trimmed().toStdString(),
+                                             .state = m_state.trimmed().toStdString(),
+                                             .zipCode = m_zipCode.trimmed().toStdString(),
+                                             .propertyType = types[static_cast<std::size_t>(type)],
+                                             .squareFeet = sqft,
+                                             .bedrooms = beds,
+                                             .bathrooms = baths,
+                                             .accessNotes = noteOf(m_accessNotes),
+                                             .cleaningNotes = noteOf(m_cleaningNotes)});
     } catch (const std::exception &e) {
         AppContext::reportFailure(failed, QString::fromUtf8(e.what()));
         return false;

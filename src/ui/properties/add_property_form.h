@@ -1,5 +1,6 @@
-// The add-property dialog's inputs and checks, over the client list it was opened with.
-// A passing save hands the read values to the opener through saved().
+// The add-property dialog's inputs and checks, over the client list it was opened with; also
+// used to edit a property (load(id)). A passing save hands the read values to the opener
+// through saved().
 #pragma once
 
 #include <QObject>
@@ -32,7 +33,11 @@ class AddPropertyForm : public QObject
     Q_PROPERTY(QString squareFeet MEMBER m_squareFeet NOTIFY inputsChanged)
     Q_PROPERTY(QString bedrooms MEMBER m_bedrooms NOTIFY inputsChanged)
     Q_PROPERTY(QString bathrooms MEMBER m_bathrooms NOTIFY inputsChanged)
+    Q_PROPERTY(QString accessNotes MEMBER m_accessNotes NOTIFY inputsChanged)
+    Q_PROPERTY(QString cleaningNotes MEMBER m_cleaningNotes NOTIFY inputsChanged)
     Q_PROPERTY(QStringList propertyTypeOptions READ propertyTypeOptions CONSTANT)
+    // A property was loaded: save() updates it instead of adding one.
+    Q_PROPERTY(bool editing READ editing NOTIFY inputsChanged)
     Q_PROPERTY(QString clientError READ clientError NOTIFY errorsChanged)
     Q_PROPERTY(QString nameError READ nameError NOTIFY errorsChanged)
     Q_PROPERTY(QString addressError READ addressError NOTIFY errorsChanged)
@@ -49,6 +54,7 @@ public:
     explicit AddPropertyForm(AppContainer *container, QObject *parent = nullptr);
 
     QStringList propertyTypeOptions() const;
+    bool editing() const { return !m_editId.isEmpty(); }
     QString clientError() const { return m_errors[0]; }
     QString nameError() const { return m_errors[1]; }
     QString addressError() const { return m_errors[2]; }
@@ -64,6 +70,10 @@ public:
                    const QString &state, const QString &zipCode, int propertyType = 0,
                    const QString &squareFeet = {}, const QString &bedrooms = {},
                    const QString &bathrooms = {});
+
+    // Fills the inputs from the stored property (and, when none were given, the client choices
+    // from the client list); false (and nothing changed) when there is none.
+    Q_INVOKABLE bool load(const QString &propertyId);
 
     Q_INVOKABLE bool save();
 
@@ -83,6 +93,8 @@ private:
     QString m_name, m_address, m_city, m_state = QStringLiteral("ME"), m_zipCode;
     int m_propertyType = 0;
     QString m_squareFeet, m_bedrooms, m_bathrooms;
+    QString m_accessNotes, m_cleaningNotes;
+    QString m_editId;
     QString m_errors[8];
 };
 
