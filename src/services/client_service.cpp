@@ -10,11 +10,6 @@ namespace scrubline {
 
 namespace {
 constexpr std::string_view kCollection = "clients";
-// E-mail addresses are kept in lower case, whether added or edited.
-std::string storedEmail(const std::string &email)
-{
-    return QString::fromStdString(email).toLower().toStdString();
-}
 std::int64_t byCreatedAt(const Client &c)
 {
     return c.createdAt.micros();
@@ -45,7 +40,7 @@ Client ClientService::create(ClientDraft draft)
     Client c;
     c.id = newRecordId();
     // Unicode case rules, the same in every locale: "ÉMILE@ÜBER.COM" is "émile@über.com".
-    c.email = storedEmail(draft.email);
+    c.email = QString::fromStdString(draft.email).toLower().toStdString();
     c.firstName = std::move(draft.firstName);
     c.lastName = std::move(draft.lastName);
     c.phone = std::move(draft.phone);
@@ -61,7 +56,6 @@ Client ClientService::create(ClientDraft draft)
 Client ClientService::update(const Client &client)
 {
     Client copy = client.copyWith(std::nullopt, m_clock);
-    copy.email = storedEmail(copy.email);
     m_storage.put(kCollection, copy.id, copy.toJson());
     return copy;
 }

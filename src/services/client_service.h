@@ -45,7 +45,7 @@ public:
 
     // A new lead: new id, e-mail lower-cased, no tags, both stamps now.
     Client create(ClientDraft draft);
-    // Stores copyWith() of the client (updatedAt = now, the e-mail in lower case) and returns it.
+    // Stores copyWith() of the client (updatedAt = now) and returns it.
     Client update(const Client &client);
     void remove(std::string_view id);
 

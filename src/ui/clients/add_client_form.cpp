@@ -95,7 +95,8 @@ bool AddClientForm::save()
             if (!stored)
                 throw std::runtime_error("the client was deleted");
             Client client = *stored;
-            client.email = email.toStdString();
+            // Lower case, as a new client's; the service keeps what it is given on update.
+            client.email = email.toLower().toStdString();
             client.firstName = m_firstName.trimmed().toStdString();
             client.lastName = m_lastName.trimmed().toStdString();
             client.phone = m_phone.trimmed().toStdString();
