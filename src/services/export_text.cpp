@@ -8,6 +8,10 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "core/app_version.h"
 #include "core/storage/file_io.h"
 #include "core/storage/storage_service.h"
@@ -98,6 +102,36 @@ bool isSpace(char c)
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
+// The closing quote of a JSON string whose body starts at p, or end when it has none. Sixteen
+// bytes at a time where the machine has SSE2: most strings of a record are short, and a call
+// per string costs more than the scan.
+const char *stringEnd(const char *p, const char *end)
+{
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash))));
+        if (hits == 0) {
+            p += 16;
+            continue;
+        }
+        p += __builtin_ctz(hits);
+        if (*p == '"')
+            return p;
+        p += 2; // the backslash and the character it escapes
+    }
+#endif
+    while (p < end) {
+        if (*p == '"')
+            return p;
+        p += *p == '\\' ? 2 : 1;
+    }
+    return end;
+}
+
 } // namespace
 
 // Every input byte becomes at most two output bytes (": ", an empty "{}" from two or more) plus
@@ -126,21 +160,9 @@ void appendIndented(ChunkedText &out, std::string_view json, int depth)
     while (p < end) {
         const char c = *p;
         if (c == '"') {
-            const char *start = p++;
-            while (p < end) {
-                const char *q = static_cast<const char *>(std::memchr(p, '"', end - p));
-                if (!q) {
-                    p = end;
-                    break;
-                }
-                // A quote after an odd number of backslashes is escaped.
-                std::size_t slashes = 0;
-                while (q - slashes > start && q[-1 - static_cast<std::ptrdiff_t>(slashes)] == '\\')
-                    ++slashes;
-                p = q + 1;
-                if (slashes % 2 == 0)
-                    break;
-            }
+            const char *start = p;
+            const char *close = stringEnd(p + 1, end);
+            p = close == end ? end : close + 1;
             std::memcpy(w, start, static_cast<std::size_t>(p - start));
             w += p - start;
             continue;
