@@ -122,7 +122,8 @@ KilnDialog {
                 KilnTextField {
                     id: zipField
                     objectName: "zipField"
-                    Layout.preferredWidth: 80 * Theme.uiScale
+                    // Five digits whole, with the kit's padding.
+                    Layout.preferredWidth: 96 * Theme.uiScale
                     Layout.alignment: Qt.AlignTop
                     label: "ZIP"
                     errorText: form.zipError
