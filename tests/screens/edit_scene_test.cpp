@@ -25,11 +25,20 @@ private slots:
     void clientFromItsPage();
     void propertyFromItsTileAndTheClientPage();
     void jobRescheduledWithItsClashThenDeleted();
+    void assigningABusyCleanerNamesTheirOtherJob();
 
 private:
     void addClientWithProperty();
     void showSection(int index);
-    void click(QQuickItem *target) { QVERIFY(m_scene.click(target)); }
+    // A click at the item's middle, scrolled into view first when it lies outside the window.
+    void click(QQuickItem *target)
+    {
+        QVERIFY(target);
+        const QRectF r = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+        if (r.top() < 0 || r.bottom() > m_scene.window()->height())
+            QVERIFY(m_scene.scrollIntoView(target));
+        QVERIFY(m_scene.click(target));
+    }
     // Selects what the field holds and types text over it.
     void retype(const QString &field, const QString &text);
     QString text(const QString &name) const
@@ -315,6 +324,48 @@ void EditScene::jobRescheduledWithItsClashThenDeleted()
     QCOMPARE(c.jobList().list()[0]->id, other.id);
     // A dated marker, so the deletion reaches the other computers.
     QCOMPARE(c.storage().getAll("deletions").size(), std::size_t(1));
+}
+
+void EditScene::assigningABusyCleanerNamesTheirOtherJob()
+{
+    addClientWithProperty();
+    auto &c = container();
+    c.cleanerList().add({.firstName = "Kim", .lastName = "Park"});
+    const std::string kim = c.cleanerList().list()[0]->id;
+    const CivilTime now = Stamp::nowLocal(c.clock()).fields();
+    const QDate day = QDate(now.year, now.month, now.day).addDays(3);
+    for (const char *slot : {"09:00-11:00", "10:00-12:00"})
+        c.jobList().add({.clientId = c.clientList().list()[0]->id,
+                         .propertyId = c.propertyList().list()[0]->id,
+                         .serviceType = ServiceType::standardClean,
+                         .scheduledDate = Stamp::fromLocal(day.year(), day.month(), day.day(),
+                                                           slot[1] == '9' ? 9 : 10),
+                         .scheduledTime = slot,
+                         .estimatedHours = 2.0});
+    const Job busy = *c.jobList().list()[0]; // 09:00, Kim's
+    c.jobList().assignCleaner(busy.id, kim);
+
+    showSection(3);
+    QTRY_COMPARE(countItems(m_scene.window()->contentItem(), QStringLiteral("jobCard")), 2);
+    // The second card: the 10:00 job.
+    QQuickItem *second = nullptr;
+    QTRY_VERIFY((second = findItem(m_scene.window()->contentItem(), QStringLiteral("jobCard"),
+                                   [](QQuickItem *i) {
+                                       return i->property("accessibleName")
+                                           .toString()
+                                           .contains(QStringLiteral("10:00"));
+                                   })));
+    click(second);
+    QTRY_COMPARE(AppContext::instance()->pageDepth(), 2);
+    QVERIFY(m_scene.waitPagesIdle());
+    click(waitItem(QStringLiteral("assignCleanerButton")));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("assignMenu")));
+    const QString warning = QStringLiteral("Kim Park already has %1 (09:00-11:00) then")
+                                .arg(QString::fromStdString(busy.jobNumber));
+    QTRY_COMPARE(text(QStringLiteral("assignClash0")), warning);
+    // A warning, not a refusal: the office may still send Kim.
+    click(waitItem(QStringLiteral("assignItem0")));
+    QTRY_COMPARE(countItems(m_scene.window()->contentItem(), QStringLiteral("assignedCleaner")), 1);
 }
 
 QTEST_MAIN(EditScene)

@@ -404,8 +404,11 @@ Item {
                 required property string cleanerId
                 required property string initial
                 required property string name
+                required property string clash
                 objectName: "assignItem" + index
                 text: name
+                // Read aloud with the name: another job then, or a day off.
+                Accessible.name: clash.length > 0 ? name + ". " + clash : name
                 // After the menu has closed: the write rebuilds this menu's items, this one too.
                 onTriggered: Qt.callLater(vm.assignCleaner, cleanerId)
                 contentItem: Row {
@@ -416,11 +419,20 @@ Item {
                         diameter: 28 * Theme.uiScale
                         anchors.verticalCenter: parent.verticalCenter
                     }
-                    KilnText {
-                        text: option.name
-                        color: Theme.text
-                        font.pixelSize: Theme.bodyMedium
+                    Column {
                         anchors.verticalCenter: parent.verticalCenter
+                        KilnText {
+                            text: option.name
+                            color: Theme.text
+                            font.pixelSize: Theme.bodyMedium
+                        }
+                        KilnText {
+                            objectName: "assignClash" + option.index
+                            visible: option.clash.length > 0
+                            text: option.clash
+                            color: Theme.warning
+                            font.pixelSize: Theme.bodySmall
+                        }
                     }
                 }
                 background: Rectangle {

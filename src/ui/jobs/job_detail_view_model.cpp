@@ -6,6 +6,7 @@
 #include "providers/providers.h"
 #include "providers/list_holders.h"
 #include "ui/app_context.h"
+#include "services/schedule_clashes.h"
 #include "ui/jobs/job_actions.h"
 #include "ui/lists/record_index.h"
 #include "ui/lists/screen_texts.h"
@@ -52,7 +53,7 @@ JobDetailViewModel::JobDetailViewModel(AppContainer &container, QObject *parent)
     m_clientRows = new MapListModel({"label", "value"}, this);
     m_propertyRows = new MapListModel({"label", "value"}, this);
     m_assigned = new MapListModel({"cleanerId", "initial", "name"}, this);
-    m_available = new MapListModel({"cleanerId", "initial", "name"}, this);
+    m_available = new MapListModel({"cleanerId", "initial", "name", "clash"}, this);
     m_notes = new MapListModel({"caption", "text"}, this);
     m_checklist = new MapListModel({"task", "completed"}, this);
     for (ListHolderBase *h : std::initializer_list<ListHolderBase *>{
@@ -160,8 +161,10 @@ Rows propertyRowsOf(const Property *p)
 }
 
 // The job's cleaners, and the active ones that could be added.
-void cleanerRowsOf(const Job &j, const RecordList<Cleaner> &cleaners, Rows &assigned,
-                   Rows &available)
+// The assigned cleaners, and the active ones that can be assigned, each with what speaks
+// against them at the job's time (another job then, a day off) or "".
+void cleanerRowsOf(const Job &j, const RecordList<Cleaner> &cleaners, const RecordList<Job> &jobs,
+                   Rows &assigned, Rows &available)
 {
     const auto isAssigned = [&](const std::string &id) {
         return std::find(j.assignedCleanerIds.begin(), j.assignedCleanerIds.end(), id) !=
@@ -172,6 +175,17 @@ void cleanerRowsOf(const Job &j, const RecordList<Cleaner> &cleaners, Rows &assi
             assigned.append(cleanerRow(*c));
         else if (c->status == CleanerStatus::active)
             available.append(cleanerRow(*c));
+    }
+    std::vector<Id> ids;
+    for (const QVariantList &row : available)
+        ids.emplace_back(row[0].toString().toStdString());
+    const std::vector<ScheduleClash> clashes = scheduleClashes(j, ids, jobs, cleaners);
+    for (QVariantList &row : available) {
+        std::vector<ScheduleClash> own;
+        for (const ScheduleClash &c : clashes)
+            if (c.cleanerId == row[0].toString().toStdString())
+                own.push_back(c);
+        row.append(jobActions::clashLines(own, j, jobs, cleaners));
     }
 }
 
@@ -212,7 +226,7 @@ void JobDetailViewModel::rebuild()
         client = clientRowsOf(findById(m_container.clientList().list(), j.clientId).get());
         property = propertyRowsOf(findById(m_container.propertyList().list(), j.propertyId).get());
         const auto &cleaners = m_container.cleanerList().list();
-        cleanerRowsOf(j, cleaners, assigned, available);
+        cleanerRowsOf(j, cleaners, m_container.jobList().list(), assigned, available);
         if (cleaners.empty())
             m_assignHint = QStringLiteral("Add cleaners in the Cleaners tab to assign them here.");
         notes = noteRowsOf(j);
