@@ -178,5 +178,20 @@ TEST_F(Cleaners, DeleteKeepsTheJobsAssignment)
     EXPECT_EQ(container->jobList().list()[0]->assignedCleanerIds, std::vector<Id>{kim.id});
 }
 
+TEST_F(Cleaners, TheDeleteQuestionNamesTheirOpenJobs)
+{
+    const Cleaner kim = cleaner("Kim", "Park");
+    const Job open = job("c", "p", JobStatus::inProgress, 0, {kim.id});
+    store(kim, open, job("c", "p", JobStatus::completed, 0, {kim.id}),
+          job("c", "p", JobStatus::scheduled, 0, {"someone else"}));
+    CleanersViewModel vm(*container);
+    EXPECT_EQ(vm.leftBehind(QString::fromStdString(kim.id)),
+              QString::fromStdString("Kim Park is assigned to 1 open job (" + open.jobNumber +
+                                     "). The jobs stay and will need another cleaner."));
+    const Cleaner lou = cleaner("Lou", "Reed");
+    store(lou);
+    EXPECT_EQ(vm.leftBehind(QString::fromStdString(lou.id)), QString());
+}
+
 } // namespace
 } // namespace scrubline::testing

@@ -255,5 +255,38 @@ TEST_F(Clients, UnreadableClientsShowTheReasonInsteadOfAnEmptyList)
         << vm.errorText().toStdString();
 }
 
+// The delete question names what stays behind without its client: open jobs and unpaid
+// invoices, three numbers at most.
+TEST_F(Clients, TheDeleteQuestionNamesOpenJobsAndUnpaidInvoices)
+{
+    const Client ann = *container->clientList().list()[2];
+    const Client bob = *container->clientList().list()[1];
+    ClientsViewModel vm(*container);
+    EXPECT_EQ(vm.leftBehind(QString::fromStdString(ann.id)), QString());
+
+    const Job open = job(ann.id, "p", JobStatus::assigned);
+    store(open, job(ann.id, "p", JobStatus::completed), job(ann.id, "p", JobStatus::cancelled),
+          job(bob.id, "p", JobStatus::scheduled));
+    const Invoice unpaid = invoice(ann.id, InvoiceStatus::overdue, 10);
+    store(unpaid, invoice(ann.id, InvoiceStatus::paid, 10),
+          invoice(ann.id, InvoiceStatus::cancelled, 10));
+    EXPECT_EQ(vm.leftBehind(QString::fromStdString(ann.id)),
+              QString::fromStdString("Ann Lee has 1 open job (" + open.jobNumber +
+                                     ") and 1 unpaid invoice (" + unpaid.invoiceNumber +
+                                     "). They stay, without their client."));
+
+    std::vector<std::string> numbers;
+    for (int i = 0; i < 4; ++i) {
+        const Job j = job(bob.id, "p", JobStatus::scheduled);
+        numbers.push_back(j.jobNumber);
+        store(j);
+    }
+    const QString bobs = vm.leftBehind(QString::fromStdString(bob.id));
+    EXPECT_TRUE(bobs.startsWith(QStringLiteral("Bob Stone has 5 open jobs ("))) << bobs.toStdString();
+    EXPECT_TRUE(bobs.endsWith(QStringLiteral(" and 2 more). They stay, without their client.")))
+        << bobs.toStdString();
+    EXPECT_EQ(vm.leftBehind(QStringLiteral("nobody")), QString());
+}
+
 } // namespace
 } // namespace scrubline::testing

@@ -26,6 +26,7 @@ private slots:
     void propertyFromItsTileAndTheClientPage();
     void jobRescheduledWithItsClashThenDeleted();
     void assigningABusyCleanerNamesTheirOtherJob();
+    void cleanersWeeklyAvailability();
 
 private:
     void addClientWithProperty();
@@ -366,6 +367,57 @@ void EditScene::assigningABusyCleanerNamesTheirOtherJob()
     // A warning, not a refusal: the office may still send Kim.
     click(waitItem(QStringLiteral("assignItem0")));
     QTRY_COMPARE(countItems(m_scene.window()->contentItem(), QStringLiteral("assignedCleaner")), 1);
+}
+
+void EditScene::cleanersWeeklyAvailability()
+{
+    auto &c = container();
+    c.cleanerList().add({.firstName = "Kim", .lastName = "Park"});
+    // A split Friday written elsewhere: left alone, it stays exactly as it is.
+    Cleaner kim = *c.cleanerList().list()[0];
+    kim.availability = {{.id = "f1", .dayOfWeek = 5, .startTime = "07:00", .endTime = "11:00"},
+                        {.id = "f2", .dayOfWeek = 5, .startTime = "13:00", .endTime = "17:00"}};
+    c.cleanerList().updateCleaner(kim);
+    const Stamp before = c.cleanerList().list()[0]->updatedAt;
+
+    showSection(5);
+    click(waitItem(QStringLiteral("cleanerTile")));
+    QTRY_COMPARE(AppContext::instance()->pageDepth(), 2);
+    QVERIFY(m_scene.waitPagesIdle());
+    click(waitItem(QStringLiteral("editAvailabilityButton")));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("availabilityDialog")));
+    QVERIFY(waitItem(QStringLiteral("worksSwitch4"))->property("checked").toBool());
+    QCOMPARE(text(QStringLiteral("startField4")), QStringLiteral("07:00"));
+    QCOMPARE(text(QStringLiteral("endField4")), QStringLiteral("17:00"));
+    QVERIFY(!m_scene.item(QStringLiteral("startField0"))->isEnabled());
+
+    // Monday on; an end before the start is refused on its row.
+    QQuickItem *monday = waitItem(QStringLiteral("worksSwitch0"));
+    click(monday);
+    QTRY_VERIFY(monday->property("checked").toBool());
+    QTRY_VERIFY(m_scene.item(QStringLiteral("startField0"))->isEnabled());
+    retype(QStringLiteral("startField0"), QStringLiteral("9:00"));
+    retype(QStringLiteral("endField0"), QStringLiteral("08:30"));
+    click(waitItem(QStringLiteral("saveButton")));
+    QTRY_COMPARE(text(QStringLiteral("dayError0")),
+                 QStringLiteral("The day must end after it starts"));
+    QVERIFY(m_scene.openPopup(QStringLiteral("availabilityDialog")));
+    retype(QStringLiteral("endField0"), QStringLiteral("17:30"));
+    click(waitItem(QStringLiteral("saveButton")));
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
+
+    const Cleaner &after = *c.cleanerList().list()[0];
+    QCOMPARE(after.availability.size(), std::size_t(3));
+    QCOMPARE(after.availability[0].dayOfWeek, std::int64_t(1));
+    QCOMPARE(after.availability[0].startTime, std::string("9:00"));
+    QCOMPARE(after.availability[0].endTime, std::string("17:30"));
+    QVERIFY(after.availability[0].available);
+    QCOMPARE(after.availability[1].id, std::string("f1"));
+    QCOMPARE(after.availability[2].id, std::string("f2"));
+    QVERIFY(after.updatedAt.micros() > before.micros());
+    // The page's card follows.
+    QTRY_COMPARE(countItems(m_scene.window()->contentItem(), QStringLiteral("availabilityDay")),
+                 3);
 }
 
 QTEST_MAIN(EditScene)

@@ -269,6 +269,7 @@ Item {
                         model: vm.availability
                         delegate: RowLayout {
                             id: dayRow
+                            objectName: "availabilityDay"
                             required property string day
                             required property string iconName
                             required property string iconTone
@@ -300,6 +301,13 @@ Item {
                         text: "No availability set"
                         color: Theme.mutedText
                         font.pixelSize: 13 * Theme.uiScale
+                    }
+                    KilnButton {
+                        objectName: "editAvailabilityButton"
+                        kind: "text"
+                        text: "Edit Availability"
+                        onClicked: AppContext.openDialog(Qt.resolvedUrl("EditAvailabilityDialog.qml"),
+                                                         { cleanerId: page.cleanerId })
                     }
                 }
 

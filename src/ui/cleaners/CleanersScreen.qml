@@ -124,7 +124,8 @@ Item {
                 screen.openCleaner(cleanerId);
             } else {
                 deleteDialog.cleanerId = cleanerId;
-                deleteDialog.text = deleteMessage;
+                const left = vm.leftBehind(cleanerId);
+                deleteDialog.text = deleteMessage + (left.length > 0 ? "\n\n" + left : "");
                 deleteDialog.open();
             }
         }

@@ -4,6 +4,7 @@
 
 #include "providers/providers.h"
 #include "providers/list_holders.h"
+#include "ui/lists/record_index.h"
 #include "ui/lists/screen_texts.h"
 #include "ui/app_context.h"
 
@@ -150,6 +151,12 @@ QVariant CleanersViewModel::rowData(const Cleaner &c, int role) const
     return {};
 }
 
+
+QString CleanersViewModel::leftBehind(const QString &id) const
+{
+    const auto cleaner = findById(*m_cleanerHolder->state(), id.toStdString());
+    return cleaner ? cleanerLeftBehind(*cleaner, *m_jobHolder->state()) : QString();
+}
 
 void CleanersViewModel::removeCleaner(const QString &id)
 {

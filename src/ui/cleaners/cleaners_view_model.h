@@ -66,6 +66,8 @@ public:
     // Menu entry 0 ("All") clears the filter; entry i sets status i - 1.
     Q_INVOKABLE void chooseFilter(int entry);
     Q_INVOKABLE void removeCleaner(const QString &id);
+    // For the delete question, read when it is asked: the cleaner's open jobs by number, or "".
+    Q_INVOKABLE QString leftBehind(const QString &id) const;
 
     // "1 active job", "3 active jobs", or nothing for 0.
     static QString activeJobsText(int count);

@@ -171,7 +171,8 @@ Item {
         model: ["Delete"]
         onTriggered: {
             deleteDialog.clientId = clientId;
-            deleteDialog.text = deleteMessage;
+            const left = vm.leftBehind(clientId);
+            deleteDialog.text = deleteMessage + (left.length > 0 ? "\n\n" + left : "");
             deleteDialog.open();
         }
     }

@@ -2,6 +2,7 @@
 
 #include "providers/providers.h"
 #include "providers/list_holders.h"
+#include "ui/lists/record_index.h"
 #include "ui/lists/screen_texts.h"
 #include "ui/app_context.h"
 
@@ -67,7 +68,7 @@ ClientsViewModel::ClientsViewModel(QObject *parent)
 }
 
 ClientsViewModel::ClientsViewModel(AppContainer &container, QObject *parent)
-    : QObject(parent), m_holder(&container.clientList())
+    : QObject(parent), m_holder(&container.clientList()), m_container(&container)
 {
     m_model = new RecordListModel<Client>(
         {"clientId", "displayName", "subtitle", "initials", "statusName", "statusTone",
@@ -184,6 +185,15 @@ void ClientsViewModel::rebuild()
     emit resultsChanged();
 }
 
+
+QString ClientsViewModel::leftBehind(const QString &id) const
+{
+    const auto client = findById(*m_holder->state(), id.toStdString());
+    if (!client)
+        return {};
+    return clientLeftBehind(*client, *m_container->jobList().state(),
+                            *m_container->invoiceList().state());
+}
 
 void ClientsViewModel::removeClient(const QString &id)
 {

@@ -92,6 +92,9 @@ public:
 
     // Only after the user confirmed.
     Q_INVOKABLE void removeClient(const QString &id);
+    // For the delete question, read when it is asked: the client's open jobs and unpaid
+    // invoices by number, or "".
+    Q_INVOKABLE QString leftBehind(const QString &id) const;
 
     static QString initialsOf(const Client &client);
 
@@ -106,6 +109,7 @@ private:
     QVariant rowData(const Client &client, int role) const;
 
     ClientListNotifier *m_holder = nullptr;
+    AppContainer *m_container = nullptr;
     RecordListModel<Client> *m_model = nullptr;
     std::shared_ptr<const ClientSearchIndex> m_index;
     QString m_searchText;

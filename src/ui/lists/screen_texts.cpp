@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -326,6 +327,59 @@ QString invoiceStatusTone(InvoiceStatus status)
 QString jobWhenLine(const Job &job)
 {
     return shortDate(job.scheduledDate) + QStringLiteral(" at ") + qs(job.scheduledTime);
+}
+
+namespace {
+
+// "2 open jobs (A, B)" / "1 unpaid invoice (C)" / "5 open jobs (A, B, C and 2 more)".
+QString counted(const QStringList &numbers, const char *one, const char *many)
+{
+    QString out = QString::number(numbers.size()) + QLatin1Char(' ') +
+                  QLatin1String(numbers.size() == 1 ? one : many) + QStringLiteral(" (");
+    out += QStringList(numbers.mid(0, 3)).join(QStringLiteral(", "));
+    if (numbers.size() > 3)
+        out += QStringLiteral(" and %1 more").arg(numbers.size() - 3);
+    return out + QLatin1Char(')');
+}
+
+} // namespace
+
+QString clientLeftBehind(const Client &client, const RecordList<Job> &jobs,
+                         const RecordList<Invoice> &invoices)
+{
+    QStringList open, unpaid;
+    for (const auto &j : jobs)
+        if (j->clientId == client.id && isOpenJob(j->status))
+            open << qs(j->jobNumber);
+    for (const auto &i : invoices)
+        if (i->clientId == client.id && i->status != InvoiceStatus::paid &&
+            i->status != InvoiceStatus::cancelled)
+            unpaid << qs(i->invoiceNumber);
+    if (open.isEmpty() && unpaid.isEmpty())
+        return {};
+    QStringList parts;
+    if (!open.isEmpty())
+        parts << counted(open, "open job", "open jobs");
+    if (!unpaid.isEmpty())
+        parts << counted(unpaid, "unpaid invoice", "unpaid invoices");
+    return qs(client.fullName()) + QStringLiteral(" has ") + parts.join(QStringLiteral(" and ")) +
+           QStringLiteral(". They stay, without their client.");
+}
+
+QString cleanerLeftBehind(const Cleaner &cleaner, const RecordList<Job> &jobs)
+{
+    QStringList open;
+    for (const auto &j : jobs) {
+        const auto &ids = j->assignedCleanerIds;
+        if (isOpenJob(j->status) && std::find(ids.begin(), ids.end(), cleaner.id) != ids.end())
+            open << qs(j->jobNumber);
+    }
+    if (open.isEmpty())
+        return {};
+    const std::string name = cleaner.fullName();
+    return (name.empty() ? QStringLiteral("This cleaner") : qs(name)) +
+           QStringLiteral(" is assigned to ") + counted(open, "open job", "open jobs") +
+           QStringLiteral(". The jobs stay and will need another cleaner.");
 }
 
 QVariantList clientChoices(const RecordList<Client> &clients)

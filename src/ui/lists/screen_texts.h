@@ -13,6 +13,7 @@
 
 #include "core/time/stamp.h"
 #include "models/models.h"
+#include "models/record.h"
 
 namespace scrubline::screens {
 
@@ -70,6 +71,13 @@ QString propertyIcon(PropertyType type);
 // Invoice status chips: "Draft", "Sent", ... "Partial", ...; their colour roles.
 QString invoiceStatusLabel(InvoiceStatus status);
 QString invoiceStatusTone(InvoiceStatus status);
+
+// What deleting a client or a cleaner leaves behind, added to the delete question: "Ann Lee has
+// 2 open jobs (JOB-…, JOB-…) and 1 unpaid invoice (INV-…). They stay, without their client."
+// Empty when there is nothing open. At most three numbers are named, then "and N more".
+QString clientLeftBehind(const Client &client, const RecordList<Job> &jobs,
+                         const RecordList<Invoice> &invoices);
+QString cleanerLeftBehind(const Cleaner &cleaner, const RecordList<Job> &jobs);
 
 // The client choices of a form: {text: fullName, value: id} in the list's order.
 QVariantList clientChoices(const RecordList<Client> &clients);
