@@ -176,4 +176,18 @@ ServiceCatalogNotifier::ServiceCatalogNotifier(ServiceCatalogService &service,
     : ListHolder(service, storage, "service_catalog")
 {}
 
+void ServiceCatalogNotifier::add(std::string name, std::string description, double basePrice,
+                                 double estimatedHours, std::int64_t sortOrder)
+{
+    service().create(std::move(name), std::move(description), basePrice, estimatedHours,
+                     sortOrder);
+    refresh();
+}
+
+void ServiceCatalogNotifier::updateService(const CatalogService &service)
+{
+    this->service().update(service);
+    refresh();
+}
+
 } // namespace scrubline

@@ -183,11 +183,14 @@ public:
     void remove(std::string_view id);
 };
 
-// The catalog has no operations besides refresh().
 class ServiceCatalogNotifier : public ListHolder<CatalogService, ServiceCatalogService>
 {
 public:
     ServiceCatalogNotifier(ServiceCatalogService &service, const StorageService &storage);
+    // A new active entry (a service of the business's own).
+    void add(std::string name, std::string description, double basePrice, double estimatedHours,
+             std::int64_t sortOrder);
+    void updateService(const CatalogService &service);
 };
 
 } // namespace scrubline

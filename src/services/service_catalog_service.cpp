@@ -86,6 +86,14 @@ CatalogService ServiceCatalogService::create(std::string name, std::string descr
     return s;
 }
 
+CatalogService ServiceCatalogService::update(const CatalogService &service)
+{
+    CatalogService copy = service;
+    copy.updatedAt = Stamp::editedAfter(service.updatedAt, m_clock);
+    m_storage.put(kCollection, copy.id, copy.toJson());
+    return copy;
+}
+
 void ServiceCatalogService::seedDefaults()
 {
     // Any stored record, readable or not, means the catalog was seeded: decoding it here would

@@ -26,6 +26,9 @@ public:
     CatalogService create(std::string name, std::string description, double basePrice,
                           double estimatedHours, std::int64_t sortOrder);
 
+    // Stores the edited entry with updatedAt = now (or just after the stamp it had).
+    CatalogService update(const CatalogService &service);
+
     // On an empty catalog, writes the seven default entries (each with its
     // fixed id, the same on every device, and stamps of now) in ONE batch: all or none reach the disk. Does
     // nothing when the catalog holds any entry.

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "support/scene.h"
+#include "ui/booking/booking_view_model.h"
 #include "ui/lists/record_index.h"
 
 Q_IMPORT_QML_PLUGIN(ScrublinePlugin)
@@ -27,6 +28,7 @@ private slots:
     void jobRescheduledWithItsClashThenDeleted();
     void assigningABusyCleanerNamesTheirOtherJob();
     void cleanersWeeklyAvailability();
+    void catalogEditReachesBooking();
 
 private:
     void addClientWithProperty();
@@ -418,6 +420,61 @@ void EditScene::cleanersWeeklyAvailability()
     // The page's card follows.
     QTRY_COMPARE(countItems(m_scene.window()->contentItem(), QStringLiteral("availabilityDay")),
                  3);
+}
+
+void EditScene::catalogEditReachesBooking()
+{
+    auto &catalog = container().serviceCatalog();
+    QCOMPARE(catalog.size(), std::size_t(7)); // the defaults of a new store
+    const CatalogService first = *catalog.list()[0];
+    showSection(8);
+    click(waitItem(QStringLiteral("serviceEntry0")));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("serviceDialog")));
+    QCOMPARE(m_scene.openPopup(QStringLiteral("serviceDialog"))->property("title").toString(),
+             QStringLiteral("Edit Service"));
+    QCOMPARE(text(QStringLiteral("serviceNameField")), QString::fromStdString(first.name));
+
+    retype(QStringLiteral("priceField"), QStringLiteral("150.555"));
+    click(waitItem(QStringLiteral("saveButton")));
+    QTRY_COMPARE(m_scene.item(QStringLiteral("priceField"))->property("errorText").toString(),
+                 QStringLiteral("At most two decimals"));
+    retype(QStringLiteral("priceField"), QStringLiteral("150"));
+    retype(QStringLiteral("serviceNameField"), QStringLiteral("Standard Clean Plus"));
+    click(waitItem(QStringLiteral("saveButton")));
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
+    QCOMPARE(catalog.list()[0]->basePrice, 150.0);
+    QCOMPARE(catalog.list()[0]->id, first.id);
+
+    // A service of the business's own, added at the end.
+    click(waitItem(QStringLiteral("addServiceEntry")));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("serviceDialog")));
+    retype(QStringLiteral("serviceNameField"), QStringLiteral("Oven Clean"));
+    retype(QStringLiteral("priceField"), QStringLiteral("45"));
+    retype(QStringLiteral("serviceHoursField"), QStringLiteral("1.5"));
+    click(waitItem(QStringLiteral("saveButton")));
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
+    QCOMPARE(catalog.size(), std::size_t(8));
+    QCOMPARE(catalog.list()[7]->name, std::string("Oven Clean"));
+    QVERIFY(catalog.list()[7]->active);
+
+    // The booking screen offers both at once (its service step, as the screen holds it).
+    showSection(1);
+    BookingViewModel *booking = nullptr;
+    // Declared inside the screen: a QObject child of one of the window's items.
+    const std::function<BookingViewModel *(QQuickItem *)> find = [&](QQuickItem *at) {
+        if (auto *vm = at->findChild<BookingViewModel *>(QString(), Qt::FindDirectChildrenOnly))
+            return vm;
+        for (QQuickItem *child : at->childItems())
+            if (BookingViewModel *vm = find(child))
+                return vm;
+        return static_cast<BookingViewModel *>(nullptr);
+    };
+    QTRY_VERIFY((booking = find(m_scene.window()->contentItem())));
+    const auto &rows = booking->services()->rows();
+    QCOMPARE(rows.size(), 8);
+    QCOMPARE(rows[0][1].toString(), QStringLiteral("Standard Clean Plus"));
+    QCOMPARE(rows[0][3].toString(), QStringLiteral("$150"));
+    QCOMPARE(rows[7][1].toString(), QStringLiteral("Oven Clean"));
 }
 
 QTEST_MAIN(EditScene)

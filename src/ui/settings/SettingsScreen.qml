@@ -172,6 +172,10 @@ Item {
                     }
                 }
 
+                SectionLabel { text: "SERVICES" }
+
+                ServicesCard { Layout.fillWidth: true }
+
                 SectionLabel { text: "DATA" }
 
                 DataCard { Layout.fillWidth: true }
