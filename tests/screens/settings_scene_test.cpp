@@ -2,6 +2,7 @@
 // variant, UI scale and the dyslexia font; the data actions; naming the device, choosing the sync
 // folder (the folder dialog answered by a fixed path), switching sync on and Sync Now.
 #include <QtQml/qqmlextensionplugin.h>
+#include <QSemaphore>
 #include <QtTest>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include "providers/providers.h"
 #include "providers/list_holders.h"
 #include "services/sync_service.h"
+#include "providers/background_work.h"
 #include "support/scene.h"
 #include "support/temp_dir.h"
 #include "ui/theme/theme_bridge.h"
@@ -318,6 +320,27 @@ void SettingsScene::nameFolderEnableAndSyncNow()
     QTRY_COMPARE(snackText(), QStringLiteral("Synced — 1 record(s) updated from other devices"));
     QTRY_COMPARE(subtitleOf(QStringLiteral("lastSyncedEntry")), QStringLiteral("Just now"));
     QVERIFY(std::filesystem::exists(share / ("scrubline_" + me + ".json")));
+
+    // While an export runs, Sync Now waits and says why. The export is held in the queue by a
+    // task that occupies the general pool's only thread until the check is done.
+    {
+        QThreadPool &general = workPool(WorkPool::general);
+        const int threads = general.maxThreadCount();
+        general.setMaxThreadCount(1);
+        auto gate = std::make_shared<QSemaphore>();
+        general.start([gate] { gate->acquire(); });
+        // Opened when the block ends, also when a check fails first.
+        const auto open = qScopeGuard([gate] { gate->release(); });
+        clearSnacks();
+        click(item(QStringLiteral("exportEntry")));
+        QTRY_VERIFY(!item(QStringLiteral("syncNowEntry"))->isEnabled());
+        QCOMPARE(subtitleOf(QStringLiteral("syncNowEntry")),
+                 QStringLiteral("Exporting\u2026 Sync Now can run when it has finished."));
+        gate->release();
+        QTRY_VERIFY(snackText().startsWith(QStringLiteral("Exported to ")));
+        QTRY_VERIFY(item(QStringLiteral("syncNowEntry"))->isEnabled());
+        general.setMaxThreadCount(threads);
+    }
     QVERIFY(m_scene.click(item(QStringLiteral("railItem2"))));
     QQuickItem *tile = m_scene.waitItem(QStringLiteral("clientTile"));
     QVERIFY(tile);

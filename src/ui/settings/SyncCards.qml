@@ -97,9 +97,13 @@ ColumnLayout {
             objectName: "syncNowEntry"
             iconName: "sync"
             title: "Sync Now"
-            subtitle: vm.syncing ? "Syncing\u2026" : "Export local data and import remote changes"
+            subtitle: vm.syncing ? "Syncing\u2026"
+                                 : vm.otherWorkText.length > 0
+                                   ? vm.otherWorkText
+                                   : "Export local data and import remote changes"
+            subtitleLines: 2
             busy: vm.syncing
-            enabled: !vm.syncing && vm.hasFolder
+            enabled: !vm.syncing && vm.hasFolder && vm.otherWorkText.length === 0
             onClicked: vm.syncNow()
         }
     }

@@ -89,6 +89,14 @@ bool SyncCardViewModel::syncing() const
     return SettingsWork::instance().running() == SettingsWork::Action::syncNow;
 }
 
+QString SyncCardViewModel::otherWorkText() const
+{
+    const SettingsWork &work = SettingsWork::instance();
+    if (!work.busy() || work.running() == SettingsWork::Action::syncNow)
+        return {};
+    return work.progressText() + QStringLiteral(" Sync Now can run when it has finished.");
+}
+
 bool SyncCardViewModel::importing() const
 {
     const SyncService *service = sync();

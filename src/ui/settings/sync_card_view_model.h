@@ -29,6 +29,9 @@ class SyncCardViewModel : public QObject
     // "Never", or how long ago.
     Q_PROPERTY(QString lastSyncedText READ lastSyncedText NOTIFY changed)
     Q_PROPERTY(bool syncing READ syncing NOTIFY changed)
+    // While Export, Import, Clear or Load Demo runs: what runs and that Sync Now waits for it
+    // ("Exporting… Sync Now can run when it has finished."); empty otherwise.
+    Q_PROPERTY(QString otherWorkText READ otherWorkText NOTIFY changed)
     Q_PROPERTY(bool importing READ importing NOTIFY changed)
     // Where the folder dialog opens: the folder set, else the home folder.
     Q_PROPERTY(QUrl folderDialogStart READ folderDialogStart NOTIFY changed)
@@ -44,6 +47,7 @@ public:
     bool syncEnabled() const;
     QString lastSyncedText() const;
     bool syncing() const;
+    QString otherWorkText() const;
     bool importing() const;
     QUrl folderDialogStart() const;
 
