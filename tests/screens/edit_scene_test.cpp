@@ -29,6 +29,7 @@ private slots:
     void assigningABusyCleanerNamesTheirOtherJob();
     void cleanersWeeklyAvailability();
     void catalogEditReachesBooking();
+    void aDeletedCleanerIsNamedAndCanBeTakenOff();
 
 private:
     void addClientWithProperty();
@@ -475,6 +476,35 @@ void EditScene::catalogEditReachesBooking()
     QCOMPARE(rows[0][1].toString(), QStringLiteral("Standard Clean Plus"));
     QCOMPARE(rows[0][3].toString(), QStringLiteral("$150"));
     QCOMPARE(rows[7][1].toString(), QStringLiteral("Oven Clean"));
+}
+
+void EditScene::aDeletedCleanerIsNamedAndCanBeTakenOff()
+{
+    addClientWithProperty();
+    auto &c = container();
+    c.cleanerList().add({.firstName = "Kim", .lastName = "Park"});
+    const std::string kim = c.cleanerList().list()[0]->id;
+    c.jobList().add({.clientId = c.clientList().list()[0]->id,
+                     .propertyId = c.propertyList().list()[0]->id,
+                     .serviceType = ServiceType::standardClean,
+                     .scheduledDate = Stamp::fromLocal(2030, 3, 15, 9),
+                     .scheduledTime = "09:00-11:00",
+                     .estimatedHours = 2.0});
+    const std::string job = c.jobList().list()[0]->id;
+    c.jobList().assignCleaner(job, kim);
+    c.cleanerList().remove(kim); // the job keeps the id
+
+    showSection(3);
+    click(waitItem(QStringLiteral("jobCard")));
+    QTRY_COMPARE(AppContext::instance()->pageDepth(), 2);
+    QVERIFY(m_scene.waitPagesIdle());
+    QTRY_COMPARE(text(QStringLiteral("cleanerName")), QStringLiteral("Unknown (deleted)"));
+    // Nobody who exists is on it: the banner does not say "Assigned".
+    QCOMPARE(text(QStringLiteral("bannerLabel")), QStringLiteral("Scheduled"));
+    click(waitItem(QStringLiteral("removeCleanerButton")));
+    QTRY_VERIFY(m_scene.item(QStringLiteral("noCleanersText")));
+    QVERIFY(c.jobList().list()[0]->assignedCleanerIds.empty());
+    QCOMPARE(c.jobList().list()[0]->status, JobStatus::scheduled);
 }
 
 QTEST_MAIN(EditScene)

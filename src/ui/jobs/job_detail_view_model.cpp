@@ -87,19 +87,29 @@ QStringList JobDetailViewModel::statusEntries() const
     return out;
 }
 
+JobStatus JobDetailViewModel::shownStatus() const
+{
+    if (!m_job)
+        return JobStatus::scheduled;
+    // "Assigned" only to someone who still exists.
+    if (m_job->status == JobStatus::assigned && m_knownCleaners == 0)
+        return JobStatus::scheduled;
+    return m_job->status;
+}
+
 QString JobDetailViewModel::bannerLabel() const
 {
-    return m_job ? jobStatusBannerLabel(m_job->status) : QString();
+    return m_job ? jobStatusBannerLabel(shownStatus()) : QString();
 }
 
 QString JobDetailViewModel::statusTone() const
 {
-    return jobStatusTone(m_job ? m_job->status : JobStatus::scheduled);
+    return jobStatusTone(shownStatus());
 }
 
 QString JobDetailViewModel::statusIcon() const
 {
-    return jobStatusIcon(m_job ? m_job->status : JobStatus::scheduled);
+    return jobStatusIcon(shownStatus());
 }
 
 namespace {
@@ -176,6 +186,13 @@ void cleanerRowsOf(const Job &j, const RecordList<Cleaner> &cleaners, const Reco
         else if (c->status == CleanerStatus::active)
             available.append(cleanerRow(*c));
     }
+    // A cleaner deleted since (their id stays on the job): shown, so it can be removed.
+    for (auto id = j.assignedCleanerIds.begin(); id != j.assignedCleanerIds.end(); ++id) {
+        const bool known = std::any_of(cleaners.begin(), cleaners.end(),
+                                       [&](const auto &c) { return c->id == *id; });
+        if (!known && std::find(j.assignedCleanerIds.begin(), id, *id) == id)
+            assigned.append({qs(*id), QStringLiteral("?"), QStringLiteral("Unknown (deleted)")});
+    }
     std::vector<Id> ids;
     for (const QVariantList &row : available)
         ids.emplace_back(row[0].toString().toStdString());
@@ -219,6 +236,7 @@ void JobDetailViewModel::rebuild()
     m_createdText.clear();
     m_updatedText.clear();
     m_recurringText.clear();
+    m_knownCleaners = 0;
 
     if (m_job) {
         const Job &j = *m_job;
@@ -227,6 +245,11 @@ void JobDetailViewModel::rebuild()
         property = propertyRowsOf(findById(m_container.propertyList().list(), j.propertyId).get());
         const auto &cleaners = m_container.cleanerList().list();
         cleanerRowsOf(j, cleaners, m_container.jobList().list(), assigned, available);
+        m_knownCleaners = static_cast<int>(
+            std::count_if(cleaners.begin(), cleaners.end(), [&](const auto &c) {
+                return std::find(j.assignedCleanerIds.begin(), j.assignedCleanerIds.end(),
+                                 c->id) != j.assignedCleanerIds.end();
+            }));
         if (cleaners.empty())
             m_assignHint = QStringLiteral("Add cleaners in the Cleaners tab to assign them here.");
         notes = noteRowsOf(j);

@@ -93,6 +93,9 @@ private:
     AppContainer &m_container;
     QString m_jobId;
     Ref<Job> m_job;
+    // The status the banner shows: "assigned" with none of its cleaners left reads as scheduled.
+    JobStatus shownStatus() const;
+    int m_knownCleaners = 0;
     QString m_assignHint, m_createdText, m_updatedText, m_recurringText;
     MapListModel *m_detailRows;
     MapListModel *m_clientRows;
