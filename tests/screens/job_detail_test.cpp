@@ -172,15 +172,17 @@ TEST_F(JobDetail, AssignedAndAvailableCleaners)
     store(j);
     auto vm = open(j.id);
 
-    // Cleaner-list order (newest first); the unknown id is not listed.
-    EXPECT_EQ(column(*vm->assignedCleaners(), "name"), QStringList({"Lee Ray", "kim Park"}));
-    EXPECT_EQ(column(*vm->assignedCleaners(), "initial"), QStringList({"L", "K"}));
+    // Cleaner-list order (newest first), then the id of a deleted cleaner, which can be removed.
+    EXPECT_EQ(column(*vm->assignedCleaners(), "name"),
+              QStringList({"Lee Ray", "kim Park", "Unknown (deleted)"}));
+    EXPECT_EQ(column(*vm->assignedCleaners(), "initial"), QStringList({"L", "K", "?"}));
     EXPECT_EQ(column(*vm->availableCleaners(), "name"), QStringList({"Unnamed Cleaner"}));
     EXPECT_EQ(column(*vm->availableCleaners(), "initial"), QStringList({"?"}));
     EXPECT_EQ(vm->assignHint(), "");
 
     // The on-leave cleaner can be removed; the status stays while a cleaner is left.
     ASSERT_TRUE(vm->removeCleaner(QString::fromStdString(away.id)));
+    ASSERT_TRUE(vm->removeCleaner(QStringLiteral("deleted-cleaner")));
     EXPECT_EQ(column(*vm->assignedCleaners(), "name"), QStringList({"kim Park"}));
     EXPECT_EQ(stored(j.id).status, JobStatus::assigned);
     EXPECT_TRUE(vm->availableCleaners()->rowCount() == 1); // never offered: on leave
@@ -226,7 +228,7 @@ TEST_F(JobDetail, NoCleanersAtAllShowsTheHint)
     const Job j = job(ann.id, lake.id, JobStatus::scheduled, 0, {"someone-deleted"});
     store(j);
     auto vm = open(j.id);
-    EXPECT_EQ(vm->assignedCleaners()->rowCount(), 0);
+    EXPECT_EQ(column(*vm->assignedCleaners(), "name"), QStringList({"Unknown (deleted)"}));
     EXPECT_EQ(vm->availableCleaners()->rowCount(), 0);
     EXPECT_EQ(vm->assignHint(), "Add cleaners in the Cleaners tab to assign them here.");
 
