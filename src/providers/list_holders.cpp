@@ -133,9 +133,34 @@ InvoiceListNotifier::InvoiceListNotifier(InvoiceService &service, const StorageS
     : ListHolder(service, storage, "invoices")
 {}
 
-void InvoiceListNotifier::add(InvoiceDraft draft)
+Invoice InvoiceListNotifier::add(InvoiceDraft draft)
 {
-    service().create(std::move(draft));
+    Invoice created = service().create(std::move(draft));
+    refresh();
+    return created;
+}
+
+void InvoiceListNotifier::recordPayment(std::string_view invoiceId, PaymentDraft draft)
+{
+    service().recordPayment(invoiceId, std::move(draft));
+    refresh();
+}
+
+void InvoiceListNotifier::removePayment(std::string_view invoiceId, std::string_view paymentId)
+{
+    service().removePayment(invoiceId, paymentId);
+    refresh();
+}
+
+void InvoiceListNotifier::markSent(std::string_view invoiceId)
+{
+    service().markSent(invoiceId);
+    refresh();
+}
+
+void InvoiceListNotifier::cancel(std::string_view invoiceId)
+{
+    service().cancel(invoiceId);
     refresh();
 }
 

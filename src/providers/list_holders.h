@@ -170,8 +170,12 @@ class InvoiceListNotifier : public ListHolder<Invoice, InvoiceService>
 {
 public:
     InvoiceListNotifier(InvoiceService &service, const StorageService &storage);
-    void add(InvoiceDraft draft);
+    Invoice add(InvoiceDraft draft);
     void remove(std::string_view id);
+    void recordPayment(std::string_view invoiceId, PaymentDraft draft);
+    void removePayment(std::string_view invoiceId, std::string_view paymentId);
+    void markSent(std::string_view invoiceId);
+    void cancel(std::string_view invoiceId);
 };
 
 class CleanerListNotifier : public ListHolder<Cleaner, CleanerService>

@@ -270,9 +270,15 @@ std::size_t BackupService::apply(CheckedBackup backup)
     std::vector<storage::BoxWrite> undeleted;
     const storage::Box &markers = m_storage.boxFor(kDeletions);
     for (const CheckedBackup::Collection &c : backup.collections)
-        for (const auto &[id, text] : c.records)
+        for (const auto &[id, text] : c.records) {
             if (std::string key = deletionKey(c.name, id); markers.find(key))
                 undeleted.push_back({std::move(key), std::nullopt});
+            // So are the payments of the invoices it brings back.
+            if (c.name == "invoices" && !markers.entries().empty())
+                for (const Payment &p : Invoice::fromJsonText(text).payments)
+                    if (std::string key = deletionKey(kRemovedPayments, p.id); markers.find(key))
+                        undeleted.push_back({std::move(key), std::nullopt});
+        }
     for (CheckedBackup::Collection &c : backup.collections)
         m_storage.replaceAll(c.name, std::move(c.records));
     if (!undeleted.empty())

@@ -12,8 +12,10 @@ namespace scrubline {
 
 namespace {
 
-bool isBusinessCollection(std::string_view name)
+bool isMarkedCollection(std::string_view name)
 {
+    if (name == kRemovedPayments)
+        return true;
     return name != kDeletions && std::find(StorageService::kRecordCollections.begin(),
                                            StorageService::kRecordCollections.end(),
                                            name) != StorageService::kRecordCollections.end();
@@ -35,7 +37,7 @@ std::optional<DeletionMarker> readDeletionMarker(simdjson::dom::element marker)
     if (marker["id"].get(id) != simdjson::SUCCESS ||
         marker["collection"].get(collection) != simdjson::SUCCESS ||
         marker["recordId"].get(recordId) != simdjson::SUCCESS ||
-        !isBusinessCollection(collection) || id != deletionKey(collection, recordId))
+        !isMarkedCollection(collection) || id != deletionKey(collection, recordId))
         return std::nullopt;
     simdjson::dom::element at;
     if (marker["deletedAt"].get(at) != simdjson::SUCCESS)
@@ -55,13 +57,11 @@ std::optional<DeletionMarker> readDeletionMarker(std::string_view text)
     return readDeletionMarker(marker);
 }
 
-void removeRecord(StorageService &store, std::string_view collection, std::string_view id,
-                  const Clock &clock)
+namespace {
+
+void putMarker(StorageService &store, std::string_view collection, std::string_view id,
+               const Stamp &deletedAt)
 {
-    Stamp deletedAt = Stamp::nowLocal(clock);
-    if (const storage::BoxEntry *entry = store.boxFor(collection).find(id))
-        if (const auto stamp = sync::storedRecordStamp(entry->value()))
-            deletedAt = Stamp::editedAfter(Stamp(*stamp, false), clock);
     const std::string key = deletionKey(collection, id);
     const std::string at = deletedAt.toIso();
     Json marker = Json::object();
@@ -71,7 +71,24 @@ void removeRecord(StorageService &store, std::string_view collection, std::strin
     marker["deletedAt"] = at;
     marker["updatedAt"] = at;
     store.put(kDeletions, key, marker);
+}
+
+} // namespace
+
+void removeRecord(StorageService &store, std::string_view collection, std::string_view id,
+                  const Clock &clock)
+{
+    Stamp deletedAt = Stamp::nowLocal(clock);
+    if (const storage::BoxEntry *entry = store.boxFor(collection).find(id))
+        if (const auto stamp = sync::storedRecordStamp(entry->value()))
+            deletedAt = Stamp::editedAfter(Stamp(*stamp, false), clock);
+    putMarker(store, collection, id, deletedAt);
     store.remove(collection, id);
+}
+
+void rememberRemovedPayment(StorageService &store, std::string_view paymentId, const Clock &clock)
+{
+    putMarker(store, kRemovedPayments, paymentId, Stamp::nowLocal(clock));
 }
 
 std::size_t dropExpiredDeletionMarkers(StorageService &store, const Clock &clock)

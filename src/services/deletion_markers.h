@@ -22,6 +22,10 @@ class element;
 namespace scrubline {
 
 inline constexpr std::string_view kDeletions = "deletions";
+// Markers of payments removed from an invoice ("payments/<payment id>"): there is no payments
+// collection; the markers keep a removed payment from coming back with an older copy of its
+// invoice (billing::mergePayments).
+inline constexpr std::string_view kRemovedPayments = "payments";
 inline constexpr std::int64_t kDeletionMarkerLifetimeMicros =
     std::int64_t(90) * 24 * 3600 * 1000000;
 
@@ -36,7 +40,8 @@ struct DeletionMarker
 };
 
 // A marker as this program or another device wrote it; none when a member is missing, of the
-// wrong type, names no business collection, or its "id" is not the key of the others.
+// wrong type, names neither a business collection nor kRemovedPayments, or its "id" is not the
+// key of the others.
 std::optional<DeletionMarker> readDeletionMarker(simdjson::dom::element marker);
 std::optional<DeletionMarker> readDeletionMarker(std::string_view text);
 
@@ -45,6 +50,9 @@ std::optional<DeletionMarker> readDeletionMarker(std::string_view text);
 // from a computer whose clock runs ahead, so that it wins over the version it deletes.
 void removeRecord(StorageService &store, std::string_view collection, std::string_view id,
                   const Clock &clock);
+
+// Keeps a marker for a payment taken off its invoice (the invoice is written by the caller).
+void rememberRemovedPayment(StorageService &store, std::string_view paymentId, const Clock &clock);
 
 // Drops the markers older than kDeletionMarkerLifetimeMicros; one write. Returns how many.
 std::size_t dropExpiredDeletionMarkers(StorageService &store, const Clock &clock);

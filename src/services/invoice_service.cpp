@@ -1,9 +1,13 @@
 #include "services/invoice_service.h"
 
+#include <algorithm>
+
 #include "core/storage/errors.h"
 #include "core/time/ids.h"
 #include "models/json_read.h"
+#include "models/money.h"
 #include "services/deletion_markers.h"
+#include "services/invoice_billing.h"
 
 namespace scrubline {
 
@@ -56,6 +60,8 @@ Invoice InvoiceService::create(InvoiceDraft draft)
     inv.id = newRecordId();
     inv.invoiceNumber = generateInvoiceNumber();
     inv.clientId = std::move(draft.clientId);
+    inv.jobId = std::move(draft.jobId);
+    inv.notes = std::move(draft.notes);
     inv.lineItems = std::move(draft.lineItems);
     inv.subtotal = draft.subtotal;
     inv.tax = draft.tax;
@@ -71,6 +77,67 @@ Invoice InvoiceService::create(InvoiceDraft draft)
 void InvoiceService::remove(std::string_view id)
 {
     removeRecord(m_storage, kCollection, id, m_clock);
+}
+
+Invoice InvoiceService::stored(std::string_view id) const
+{
+    const Ref<Invoice> invoice = m_cache.find(id);
+    if (!invoice)
+        throw StateError("Invoice not found: " + std::string(id));
+    return *invoice;
+}
+
+Invoice InvoiceService::update(const Invoice &invoice)
+{
+    Invoice copy = invoice;
+    copy.updatedAt = Stamp::editedAfter(invoice.updatedAt, m_clock);
+    billing::settleStatus(copy, copy.updatedAt);
+    m_storage.put(kCollection, copy.id, copy.toJson());
+    return copy;
+}
+
+Invoice InvoiceService::recordPayment(std::string_view invoiceId, PaymentDraft draft)
+{
+    Invoice invoice = stored(invoiceId);
+    Payment p;
+    p.id = newRecordId();
+    p.invoiceId = invoice.id;
+    p.amount = fromCents(draft.amountCents);
+    p.paymentMethod = draft.method;
+    p.transactionId = std::move(draft.reference);
+    p.notes = std::move(draft.notes);
+    p.receivedAt = draft.receivedAt;
+    p.createdBy = std::move(draft.createdBy);
+    invoice.payments.push_back(std::move(p));
+    return update(invoice);
+}
+
+Invoice InvoiceService::removePayment(std::string_view invoiceId, std::string_view paymentId)
+{
+    Invoice invoice = stored(invoiceId);
+    const auto it = std::find_if(invoice.payments.begin(), invoice.payments.end(),
+                                 [&](const Payment &p) { return p.id == paymentId; });
+    if (it == invoice.payments.end())
+        throw StateError("Payment not found: " + std::string(paymentId));
+    invoice.payments.erase(it);
+    rememberRemovedPayment(m_storage, paymentId, m_clock);
+    return update(invoice);
+}
+
+Invoice InvoiceService::markSent(std::string_view invoiceId)
+{
+    Invoice invoice = stored(invoiceId);
+    invoice.sentAt = Stamp::nowLocal(m_clock);
+    if (invoice.status == InvoiceStatus::draft)
+        invoice.status = InvoiceStatus::sent;
+    return update(invoice);
+}
+
+Invoice InvoiceService::cancel(std::string_view invoiceId)
+{
+    Invoice invoice = stored(invoiceId);
+    invoice.status = InvoiceStatus::cancelled;
+    return update(invoice);
 }
 
 } // namespace scrubline

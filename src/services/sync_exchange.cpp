@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <simdjson.h>
 
@@ -13,6 +14,7 @@
 #include "core/time/stamp.h"
 #include "models/models.h"
 #include "services/deletion_markers.h"
+#include "services/invoice_billing.h"
 #include "services/sync_files.h"
 #include "services/sync_manifest.h"
 
@@ -207,6 +209,7 @@ struct MergeCandidate
     std::optional<std::int64_t> stamp;
     std::uint64_t seenRevision = 0;
     bool remove = false;
+    std::string mergedText; // made here from both versions; written in place of record
 };
 
 struct MergeCandidates
@@ -219,13 +222,18 @@ struct MergeCandidates
 constexpr std::size_t kDeletionsIndex = kCollections.size() - 1;
 static_assert(kCollections[kDeletionsIndex] == kDeletions);
 
-std::size_t collectionIndex(std::string_view name)
+// Payment ids with a removal marker, here or in the file (views keys and the document).
+using RemovedPayments = std::unordered_set<std::string_view>;
+
+constexpr std::size_t collectionIndex(std::string_view name)
 {
     for (std::size_t c = 0; c < kDeletionsIndex; ++c)
         if (kCollections[c] == name)
             return c;
     return kCollections.size();
 }
+constexpr std::size_t kInvoicesIndex = collectionIndex("invoices");
+static_assert(kInvoicesIndex < kDeletionsIndex);
 
 // When each record was deleted, per collection: the later of this store's marker and the file's.
 using DeletedAt =
@@ -241,11 +249,15 @@ void noteDeletion(DeletedAt &deleted, std::size_t c, std::string_view id, std::i
 // The markers this store holds (views its keys), and those of the file that count: well formed,
 // not ahead of the clock, not older than the markers' lifetime (views the parsed document).
 void readDeletions(const StorageService &store, simdjson::dom::object root, std::int64_t nowMicros,
-                   DeletedAt &local, DeletedAt &incoming)
+                   DeletedAt &local, DeletedAt &incoming, RemovedPayments &removedPayments)
 {
     for (const auto &[key, entry] : store.boxFor(kDeletions).entries()) {
         const std::string_view k = key;
         const std::size_t slash = k.find('/');
+        if (slash != std::string_view::npos && k.substr(0, slash) == kRemovedPayments) {
+            removedPayments.insert(k.substr(slash + 1));
+            continue;
+        }
         const std::size_t c = slash == std::string_view::npos ? kCollections.size()
                                                               : collectionIndex(k.substr(0, slash));
         const auto at = storedRecordStamp(entry.value());
@@ -263,7 +275,47 @@ void readDeletions(const StorageService &store, simdjson::dom::object root, std:
         if (!read || read->deletedAtMicros < oldest || read->deletedAtMicros > latest ||
             marker["recordId"].get(recordId) != simdjson::SUCCESS)
             continue;
+        if (read->collection == kRemovedPayments) {
+            removedPayments.insert(recordId);
+            continue;
+        }
         noteDeletion(incoming, collectionIndex(read->collection), recordId, read->deletedAtMicros);
+    }
+}
+
+// Two versions of one invoice with different stamps: the text to write when the newer one as it
+// stands would lose a payment of the older or keep a removed one; none when it would not (or
+// either cannot be read: the usual rules apply).
+struct MergedInvoice
+{
+    std::string text;
+    std::int64_t stamp;
+};
+std::optional<MergedInvoice> mergeInvoice(simdjson::dom::element incomingRecord,
+                                          std::string_view localText, std::int64_t incomingStamp,
+                                          std::int64_t localStamp,
+                                          const RemovedPayments &removedPayments,
+                                          std::int64_t nowMicros)
+{
+    try {
+        const Invoice incoming = Invoice::fromJson(incomingRecord);
+        const Invoice local = Invoice::fromJsonText(localText);
+        const bool incomingNewer = incomingStamp > localStamp;
+        const Invoice &newer = incomingNewer ? incoming : local;
+        const Invoice &older = incomingNewer ? local : incoming;
+        const std::int64_t at = std::max(nowMicros, std::max(incomingStamp, localStamp) + 1);
+        Invoice merged = billing::mergePayments(
+            newer, older,
+            [&](std::string_view id) {
+                return !removedPayments.empty() && removedPayments.count(id) > 0;
+            },
+            Stamp(at, false));
+        if (billing::samePayments(merged, newer) && merged.status == newer.status)
+            return std::nullopt;
+        merged.updatedAt = Stamp(at, false);
+        return MergedInvoice{merged.toJson().dump(), at};
+    } catch (const std::exception &) {
+        return std::nullopt;
     }
 }
 
@@ -277,7 +329,8 @@ MergeCandidates compareRecords(const StorageService &store, simdjson::dom::eleme
     if (exportObject.get(root) != simdjson::SUCCESS)
         return out;
     DeletedAt localDeleted, incomingDeleted;
-    readDeletions(store, root, nowMicros, localDeleted, incomingDeleted);
+    RemovedPayments removedPayments;
+    readDeletions(store, root, nowMicros, localDeleted, incomingDeleted, removedPayments);
     const auto deletedAt = [&](std::size_t c, std::string_view id) -> std::optional<std::int64_t> {
         std::optional<std::int64_t> at;
         for (const DeletedAt *d : {&localDeleted, &incomingDeleted}) {
@@ -334,7 +387,18 @@ MergeCandidates compareRecords(const StorageService &store, simdjson::dom::eleme
                     if (!incoming)
                         continue;
                     const auto local = storedRecordStamp(entry->value());
-                    if (!local || *incoming <= *local)
+                    if (!local)
+                        continue;
+                    if (c == kInvoicesIndex && *incoming != *local) {
+                        if (auto merged = mergeInvoice(record, entry->value(), *incoming, *local,
+                                                       removedPayments, nowMicros)) {
+                            candidates.push_back({record, id, merged->stamp, entry->revision,
+                                                  false, std::move(merged->text)});
+                            earlier[id] = candidates.size() - 1;
+                            continue;
+                        }
+                    }
+                    if (*incoming <= *local)
                         continue;
                     revision = entry->revision;
                 }
@@ -369,6 +433,11 @@ MergePlan finishPlan(const MergeCandidates &candidates)
         for (const MergeCandidate &m : candidates.records[c]) {
             if (m.remove) {
                 plan.writes[c].push_back({std::string(m.id), {}, m.stamp, m.seenRevision, true});
+                continue;
+            }
+            if (!m.mergedText.empty()) {
+                plan.writes[c].push_back(
+                    {std::string(m.id), m.mergedText, m.stamp, m.seenRevision, false, true});
                 continue;
             }
             if (!readableRecord(kCollections[c], m.record, m.id)) {
@@ -410,6 +479,8 @@ MergeCounts applyMerge(StorageService &store, MergePlan plan)
             // Changed here since planning (a user's edit): compare again. A removal yields to
             // any version newer than the deletion; a write to any version not older than it.
             if (now != w.seenRevision && entry) {
+                if (w.merged)
+                    continue; // the next merge makes it again from the new version
                 const auto local = storedRecordStamp(entry->value());
                 if (w.remove ? (local && w.stamp && *local > *w.stamp)
                              : (!w.stamp || !local || *w.stamp <= *local))

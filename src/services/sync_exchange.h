@@ -61,6 +61,9 @@ struct PlannedWrite
     std::uint64_t seenRevision = 0;
     // A deletion marker of the file removes the local record (stamp: when it was deleted).
     bool remove = false;
+    // Made here from both versions (an invoice's payments): written only over the local
+    // version it was made from.
+    bool merged = false;
 };
 
 struct MergePlan
@@ -93,6 +96,9 @@ MergePlan planMerge(const StorageService &store, simdjson::dom::element exportOb
 
 // Writes the plan: one batch (one write, one flush) per collection. A record
 // whose local copy changed since planning is compared again first.
+//
+// Invoices whose versions differ keep the payments of both (billing::mergePayments), less the
+// payments a marker removes; the result is stamped anew so that it travels back.
 //
 // Deletions: a record of the file that was deleted (by a marker here or in the
 // file) no earlier than its own stamp is not written; a marker of the file

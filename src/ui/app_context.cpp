@@ -106,6 +106,12 @@ void AppContext::openInvoices()
     pushPage(moduleFile("invoices/InvoicesScreen.qml"), {{QStringLiteral("asPage"), true}});
 }
 
+void AppContext::openInvoice(const QString &invoiceId)
+{
+    pushPage(moduleFile("invoices/InvoiceDetailScreen.qml"),
+             {{QStringLiteral("invoiceId"), invoiceId}});
+}
+
 QObject *AppContext::openAddClient()
 {
     return openDialog(moduleFile("clients/AddClientDialog.qml"));

@@ -80,6 +80,7 @@ public:
     // that feature's folder.
     Q_INVOKABLE void openJob(const QString &jobId);
     Q_INVOKABLE void openInvoices();
+    Q_INVOKABLE void openInvoice(const QString &invoiceId);
     Q_INVOKABLE QObject *openAddClient();
     Q_INVOKABLE QObject *openAddJob();
     // clients: the choices of the client box ({text, value}).

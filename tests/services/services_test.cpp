@@ -14,6 +14,7 @@
 #include "core/time/ids.h"
 #include "services/cleaner_service.h"
 #include "services/client_service.h"
+#include "services/invoice_billing.h"
 #include "services/invoice_service.h"
 #include "services/job_service.h"
 #include "services/property_service.h"
@@ -521,6 +522,67 @@ TEST_F(Services, InvoiceCreateAndNumbers)
     EXPECT_EQ(all[0]->id, c.id);
     invoices.remove(a.id);
     EXPECT_EQ(invoices.getAll().size(), 2u);
+}
+
+// Each step of payments and removals on one $100.00 invoice, and the status that follows.
+TEST_F(Services, InvoiceStatusFollowsPayments)
+{
+    InvoiceService invoices(*storage, clock);
+    const Invoice created = invoices.create(
+        {.clientId = "c", .total = 100.0, .dueDate = Stamp::parse("2025-04-01")});
+    Invoice inv = invoices.markSent(created.id);
+    ASSERT_EQ(inv.status, InvoiceStatus::sent);
+    ASSERT_TRUE(inv.sentAt);
+    const auto pay = [&](std::int64_t cents) {
+        clock.advance(1000);
+        inv = invoices.recordPayment(created.id, {.amountCents = cents,
+                                                  .method = PaymentMethod::check,
+                                                  .receivedAt = Stamp(clock.nowMicros(), false),
+                                                  .reference = "1042",
+                                                  .createdBy = "Front Desk"});
+        return inv.payments.back().id;
+    };
+    const auto removePayment = [&](const std::string &id) {
+        clock.advance(1000);
+        inv = invoices.removePayment(created.id, id);
+    };
+    struct Step
+    {
+        std::function<void()> act;
+        InvoiceStatus status;
+        std::int64_t due;
+        bool paidAt;
+    };
+    std::string first, second;
+    const std::vector<Step> steps = {
+        {[&] { first = pay(4000); }, InvoiceStatus::partiallyPaid, 6000, false},
+        {[&] { second = pay(6000); }, InvoiceStatus::paid, 0, true},   // exactly
+        {[&] { pay(1000); }, InvoiceStatus::paid, -1000, true},        // over
+        {[&] { removePayment(second); }, InvoiceStatus::partiallyPaid, 5000, false},
+        {[&] { removePayment(first); }, InvoiceStatus::partiallyPaid, 9000, false},
+        {[&] { removePayment(inv.payments.front().id); }, InvoiceStatus::sent, 10000, false},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Stamp before = inv.updatedAt;
+        steps[i].act();
+        EXPECT_EQ(inv.status, steps[i].status) << "step " << i;
+        EXPECT_EQ(billing::dueCents(inv), steps[i].due) << "step " << i;
+        EXPECT_EQ(inv.paidAt.has_value(), steps[i].paidAt) << "step " << i;
+        EXPECT_TRUE(before < inv.updatedAt) << "step " << i;
+        EXPECT_EQ(Invoice::fromJsonText(storage->get("invoices", created.id)->dump()).status,
+                  steps[i].status);
+    }
+    // A removed payment leaves its marker for the other computers.
+    EXPECT_TRUE(storage->get("deletions", "payments/" + first));
+    const Json payment = (*storage->get("invoices", created.id))["payments"];
+    EXPECT_EQ(payment, Json::array());
+
+    // A cancelled invoice stays cancelled whatever is paid.
+    invoices.cancel(created.id);
+    pay(10000);
+    EXPECT_EQ(inv.status, InvoiceStatus::cancelled);
+    EXPECT_THROW(invoices.removePayment(created.id, "nope"), StateError);
+    EXPECT_THROW(invoices.markSent("nope"), StateError);
 }
 
 // ---- cleaners ----

@@ -5,7 +5,11 @@
 #include <map>
 #include <random>
 
+#include <set>
+
 #include "services/client_service.h"
+#include "services/invoice_billing.h"
+#include "services/invoice_service.h"
 #include "sync_fixture.h"
 
 namespace scrubline::testing {
@@ -109,6 +113,94 @@ TEST(Convergence, ThreeStoresInRandomOrders)
     // The schedules reach both outcomes: deletions that hold, and records edited after them.
     EXPECT_GT(totalDeleted, 0u);
     EXPECT_GT(totalEditedAfterDeletion, 0u);
+}
+
+// Payments recorded on one invoice on different computers between syncs are all kept; one
+// removed anywhere stays removed; every store ends with the same invoice.
+TEST(Convergence, PaymentsOnOneInvoiceFromThreeComputers)
+{
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        TempDir share;
+        FixedClock clock(kT0);
+        std::vector<std::unique_ptr<Device>> devices;
+        for (int i = 0; i < 3; ++i)
+            devices.push_back(std::make_unique<Device>(share.path(), &clock));
+        for (auto &d : devices)
+            d->sync->ensureManifest();
+        devices[0]->sync->approveDevice(devices[1]->id());
+        devices[0]->sync->approveDevice(devices[2]->id());
+
+        const Invoice invoice = InvoiceService(*devices[0]->store, clock)
+                                    .create({.clientId = "c1", .total = 1000.0, .dueDate = Stamp(kT0, false)});
+        ASSERT_TRUE(devices[0]->sync->exportData());
+        for (auto &d : devices)
+            d->sync->importData();
+
+        std::mt19937 random(seed);
+        auto pick = [&](std::size_t n) {
+            return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+        };
+        std::set<std::string> recorded, removed;
+        for (int step = 0; step < 30; ++step) {
+            clock.advance(1 + static_cast<std::int64_t>(pick(2000)));
+            Device &d = *devices[pick(3)];
+            InvoiceService invoices(*d.store, clock);
+            switch (pick(5)) {
+            case 0:
+            case 1: {
+                const Invoice saved = invoices.recordPayment(
+                    invoice.id, {.amountCents = 100 + static_cast<std::int64_t>(pick(9000)),
+                                 .receivedAt = Stamp(clock.nowMicros(), false),
+                                 .createdBy = "Desk"});
+                recorded.insert(saved.payments.back().id);
+                break;
+            }
+            case 2: { // a payment this computer holds, taken off again
+                const auto held = invoices.getAll();
+                if (held.empty() || held.front()->payments.empty())
+                    break;
+                const auto &payments = held.front()->payments;
+                const std::string id = payments[pick(payments.size())].id;
+                invoices.removePayment(invoice.id, id);
+                removed.insert(id);
+                break;
+            }
+            case 3:
+                d.sync->exportData();
+                break;
+            case 4:
+                d.sync->importData();
+                break;
+            }
+        }
+        // Rounds of everyone sending and receiving until nothing changes: a merge made on one
+        // computer has to travel back to the others.
+        for (int round = 0; round < 3; ++round) {
+            clock.advance(1000);
+            for (auto &d : devices)
+                ASSERT_TRUE(d->sync->exportData());
+            for (auto &d : devices)
+                d->sync->importData();
+        }
+
+        std::set<std::string> expected;
+        for (const std::string &id : recorded)
+            if (!removed.count(id))
+                expected.insert(id);
+        const Json first = *devices[0]->record("invoices", invoice.id);
+        for (std::size_t i = 0; i < devices.size(); ++i) {
+            const Invoice held = Invoice::fromJsonText(devices[i]->record("invoices", invoice.id)->dump());
+            std::set<std::string> ids;
+            for (const Payment &p : held.payments)
+                ids.insert(p.id);
+            EXPECT_EQ(ids, expected) << "seed " << seed << " device " << i;
+            EXPECT_EQ(*devices[i]->record("invoices", invoice.id), first)
+                << "seed " << seed << " device " << i;
+            Invoice settled = held;
+            billing::settleStatus(settled, held.updatedAt);
+            EXPECT_EQ(settled.status, held.status) << "seed " << seed << " device " << i;
+        }
+    }
 }
 
 } // namespace

@@ -225,16 +225,20 @@ Item {
                 emptyText: "No invoices"
                 model: vm.invoices
                 delegate: RecordCard {
+                    required property string invoiceId
                     required property string iconName
                     required property string tone
                     required title
                     required subtitle
                     required property string statusName
+                    objectName: "invoiceCard"
                     width: ListView.view.width
                     leadingIcon: iconName
                     leadingTone: tone
                     chipText: statusName
                     chipTone: tone
+                    openable: true
+                    onOpened: AppContext.openInvoice(invoiceId)
                 }
             }
 

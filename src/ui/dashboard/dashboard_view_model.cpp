@@ -5,6 +5,7 @@
 
 #include "providers/providers.h"
 #include "providers/list_holders.h"
+#include "services/invoice_billing.h"
 #include "ui/app_context.h"
 #include "ui/invoices/invoices_view_model.h"
 #include "ui/lists/money.h"
@@ -108,7 +109,7 @@ void DashboardViewModel::recompute()
         for (const auto &i : *invoices) {
             if (i->status == InvoiceStatus::paid || i->status == InvoiceStatus::cancelled)
                 continue;
-            m_outstandingCents += InvoicesViewModel::outstandingCents(*i);
+            m_outstandingCents += billing::dueCents(*i);
             m_overdue += InvoicesViewModel::isOverdue(*i, now);
         }
 

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Scrubline
 
 // The "Invoices" section (also pushed as a page from the dashboard, with a back arrow): the
-// status menu, the invoice tiles with their outstanding amounts, delete and create.
+// status menu, the invoice tiles with their outstanding amounts (a tile opens the invoice's
+// page), delete and create.
 Item {
     id: screen
 
@@ -163,7 +164,7 @@ Item {
         objectName: "invoiceTile"
         accessibleName: tile.invoiceNumber + ", " + tile.statusLabel + ", " + tile.clientLine
                         + ", " + tile.dueLine + (tile.hasOutstanding ? ", " + tile.outstandingLine : "")
-        openable: false // an invoice has no page
+        onOpened: AppContext.openInvoice(tile.invoiceId)
         implicitHeight: row.implicitHeight + 2 * Theme.spacingM
 
         RowLayout {

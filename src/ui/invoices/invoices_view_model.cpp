@@ -2,6 +2,7 @@
 
 #include "providers/providers.h"
 #include "providers/list_holders.h"
+#include "services/invoice_billing.h"
 #include "ui/app_context.h"
 #include "ui/lists/money.h"
 #include "ui/lists/screen_texts.h"
@@ -70,14 +71,6 @@ bool InvoicesViewModel::isOverdue(const Invoice &invoice, const Stamp &now)
            invoice.status != InvoiceStatus::cancelled;
 }
 
-std::int64_t InvoicesViewModel::outstandingCents(const Invoice &invoice)
-{
-    std::int64_t paid = 0;
-    for (const Payment &p : invoice.payments)
-        paid += toCents(p.amount);
-    return toCents(invoice.total) - paid;
-}
-
 void InvoicesViewModel::rebuild()
 {
     m_clients = RecordIndex<Client>::of(m_clientHolder->state());
@@ -128,9 +121,9 @@ QVariant InvoicesViewModel::rowData(const Invoice &invoice, int role) const
         return QStringLiteral("Due: ") + shortDate(invoice.dueDate) + QStringLiteral(" | Total: ") +
                money(invoice.total);
     case HasOutstanding:
-        return outstandingCents(invoice) > 0 && invoice.status != InvoiceStatus::cancelled;
+        return billing::dueCents(invoice) > 0 && invoice.status != InvoiceStatus::cancelled;
     case OutstandingLine:
-        return QStringLiteral("Outstanding: ") + centsText(outstandingCents(invoice));
+        return QStringLiteral("Outstanding: ") + centsText(billing::dueCents(invoice));
     case DeleteMessage:
         return QStringLiteral("Are you sure you want to delete invoice #") +
                qs(invoice.invoiceNumber) + QStringLiteral("? This cannot be undone.");

@@ -1,5 +1,5 @@
 // The invoices list: the status filter, one row per invoice with its client, due date, total,
-// outstanding amount and overdue mark, and delete. Invoices cannot be opened.
+// outstanding amount and overdue mark, and delete.
 #pragma once
 
 #include <QObject>
@@ -67,8 +67,6 @@ public:
 
     // Past its due moment and neither paid nor cancelled: by the clock, not the stored status.
     static bool isOverdue(const Invoice &invoice, const Stamp &now);
-    // Total minus payments, in cents (negative when overpaid).
-    static std::int64_t outstandingCents(const Invoice &invoice);
 
 signals:
     void changed();

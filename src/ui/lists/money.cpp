@@ -2,20 +2,7 @@
 
 #include <QRegularExpression>
 
-#include <cmath>
-
 namespace scrubline::screens {
-
-std::int64_t toCents(double dollars)
-{
-    return static_cast<std::int64_t>(std::llround(dollars * 100.0));
-}
-
-double fromCents(std::int64_t cents)
-{
-    // Division by 100 gives the double nearest to the two-decimal value (written back as such).
-    return static_cast<double>(cents) / 100.0;
-}
 
 QString centsText(std::int64_t cents)
 {
@@ -39,13 +26,6 @@ std::optional<std::int64_t> parseCents(const QString &input)
     const std::int64_t part = m.captured(3).leftJustified(2, QLatin1Char('0')).toLongLong();
     const std::int64_t cents = whole * 100 + part;
     return m.captured(1) == QLatin1String("-") ? -cents : cents;
-}
-
-std::int64_t taxCents(std::int64_t amountCents, std::int64_t rateThousandths)
-{
-    const std::int64_t scaled = amountCents * rateThousandths; // thousandths of a cent
-    const std::int64_t magnitude = ((scaled < 0 ? -scaled : scaled) + 500) / 1000;
-    return scaled < 0 ? -magnitude : magnitude;
 }
 
 } // namespace scrubline::screens

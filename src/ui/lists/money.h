@@ -1,5 +1,4 @@
-// Money in whole cents. Amounts are stored as JSON numbers (dollars with at most two decimals);
-// sums and tax are worked out in cents, so an invoice adds up to the cent it shows.
+// Money as the screens show and read it; the cents rules are in models/money.h.
 #pragma once
 
 #include <QString>
@@ -7,12 +6,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "models/money.h"
+
 namespace scrubline::screens {
 
-// A stored dollar amount to the nearest cent (half away from zero).
-std::int64_t toCents(double dollars);
-// Cents back to the stored form: 10445 -> 104.45.
-double fromCents(std::int64_t cents);
+using scrubline::fromCents;
+using scrubline::taxCents;
+using scrubline::toCents;
+
 // "$104.45", "$-3.10".
 QString centsText(std::int64_t cents);
 
@@ -20,8 +21,5 @@ QString centsText(std::int64_t cents);
 // it ("150", "99.9", " 99.99 ", "-5", ".5"). None for anything else ("1,250.00", "$150", "1e3",
 // "nan", "inf", "1.234").
 std::optional<std::int64_t> parseCents(const QString &input);
-
-// rate in thousandths (55 = 5.5 %) of an amount, rounded half away from zero to the cent.
-std::int64_t taxCents(std::int64_t amountCents, std::int64_t rateThousandths);
 
 } // namespace scrubline::screens

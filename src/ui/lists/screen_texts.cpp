@@ -324,6 +324,31 @@ QString invoiceStatusTone(InvoiceStatus status)
     return QStringLiteral("mutedText");
 }
 
+QString paymentMethodLabel(PaymentMethod method)
+{
+    switch (method) {
+    case PaymentMethod::cash:
+        return QStringLiteral("Cash");
+    case PaymentMethod::check:
+        return QStringLiteral("Check");
+    case PaymentMethod::creditCard:
+        return QStringLiteral("Credit Card");
+    case PaymentMethod::debitCard:
+        return QStringLiteral("Debit Card");
+    case PaymentMethod::bankTransfer:
+        return QStringLiteral("Bank Transfer");
+    case PaymentMethod::venmo:
+        return QStringLiteral("Venmo");
+    case PaymentMethod::paypal:
+        return QStringLiteral("PayPal");
+    case PaymentMethod::zelle:
+        return QStringLiteral("Zelle");
+    case PaymentMethod::other:
+        return QStringLiteral("Other");
+    }
+    return QStringLiteral("Other");
+}
+
 QString jobWhenLine(const Job &job)
 {
     return shortDate(job.scheduledDate) + QStringLiteral(" at ") + qs(job.scheduledTime);

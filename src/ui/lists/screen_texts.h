@@ -71,6 +71,8 @@ QString propertyIcon(PropertyType type);
 // Invoice status chips: "Draft", "Sent", ... "Partial", ...; their colour roles.
 QString invoiceStatusLabel(InvoiceStatus status);
 QString invoiceStatusTone(InvoiceStatus status);
+// "Cash", "Check", "Credit Card", … "Other".
+QString paymentMethodLabel(PaymentMethod method);
 
 // What deleting a client or a cleaner leaves behind, added to the delete question: "Ann Lee has
 // 2 open jobs (JOB-…, JOB-…) and 1 unpaid invoice (INV-…). They stay, without their client."

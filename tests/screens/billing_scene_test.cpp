@@ -1,0 +1,193 @@
+// Billing in the app's window offscreen with clicks and keys: an invoice opened from its tile, a
+// payment recorded by keyboard alone, one above what is due (asked first) and one taken off
+// again, with the status, the amounts and the dashboard following each step.
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+#include "services/invoice_billing.h"
+#include "support/scene.h"
+#include "ui/lists/record_index.h"
+
+Q_IMPORT_QML_PLUGIN(ScrublinePlugin)
+
+using namespace scrubline;
+using namespace scrubline::testing;
+
+class BillingScene : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void paymentByKeyboardAlone();
+    void overpaymentAskedThenAPaymentRemoved();
+
+private:
+    // A $100.00 invoice of a client, its page opened from the invoices list.
+    Invoice openInvoicePage();
+    const Invoice &stored()
+    {
+        return *m_scene.container().invoiceList().list()[0];
+    }
+    void click(QQuickItem *target)
+    {
+        QVERIFY(target);
+        const QRectF r = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+        if (r.top() < 0 || r.bottom() > m_scene.window()->height())
+            QVERIFY(m_scene.scrollIntoView(target));
+        QVERIFY(m_scene.click(target));
+    }
+    QString text(const QString &name) const
+    {
+        QQuickItem *i = m_scene.item(name);
+        return i ? i->property("text").toString() : QString();
+    }
+    // The amount shown in one of the page's total rows.
+    QString amountIn(const QString &row) const
+    {
+        QQuickItem *r = m_scene.item(row);
+        QQuickItem *a = r ? findItem(r, QStringLiteral("amount")) : nullptr;
+        return a ? a->property("text").toString() : QString();
+    }
+    QQuickItem *waitItem(const QString &name) const { return m_scene.waitItem(name); }
+
+    SceneWindow m_scene;
+};
+
+void BillingScene::initTestCase()
+{
+    registerBundledFonts();
+    QmlWarnings::install();
+}
+
+void BillingScene::init()
+{
+    QVERIFY(m_scene.start());
+}
+
+void BillingScene::cleanup()
+{
+    m_scene.stop();
+    if (QmlWarnings::any())
+        QFAIL(qPrintable(QStringLiteral("QML warnings:\n") + QmlWarnings::text()));
+}
+
+Invoice BillingScene::openInvoicePage()
+{
+    AppContainer &c = m_scene.container();
+    c.clientList().add({.email = "ann@lee.com",
+                        .firstName = "Ann",
+                        .lastName = "Lee",
+                        .phone = "207-555-0101",
+                        .clientType = ClientType::residential});
+    const Invoice invoice = c.invoiceList().add(
+        {.clientId = c.clientList().list()[0]->id,
+         .lineItems = {InvoiceItem{"l1", "Deep clean", 1, 94.79, 94.79, 0}},
+         .subtotal = 94.79,
+         .tax = 5.21,
+         .total = 100.0,
+         .dueDate = Stamp::nowLocal(c.clock()).plusMicros(std::int64_t(86400) * 1000000)});
+    click(waitItem(QStringLiteral("railItem7")));
+    click(waitItem(QStringLiteral("invoiceTile")));
+    [&] { QVERIFY(m_scene.waitPagesIdle()); }();
+    waitItem(QStringLiteral("invoiceBody"));
+    return invoice;
+}
+
+void BillingScene::paymentByKeyboardAlone()
+{
+    const Invoice invoice = openInvoicePage();
+    QCOMPARE(amountIn(QStringLiteral("dueRow")), QStringLiteral("$100.00"));
+    QCOMPARE(text(QStringLiteral("itemDescription")), QStringLiteral("Deep clean"));
+
+    // Tab to "Record Payment" and press it.
+    QQuickItem *record = waitItem(QStringLiteral("recordPaymentButton"));
+    for (int i = 0; i < 30 && !record->hasActiveFocus(); ++i)
+        m_scene.key(Qt::Key_Tab);
+    QVERIFY(record->hasActiveFocus());
+    m_scene.key(Qt::Key_Space);
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("recordPaymentDialog")));
+    QObject *dialog = m_scene.openPopup(QStringLiteral("recordPaymentDialog"));
+    QTRY_VERIFY(m_scene.focusInside(dialog));
+    QCOMPARE(text(QStringLiteral("dueText")), QStringLiteral("Amount due: $100.00"));
+    QCOMPARE(text(QStringLiteral("amountField")), QStringLiteral("100.00"));
+
+    // The amount field first: replace the amount; on to the method, which the arrow changes.
+    QQuickItem *amount = waitItem(QStringLiteral("amountField"));
+    QTRY_VERIFY(amount->hasActiveFocus());
+    m_scene.key(Qt::Key_A, Qt::ControlModifier);
+    m_scene.type(QStringLiteral("40"));
+    m_scene.key(Qt::Key_Tab);
+    QQuickItem *method = waitItem(QStringLiteral("methodBox"));
+    QTRY_VERIFY(method->hasActiveFocus());
+    m_scene.key(Qt::Key_Down); // Cash -> Check
+    QTRY_COMPARE(method->property("currentIndex").toInt(), 1);
+    m_scene.key(Qt::Key_Tab); // the date (today)
+    m_scene.key(Qt::Key_Tab);
+    QQuickItem *reference = waitItem(QStringLiteral("referenceField"));
+    QTRY_VERIFY(reference->hasActiveFocus());
+    m_scene.type(QStringLiteral("1042"));
+    m_scene.key(Qt::Key_Return);
+    QTRY_VERIFY(!m_scene.openPopup(QStringLiteral("recordPaymentDialog")));
+
+    const Invoice &after = stored();
+    QCOMPARE(after.status, InvoiceStatus::partiallyPaid);
+    QCOMPARE(after.payments.size(), std::size_t(1));
+    QCOMPARE(after.payments[0].amount, 40.0);
+    QCOMPARE(after.payments[0].paymentMethod, PaymentMethod::check);
+    QCOMPARE(after.payments[0].transactionId.value_or(""), std::string("1042"));
+    QCOMPARE(after.payments[0].createdBy, std::string("This computer"));
+    QTRY_COMPARE(amountIn(QStringLiteral("dueRow")), QStringLiteral("$60.00"));
+    QCOMPARE(amountIn(QStringLiteral("paidRow")), QStringLiteral("$40.00"));
+    QCOMPARE(text(QStringLiteral("statusLabel")), QStringLiteral("Partial"));
+    QVERIFY(text(QStringLiteral("paymentLine")).startsWith(QStringLiteral("Check · ")));
+    QVERIFY(text(QStringLiteral("paymentLine")).endsWith(QStringLiteral(" · #1042")));
+    QCOMPARE(invoice.id, after.id);
+}
+
+void BillingScene::overpaymentAskedThenAPaymentRemoved()
+{
+    openInvoicePage();
+    click(waitItem(QStringLiteral("recordPaymentButton")));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("recordPaymentDialog")));
+    QQuickItem *amount = waitItem(QStringLiteral("amountField"));
+    click(amount->property("input").value<QQuickItem *>());
+    m_scene.key(Qt::Key_A, Qt::ControlModifier);
+    m_scene.type(QStringLiteral("120.5"));
+    click(waitItem(QStringLiteral("saveButton")));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("exceedsDialog")));
+    QCOMPARE(m_scene.openPopup(QStringLiteral("exceedsDialog"))->property("text").toString(),
+             QStringLiteral("$120.50 is more than the $100.00 due. Record it anyway?"));
+    QVERIFY(stored().payments.empty()); // nothing written before the answer
+    click(waitItem(QStringLiteral("confirmButton")));
+    QTRY_VERIFY(!m_scene.openPopup(QStringLiteral("recordPaymentDialog")));
+    QCOMPARE(stored().status, InvoiceStatus::paid);
+    QVERIFY(stored().paidAt);
+    QTRY_COMPARE(amountIn(QStringLiteral("dueRow")), QStringLiteral("$-20.50"));
+    QCOMPARE(text(QStringLiteral("statusLabel")), QStringLiteral("Paid"));
+    QVERIFY(!m_scene.item(QStringLiteral("recordPaymentButton")));
+
+    click(waitItem(QStringLiteral("removePaymentButton0")));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("removePaymentDialog")));
+    click(waitItem(QStringLiteral("confirmButton")));
+    QTRY_VERIFY(stored().payments.empty());
+    QCOMPARE(stored().status, InvoiceStatus::draft);
+    QVERIFY(!stored().paidAt);
+    QTRY_COMPARE(amountIn(QStringLiteral("dueRow")), QStringLiteral("$100.00"));
+    QVERIFY(waitItem(QStringLiteral("noPaymentsText")));
+
+    // The dashboard counts what is due again.
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
+    click(waitItem(QStringLiteral("backButton")));
+    QVERIFY(m_scene.waitPagesIdle());
+    click(waitItem(QStringLiteral("railItem0")));
+    QQuickItem *card = waitItem(QStringLiteral("outstandingCard"));
+    QVERIFY(card);
+    QTRY_COMPARE(card->property("value").toString(), QStringLiteral("$100.00"));
+}
+
+QTEST_MAIN(BillingScene)
+#include "billing_scene_test.moc"
