@@ -170,6 +170,7 @@ void BillingScene::overpaymentAskedThenAPaymentRemoved()
     QCOMPARE(text(QStringLiteral("statusLabel")), QStringLiteral("Paid"));
     QVERIFY(!m_scene.item(QStringLiteral("recordPaymentButton")));
 
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
     click(waitItem(QStringLiteral("removePaymentButton0")));
     QTRY_VERIFY(m_scene.openPopup(QStringLiteral("removePaymentDialog")));
     click(waitItem(QStringLiteral("confirmButton")));
