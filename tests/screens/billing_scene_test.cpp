@@ -24,6 +24,7 @@ private slots:
 
     void paymentByKeyboardAlone();
     void overpaymentAskedThenAPaymentRemoved();
+    void invoiceFromACompletedJob();
 
 private:
     // A $100.00 invoice of a client, its page opened from the invoices list.
@@ -188,6 +189,78 @@ void BillingScene::overpaymentAskedThenAPaymentRemoved()
     QQuickItem *card = waitItem(QStringLiteral("outstandingCard"));
     QVERIFY(card);
     QTRY_COMPARE(card->property("value").toString(), QStringLiteral("$100.00"));
+}
+
+void BillingScene::invoiceFromACompletedJob()
+{
+    AppContainer &c = m_scene.container();
+    c.clientList().add({.email = "ann@lee.com",
+                        .firstName = "Ann",
+                        .lastName = "Lee",
+                        .phone = "207-555-0101",
+                        .clientType = ClientType::residential});
+    const std::string clientId = c.clientList().list()[0]->id;
+    c.propertyList().add({.clientId = clientId,
+                          .name = "Lake House",
+                          .address = "1 Shore Rd",
+                          .city = "Bath",
+                          .state = "ME",
+                          .zipCode = "04530",
+                          .propertyType = PropertyType::house});
+    c.jobList().add({.clientId = clientId,
+                     .propertyId = c.propertyList().list()[0]->id,
+                     .serviceType = ServiceType::windowCleaning,
+                     .scheduledDate = Stamp::nowLocal(c.clock()),
+                     .scheduledTime = "09:00-10:30",
+                     .estimatedHours = 1.5});
+    const std::string jobId = c.jobList().list()[0]->id;
+    c.jobList().updateStatus(jobId, JobStatus::completed);
+
+    click(waitItem(QStringLiteral("railItem3")));
+    click(waitItem(QStringLiteral("jobCard")));
+    QVERIFY(m_scene.waitPagesIdle());
+    click(waitItem(QStringLiteral("createInvoiceButton")));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("createInvoiceDialog")));
+    QCOMPARE(text(QStringLiteral("descriptionField0")), QStringLiteral("Window Cleaning"));
+    QCOMPARE(text(QStringLiteral("priceField0")), QStringLiteral("80.00"));
+    QCOMPARE(text(QStringLiteral("totalText")), QStringLiteral("Total: $84.40"));
+    QCOMPARE(m_scene.item(QStringLiteral("clientBox"))->property("currentText").toString(),
+             QStringLiteral("Ann Lee"));
+
+    // A second line for an extra, typed in.
+    click(waitItem(QStringLiteral("addLineButton")));
+    QQuickItem *description = waitItem(QStringLiteral("descriptionField1"));
+    click(description->property("input").value<QQuickItem *>());
+    m_scene.type(QStringLiteral("Screens"));
+    m_scene.key(Qt::Key_Tab);
+    m_scene.key(Qt::Key_A, Qt::ControlModifier);
+    m_scene.type(QStringLiteral("2"));
+    m_scene.key(Qt::Key_Tab);
+    m_scene.type(QStringLiteral("12.5"));
+    QTRY_COMPARE(text(QStringLiteral("lineTotal1")), QStringLiteral("$25.00"));
+    QCOMPARE(text(QStringLiteral("totalText")), QStringLiteral("Total: $110.78"));
+    click(waitItem(QStringLiteral("createButton")));
+
+    // The new invoice's page opens.
+    QTRY_VERIFY(!m_scene.openPopup(QStringLiteral("createInvoiceDialog")));
+    QTRY_VERIFY(m_scene.item(QStringLiteral("invoiceBody")));
+    QVERIFY(m_scene.waitPagesIdle());
+    const Invoice &made = stored();
+    QCOMPARE(made.jobId.value_or(""), jobId);
+    QCOMPARE(made.lineItems.size(), std::size_t(2));
+    QCOMPARE(made.lineItems[1].description, std::string("Screens"));
+    QCOMPARE(made.lineItems[1].quantity, std::int64_t(2));
+    QCOMPARE(billing::dueCents(made), std::int64_t(11078));
+    QTRY_COMPARE(amountIn(QStringLiteral("totalRow")), QStringLiteral("$110.78"));
+
+    // Back on the job: a second invoice is not made; the first is offered.
+    click(waitItem(QStringLiteral("backButton")));
+    QVERIFY(m_scene.waitPagesIdle());
+    click(waitItem(QStringLiteral("createInvoiceButton")));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("invoicedDialog")));
+    click(waitItem(QStringLiteral("confirmButton")));
+    QTRY_VERIFY(m_scene.item(QStringLiteral("invoiceBody")));
+    QCOMPARE(c.invoiceList().list().size(), std::size_t(1));
 }
 
 QTEST_MAIN(BillingScene)

@@ -65,22 +65,25 @@ TEST_F(Invoices, FormShowsTaxOnEveryChangeAndCreatesInCents)
     EXPECT_FALSE(form.canCreate()); // no client yet
 
     form.setClientIndex(0);
-    form.setAmount("1,250.00");
-    EXPECT_FALSE(form.amountError().isEmpty());
+    form.setUnitPrice(0, "1,250.00");
+    EXPECT_FALSE(form.unitPriceError(0).isEmpty());
+    EXPECT_EQ(form.lineTotalText(0), "");
     EXPECT_FALSE(form.canCreate());
     EXPECT_FALSE(form.create());
     EXPECT_TRUE(container->invoiceList().state()->empty());
 
-    form.setAmount(" 99.00 ");
-    EXPECT_TRUE(form.amountError().isEmpty());
+    form.setUnitPrice(0, " 99.00 ");
+    EXPECT_TRUE(form.unitPriceError(0).isEmpty());
     EXPECT_EQ(form.totalText(), "Total: $104.45");
-    form.setProperty("description", "  Deep clean  ");
+    form.setDescription(0, "  Deep clean  ");
     ASSERT_TRUE(form.create());
 
     const auto invoices = container->invoiceList().state();
     ASSERT_EQ(invoices->size(), 1u);
     const Invoice &inv = *invoices->front();
+    EXPECT_EQ(form.createdId(), QString::fromStdString(inv.id));
     EXPECT_EQ(inv.clientId, ada.id);
+    EXPECT_FALSE(inv.jobId);
     EXPECT_EQ(toCents(inv.subtotal), 9900);
     EXPECT_EQ(toCents(inv.tax), 545);
     EXPECT_EQ(toCents(inv.total), 10445);
@@ -91,6 +94,88 @@ TEST_F(Invoices, FormShowsTaxOnEveryChangeAndCreatesInCents)
     EXPECT_EQ(inv.lineItems[0].unitPrice, 99.0);
     EXPECT_EQ(inv.status, InvoiceStatus::draft);
     EXPECT_EQ(inv.dueDate.toIso(), "2025-04-04T14:07:09.123");
+}
+
+// Several lines: each line's total, the subtotal, the tax on the subtotal and the total, to the
+// cent; a line that does not read holds creating back.
+TEST_F(Invoices, LinesAddUpInCents)
+{
+    store(client("Ada", "Lovelace"));
+    struct Line
+    {
+        const char *quantity, *price, *total;
+    };
+    struct Case
+    {
+        std::vector<Line> lines;
+        const char *subtotal, *tax, *total;
+    };
+    const Case cases[] = {
+        {{{"1", "150.00", "$150.00"}}, "$150.00", "$8.25", "$158.25"},
+        {{{"3", "33.33", "$99.99"}, {"1", "0.01", "$0.01"}}, "$100.00", "$5.50", "$105.50"},
+        {{{"2", "0.10", "$0.20"}, {"1", "0.20", "$0.20"}, {"4", "19.99", "$79.96"}},
+         "$80.36", "$4.42", "$84.78"},
+        {{{"1", "99.00", "$99.00"}, {"0", "5", ""}}, "$0.00", "$0.00", "$0.00"},
+        {{{"1", "99.00", "$99.00"}, {"2", "-5", ""}}, "$0.00", "$0.00", "$0.00"},
+    };
+    for (const Case &c : cases) {
+        CreateInvoiceForm form(*container);
+        form.setClientIndex(0);
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            if (i > 0)
+                form.addLine();
+            form.setQuantity(int(i), c.lines[i].quantity);
+            form.setUnitPrice(int(i), c.lines[i].price);
+            EXPECT_EQ(form.lineTotalText(int(i)), c.lines[i].total) << c.subtotal << " line " << i;
+        }
+        EXPECT_EQ(form.subtotalText(), QString("Subtotal: ") + c.subtotal);
+        EXPECT_EQ(form.taxText(), QString("Tax (5.5%): ") + c.tax);
+        EXPECT_EQ(form.totalText(), QString("Total: ") + c.total);
+        EXPECT_EQ(form.canCreate(), std::string(c.lines.back().total) != "") << c.subtotal;
+    }
+
+    // Removing a line takes it out of the sums; the last line stays.
+    CreateInvoiceForm form(*container);
+    form.setClientIndex(0);
+    form.addLine();
+    form.setUnitPrice(1, "10");
+    form.setDescription(1, "Oven");
+    EXPECT_EQ(form.subtotalText(), "Subtotal: $160.00");
+    form.removeLine(0);
+    EXPECT_EQ(form.lineCount(), 1);
+    EXPECT_EQ(form.description(0), "Oven");
+    form.removeLine(0);
+    EXPECT_EQ(form.lineCount(), 1);
+    ASSERT_TRUE(form.create());
+    const Invoice &inv = *container->invoiceList().state()->front();
+    ASSERT_EQ(inv.lineItems.size(), 1u);
+    EXPECT_EQ(inv.lineItems[0].description, "Oven");
+    EXPECT_EQ(toCents(inv.total), 1055);
+}
+
+// Opened for a job: its client, one line with the catalog's name and price for its service.
+TEST_F(Invoices, FormFilledInFromAJob)
+{
+    const Client ada = client("Ada", "Lovelace");
+    const Client bob = client("Bob", "Ray");
+    Job deep = job(bob.id, "p1", JobStatus::completed);
+    deep.serviceType = ServiceType::deepClean;
+    store(ada, bob, deep);
+    container->serviceCatalogService().seedDefaults();
+    container->serviceCatalog().refresh();
+
+    CreateInvoiceForm form(*container);
+    form.setJobId(QString::fromStdString(deep.id));
+    EXPECT_EQ(form.clients()[form.clientIndex()].toMap()["value"].toString().toStdString(), bob.id);
+    ASSERT_EQ(form.lineCount(), 1);
+    EXPECT_EQ(form.description(0), "Deep Clean");
+    EXPECT_EQ(form.unitPrice(0), "200.00");
+    EXPECT_TRUE(form.jobText().startsWith("For " + QString::fromStdString(deep.jobNumber)));
+    ASSERT_TRUE(form.create());
+    const Invoice &inv = *container->invoiceList().state()->front();
+    EXPECT_EQ(inv.jobId, deep.id);
+    EXPECT_EQ(inv.clientId, bob.id);
+    EXPECT_EQ(toCents(inv.total), 21100);
 }
 
 // Thirty calendar days across the spring clock change stay at the same local time.

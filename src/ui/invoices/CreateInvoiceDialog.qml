@@ -3,19 +3,21 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Scrubline
 
-// "Create Invoice": the client, one line item, the tax and total shown as the amount is typed.
-// "Create" is enabled once a client is chosen and the amount is a plain decimal.
+// "Create Invoice": the client, the line items (added and removed here), and the subtotal, tax
+// and total shown as they are typed. Opened for a job (jobId), it comes filled in from the job.
+// "Create" is enabled once a client is chosen and every line reads.
 KilnDialog {
     id: dialog
 
     readonly property alias form: form
+    property alias jobId: form.jobId
 
     signal created()
 
     objectName: "createInvoiceDialog"
     submitButton: submit
     title: "Create Invoice"
-    preferredWidth: 400
+    preferredWidth: 520
 
     CreateInvoiceForm {
         id: form
@@ -23,6 +25,7 @@ KilnDialog {
     }
 
     Flickable {
+        id: flick
         implicitWidth: dialog.preferredWidth
         implicitHeight: Math.min(fields.implicitHeight,
                                  dialog.parent ? dialog.parent.height - 200 : fields.implicitHeight)
@@ -36,6 +39,15 @@ KilnDialog {
             width: parent.width
             spacing: Theme.spacingM
 
+            KilnText {
+                objectName: "jobText"
+                visible: form.jobText.length > 0
+                text: form.jobText
+                color: Theme.mutedText
+                font.pixelSize: Theme.bodyMedium
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
             KilnComboBox {
                 objectName: "clientBox"
                 Layout.fillWidth: true
@@ -46,22 +58,97 @@ KilnDialog {
                 currentIndex: form.clientIndex
                 onActivated: (index) => form.clientIndex = index
             }
-            KilnTextField {
-                objectName: "descriptionField"
-                Layout.fillWidth: true
-                label: "Description"
-                text: form.description
-                onTextChanged: form.description = text
+
+            Repeater {
+                id: lines
+                model: form.lineCount
+                delegate: ColumnLayout {
+                    id: lineItem
+                    required property int index
+                    objectName: "invoiceLine" + index
+                    Layout.fillWidth: true
+                    spacing: Theme.spacingS
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        KilnText {
+                            text: "Line " + (lineItem.index + 1)
+                            color: Theme.mutedText
+                            font.pixelSize: Theme.labelMedium
+                            font.weight: Font.DemiBold
+                            Layout.fillWidth: true
+                        }
+                        KilnIconButton {
+                            objectName: "removeLineButton" + lineItem.index
+                            visible: form.lineCount > 1
+                            iconName: "remove_circle_outline"
+                            iconColor: Theme.error
+                            toolTipText: "Remove line"
+                            Accessible.name: "Remove line " + (lineItem.index + 1)
+                            onClicked: form.removeLine(lineItem.index)
+                        }
+                    }
+                    KilnTextField {
+                        objectName: "descriptionField" + lineItem.index
+                        Layout.fillWidth: true
+                        label: "Description"
+                        // Read once: the form keeps what is typed.
+                        Component.onCompleted: text = form.description(lineItem.index)
+                        onTextChanged: form.setDescription(lineItem.index, text)
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: Theme.spacingS
+                        KilnTextField {
+                            objectName: "quantityField" + lineItem.index
+                            Layout.preferredWidth: 96 * Theme.uiScale
+                            label: "Qty"
+                            inputMethodHints: Qt.ImhDigitsOnly
+                            Component.onCompleted: text = form.quantity(lineItem.index)
+                            onTextChanged: form.setQuantity(lineItem.index, text)
+                            errorText: form.lineCount, form.totalText, form.quantityError(lineItem.index)
+                        }
+                        KilnTextField {
+                            objectName: "priceField" + lineItem.index
+                            Layout.fillWidth: true
+                            label: "Unit Price"
+                            leadingIcon: "attach_money"
+                            inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            Component.onCompleted: text = form.unitPrice(lineItem.index)
+                            onTextChanged: form.setUnitPrice(lineItem.index, text)
+                            errorText: form.lineCount, form.totalText, form.unitPriceError(lineItem.index)
+                        }
+                        KilnText {
+                            objectName: "lineTotal" + lineItem.index
+                            Layout.preferredWidth: 90 * Theme.uiScale
+                            Layout.alignment: Qt.AlignTop
+                            Layout.topMargin: Theme.spacingL
+                            horizontalAlignment: Text.AlignRight
+                            text: form.lineCount, form.totalText, form.lineTotalText(lineItem.index)
+                            color: Theme.text
+                        }
+                    }
+                }
             }
-            KilnTextField {
-                objectName: "amountField"
+
+            KilnButton {
+                objectName: "addLineButton"
+                kind: "text"
+                iconName: "add"
+                text: "Add Line"
+                onClicked: form.addLine()
+            }
+
+            Rectangle {
                 Layout.fillWidth: true
-                label: "Amount"
-                leadingIcon: "attach_money"
-                inputMethodHints: Qt.ImhFormattedNumbersOnly
-                text: form.amount
-                errorText: form.amountError
-                onTextChanged: form.amount = text
+                implicitHeight: 1
+                color: Theme.border
+            }
+            KilnText {
+                objectName: "subtotalText"
+                text: form.subtotalText
+                color: Theme.mutedText
+                font.pixelSize: Theme.bodyMedium
             }
             KilnText {
                 objectName: "taxText"

@@ -171,7 +171,7 @@ Item {
                         Layout.fillWidth: true
                         kind: "text"
                         iconName: "work_outline"
-                        text: "Job " + vm.jobText
+                        text: vm.jobText
                         onClicked: AppContext.openJob(vm.jobId)
                     }
                 }

@@ -153,8 +153,8 @@ void InvoiceDetailViewModel::rebuild()
                         client ? qs(client->fullName()) : QStringLiteral("Unknown (deleted)")});
         details.append({QStringLiteral("Created"), shortDate(inv.createdAt)});
         details.append({QStringLiteral("Due"), shortDate(inv.dueDate)});
-        details.append({QStringLiteral("Sent"),
-                        inv.sentAt ? shortDate(*inv.sentAt) : QStringLiteral("Not yet")});
+        if (inv.sentAt)
+            details.append({QStringLiteral("Sent"), shortDate(*inv.sentAt)});
         if (inv.paidAt && inv.status == InvoiceStatus::paid)
             details.append({QStringLiteral("Paid"), shortDate(*inv.paidAt)});
         if (inv.jobId) {

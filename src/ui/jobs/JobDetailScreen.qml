@@ -17,6 +17,19 @@ Item {
         jobId: page.jobId
     }
 
+    // A job billed already offers its invoice instead of a second one.
+    function createInvoice() {
+        if (vm.invoiceId.length > 0) {
+            invoicedDialog.open();
+            return null;
+        }
+        const dialog = AppContext.openDialog(Qt.resolvedUrl("../invoices/CreateInvoiceDialog.qml"),
+                                             { jobId: page.jobId });
+        if (dialog)
+            dialog.created.connect(() => AppContext.openInvoice(dialog.form.createdId()));
+        return dialog;
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.background
@@ -40,6 +53,13 @@ Item {
                 toolTipText: "Edit or reschedule"
                 onClicked: AppContext.openDialog(Qt.resolvedUrl("AddJobDialog.qml"),
                                                  { jobId: page.jobId })
+            }
+            KilnIconButton {
+                objectName: "createInvoiceButton"
+                visible: vm.canInvoice
+                iconName: "request_quote"
+                toolTipText: "Create invoice"
+                onClicked: page.createInvoice()
             }
             KilnIconButton {
                 objectName: "deleteJobButton"
@@ -491,6 +511,16 @@ Item {
                 font.pixelSize: Theme.bodySmall
             }
         }
+    }
+
+    ConfirmDialog {
+        id: invoicedDialog
+        objectName: "invoicedDialog"
+        title: "Already Invoiced"
+        text: "This job already has invoice " + vm.invoiceNumber + ". Open it?"
+        confirmText: "Open Invoice"
+        destructive: false
+        onConfirmed: AppContext.openInvoice(vm.invoiceId)
     }
 
     ConfirmDialog {
