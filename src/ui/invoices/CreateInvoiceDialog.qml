@@ -65,6 +65,7 @@ KilnDialog {
                 delegate: ColumnLayout {
                     id: lineItem
                     required property int index
+                    function focusDescription() { descriptionField.input.forceActiveFocus(); }
                     objectName: "invoiceLine" + index
                     Layout.fillWidth: true
                     spacing: Theme.spacingS
@@ -89,6 +90,7 @@ KilnDialog {
                         }
                     }
                     KilnTextField {
+                        id: descriptionField
                         objectName: "descriptionField" + lineItem.index
                         Layout.fillWidth: true
                         label: "Description"
@@ -136,7 +138,11 @@ KilnDialog {
                 kind: "text"
                 iconName: "add"
                 text: "Add Line"
-                onClicked: form.addLine()
+                // The new line's description takes the typing.
+                onClicked: {
+                    form.addLine();
+                    lines.itemAt(lines.count - 1).focusDescription();
+                }
             }
 
             Rectangle {

@@ -143,7 +143,10 @@ QString CreateInvoiceForm::quantityError(int index) const
 QString CreateInvoiceForm::unitPriceError(int index) const
 {
     const Line *l = line(index);
-    return l && !l->unitCents ? QStringLiteral("Enter a price such as 150.00") : QString();
+    // A new line's empty price is not an error yet (creating waits for it all the same).
+    return l && !l->unitCents && !l->unitPrice.trimmed().isEmpty()
+               ? QStringLiteral("Enter a price such as 150.00")
+               : QString();
 }
 
 QString CreateInvoiceForm::lineTotalText(int index) const
@@ -172,44 +175,48 @@ void CreateInvoiceForm::removeLine(int index)
     emit inputsChanged();
 }
 
-std::optional<std::int64_t> CreateInvoiceForm::subtotalCents() const
+bool CreateInvoiceForm::allLinesRead() const
+{
+    return std::all_of(m_lines.begin(), m_lines.end(),
+                       [](const Line &l) { return l.quantityValue && l.unitCents; });
+}
+
+std::int64_t CreateInvoiceForm::subtotalCents() const
 {
     std::int64_t sum = 0;
-    for (const Line &l : m_lines) {
-        if (!l.quantityValue || !l.unitCents)
-            return std::nullopt;
-        sum += *l.quantityValue * *l.unitCents;
-    }
+    for (const Line &l : m_lines)
+        if (l.quantityValue && l.unitCents)
+            sum += *l.quantityValue * *l.unitCents;
     return sum;
 }
 
 QString CreateInvoiceForm::subtotalText() const
 {
-    return QStringLiteral("Subtotal: ") + centsText(subtotalCents().value_or(0));
+    return QStringLiteral("Subtotal: ") + centsText(subtotalCents());
 }
 
 QString CreateInvoiceForm::taxText() const
 {
     return QStringLiteral("Tax (5.5%): ") +
-           centsText(taxCents(subtotalCents().value_or(0), kTaxThousandths));
+           centsText(taxCents(subtotalCents(), kTaxThousandths));
 }
 
 QString CreateInvoiceForm::totalText() const
 {
-    const std::int64_t subtotal = subtotalCents().value_or(0);
+    const std::int64_t subtotal = subtotalCents();
     return QStringLiteral("Total: ") + centsText(subtotal + taxCents(subtotal, kTaxThousandths));
 }
 
 bool CreateInvoiceForm::canCreate() const
 {
-    return m_clientIndex >= 0 && subtotalCents().has_value();
+    return m_clientIndex >= 0 && allLinesRead();
 }
 
 bool CreateInvoiceForm::create()
 {
     if (!canCreate())
         return false;
-    const std::int64_t subtotal = *subtotalCents();
+    const std::int64_t subtotal = subtotalCents();
     const std::int64_t tax = taxCents(subtotal, kTaxThousandths);
     const Stamp now = Stamp::nowLocal(m_clock);
     std::vector<InvoiceItem> items;

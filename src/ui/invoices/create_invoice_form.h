@@ -1,5 +1,6 @@
 // The create-invoice dialog: one client, one or more line items (description, whole quantity,
-// unit price), with the subtotal, 5.5 % tax and total worked out in cents on every change.
+// unit price), with the subtotal, 5.5 % tax and total of the lines that read worked out in cents
+// on every change.
 // Opened for a job, it is filled in from the job: its client and one line with the catalog's
 // name and price for the job's service. Creating writes the invoice through the invoice holder.
 #pragma once
@@ -58,7 +59,8 @@ public:
     Q_INVOKABLE void setDescription(int line, const QString &text);
     Q_INVOKABLE void setQuantity(int line, const QString &text);
     Q_INVOKABLE void setUnitPrice(int line, const QString &text);
-    // "" when the line's quantity (a whole number from 1) or price (a plain decimal) reads.
+    // "" when the line's quantity (a whole number from 1) or price (a plain decimal, left empty
+    // so far) reads.
     Q_INVOKABLE QString quantityError(int line) const;
     Q_INVOKABLE QString unitPriceError(int line) const;
     // "$300.00", or "" while the line does not read.
@@ -93,8 +95,9 @@ private:
     const Line *line(int index) const;
     Line *line(int index);
     void read(Line &line);
-    // Subtotal in cents; none while a line does not read.
-    std::optional<std::int64_t> subtotalCents() const;
+    bool allLinesRead() const;
+    // The lines that read, in cents.
+    std::int64_t subtotalCents() const;
 
     AppContainer &m_container;
     const Clock &m_clock;
