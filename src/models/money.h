@@ -20,11 +20,15 @@ inline double fromCents(std::int64_t cents)
     return static_cast<double>(cents) / 100.0;
 }
 
-// rate in thousandths (55 = 5.5 %) of an amount, rounded half away from zero to the cent.
-inline std::int64_t taxCents(std::int64_t amountCents, std::int64_t rateThousandths)
+// The tax rate unless the business sets its own: 5.5 % in basis points.
+inline constexpr std::int64_t kDefaultTaxBasisPoints = 550;
+
+// rate in basis points (550 = 5.5 %, 825 = 8.25 %) of an amount, rounded half away from zero to
+// the cent.
+inline std::int64_t taxCents(std::int64_t amountCents, std::int64_t rateBasisPoints)
 {
-    const std::int64_t scaled = amountCents * rateThousandths; // thousandths of a cent
-    const std::int64_t magnitude = ((scaled < 0 ? -scaled : scaled) + 500) / 1000;
+    const std::int64_t scaled = amountCents * rateBasisPoints; // ten-thousandths of a cent
+    const std::int64_t magnitude = ((scaled < 0 ? -scaled : scaled) + 5000) / 10000;
     return scaled < 0 ? -magnitude : magnitude;
 }
 

@@ -47,7 +47,7 @@ TEST(Money, TypedAmountsTaxAndTexts)
         EXPECT_EQ(cents, c.cents) << c.typed;
         if (!cents)
             continue;
-        const std::int64_t tax = taxCents(*cents, 55);
+        const std::int64_t tax = taxCents(*cents, kDefaultTaxBasisPoints);
         EXPECT_EQ(centsText(tax), c.tax) << c.typed;
         EXPECT_EQ(centsText(*cents + tax), c.total) << c.typed;
     }

@@ -12,6 +12,8 @@
 #include "core/storage/errors.h"
 #include "core/storage/storage_service.h"
 #include "core/time/ids.h"
+#include "models/money.h"
+#include "services/business_profile.h"
 #include "services/cleaner_service.h"
 #include "services/client_service.h"
 #include "services/invoice_billing.h"
@@ -583,6 +585,40 @@ TEST_F(Services, InvoiceStatusFollowsPayments)
     EXPECT_EQ(inv.status, InvoiceStatus::cancelled);
     EXPECT_THROW(invoices.removePayment(created.id, "nope"), StateError);
     EXPECT_THROW(invoices.markSent("nope"), StateError);
+}
+
+// The tax rate as typed in Settings, in basis points, and the stored details read back.
+TEST_F(Services, BusinessProfileTaxRatesAndRoundTrip)
+{
+    const std::pair<const char *, std::optional<std::int64_t>> rates[] = {
+        {"5.5", 550}, {"8.25", 825}, {" 7 ", 700}, {"0", 0}, {"5.5%", 550}, {".5", 50},
+        {"50", 5000}, {"50.01", std::nullopt}, {"8.255", std::nullopt}, {"-1", std::nullopt},
+        {"", std::nullopt}, {"abc", std::nullopt}, {"1,5", std::nullopt}, {".", std::nullopt},
+    };
+    for (const auto &[typed, want] : rates)
+        EXPECT_EQ(parseTaxRate(typed), want) << typed;
+    for (std::int64_t bp : {0, 5, 50, 550, 825, 5000})
+        EXPECT_EQ(parseTaxRate(taxRateText(bp)), bp) << bp;
+
+    EXPECT_EQ(readBusinessProfile(*storage).taxBasisPoints, kDefaultTaxBasisPoints);
+    BusinessProfile p;
+    p.name = "Sparkle & Co";
+    p.address = "12 Main St\nPortland";
+    p.taxBasisPoints = 825;
+    p.logo = std::string("\x89PNG\0\x01", 7);
+    writeBusinessProfile(*storage, p);
+    open();
+    const BusinessProfile back = readBusinessProfile(*storage);
+    EXPECT_EQ(back.name, p.name);
+    EXPECT_EQ(back.address, p.address);
+    EXPECT_EQ(back.taxBasisPoints, 825);
+    EXPECT_EQ(back.logo, p.logo);
+    // What cannot be read counts as unset: a restored or hand-edited store still prints.
+    storage->setSettings({{"business_tax_rate", "lots"}, {"business_logo", "!!not base64!!"}});
+    EXPECT_EQ(readBusinessProfile(*storage).taxBasisPoints, kDefaultTaxBasisPoints);
+    EXPECT_TRUE(readBusinessProfile(*storage).logo.empty());
+    storage->setSetting("business_logo", std::string(kMaxLogoBytes / 3 * 4 + 400, 'A'));
+    EXPECT_TRUE(readBusinessProfile(*storage).logo.empty());
 }
 
 // ---- cleaners ----

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Scrubline
 
@@ -17,9 +18,28 @@ Item {
                                      { invoiceId: page.invoiceId });
     }
 
+    function savePdf() {
+        const answer = AppContext.dialogAnswer("pdf");
+        if (answer === undefined) {
+            pdfDialog.selectedFile = vm.suggestedPdfUrl();
+            pdfDialog.open();
+        } else if (answer.length > 0) {
+            vm.savePdf("file://" + answer);
+        }
+    }
+
     InvoiceDetailViewModel {
         id: vm
         invoiceId: page.invoiceId
+    }
+
+    FileDialog {
+        id: pdfDialog
+        title: "Save Invoice as PDF"
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "pdf"
+        nameFilters: ["PDF documents (*.pdf)"]
+        onAccepted: vm.savePdf(selectedFile)
     }
 
     Rectangle {
@@ -38,6 +58,13 @@ Item {
             showBack: true
             onBackClicked: AppContext.popPage()
 
+            KilnIconButton {
+                objectName: "savePdfButton"
+                visible: vm.found
+                iconName: "picture_as_pdf"
+                toolTipText: "Save as PDF…"
+                onClicked: page.savePdf()
+            }
             KilnIconButton {
                 objectName: "markSentButton"
                 visible: vm.canMarkSent

@@ -6,6 +6,7 @@
 
 #include "providers/list_holders.h"
 #include "providers/providers.h"
+#include "services/business_profile.h"
 #include "ui/app_context.h"
 #include "ui/booking/booking_view_model.h"
 #include "ui/lists/money.h"
@@ -21,7 +22,8 @@ CreateInvoiceForm::CreateInvoiceForm(QObject *parent)
 {}
 
 CreateInvoiceForm::CreateInvoiceForm(AppContainer &container, QObject *parent)
-    : QObject(parent), m_container(container), m_clock(container.clock())
+    : QObject(parent), m_container(container), m_clock(container.clock()),
+      m_taxBasisPoints(readBusinessProfile(container.storage()).taxBasisPoints)
 {
     const auto list = container.clientList().state();
     if (list)
@@ -197,14 +199,14 @@ QString CreateInvoiceForm::subtotalText() const
 
 QString CreateInvoiceForm::taxText() const
 {
-    return QStringLiteral("Tax (5.5%): ") +
-           centsText(taxCents(subtotalCents(), kTaxThousandths));
+    return QStringLiteral("Tax (") + qs(taxRateText(m_taxBasisPoints)) + QStringLiteral("%): ") +
+           centsText(taxCents(subtotalCents(), m_taxBasisPoints));
 }
 
 QString CreateInvoiceForm::totalText() const
 {
     const std::int64_t subtotal = subtotalCents();
-    return QStringLiteral("Total: ") + centsText(subtotal + taxCents(subtotal, kTaxThousandths));
+    return QStringLiteral("Total: ") + centsText(subtotal + taxCents(subtotal, m_taxBasisPoints));
 }
 
 bool CreateInvoiceForm::canCreate() const
@@ -217,7 +219,7 @@ bool CreateInvoiceForm::create()
     if (!canCreate())
         return false;
     const std::int64_t subtotal = subtotalCents();
-    const std::int64_t tax = taxCents(subtotal, kTaxThousandths);
+    const std::int64_t tax = taxCents(subtotal, m_taxBasisPoints);
     const Stamp now = Stamp::nowLocal(m_clock);
     std::vector<InvoiceItem> items;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {

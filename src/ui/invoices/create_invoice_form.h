@@ -1,5 +1,5 @@
 // The create-invoice dialog: one client, one or more line items (description, whole quantity,
-// unit price), with the subtotal, 5.5 % tax and total of the lines that read worked out in cents
+// unit price), with the subtotal, tax (the business's rate, 5.5 % unless set) and total of the lines that read worked out in cents
 // on every change.
 // Opened for a job, it is filled in from the job: its client and one line with the catalog's
 // name and price for the job's service. Creating writes the invoice through the invoice holder.
@@ -40,8 +40,6 @@ class CreateInvoiceForm : public QObject
     Q_PROPERTY(bool canCreate READ canCreate NOTIFY inputsChanged)
 
 public:
-    static constexpr std::int64_t kTaxThousandths = 55; // 5.5 %
-
     explicit CreateInvoiceForm(QObject *parent = nullptr);
     explicit CreateInvoiceForm(AppContainer &container, QObject *parent = nullptr);
 
@@ -104,6 +102,7 @@ private:
     QVariantList m_clients;
     int m_clientIndex = -1;
     QString m_jobId, m_jobText, m_createdId;
+    std::int64_t m_taxBasisPoints;
     std::vector<Line> m_lines;
 };
 

@@ -1,9 +1,14 @@
 #include "invoice_detail_view_model.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 #include "providers/list_holders.h"
 #include "providers/providers.h"
+#include "services/business_profile.h"
 #include "services/invoice_billing.h"
 #include "ui/app_context.h"
+#include "ui/invoices/invoice_document.h"
 #include "ui/invoices/invoices_view_model.h"
 #include "ui/lists/money.h"
 #include "ui/lists/record_index.h"
@@ -231,6 +236,49 @@ bool InvoiceDetailViewModel::removePayment(const QString &paymentId)
     return write(QStringLiteral("remove the payment"), [&] {
         m_container.invoiceList().removePayment(id, paymentId.toStdString());
     });
+}
+
+} // namespace scrubline
+
+namespace scrubline {
+
+QUrl InvoiceDetailViewModel::suggestedPdfUrl() const
+{
+    const QString name =
+        (m_invoice ? screens::qs(m_invoice->invoiceNumber) : QStringLiteral("invoice")) +
+        QStringLiteral(".pdf");
+    return QUrl::fromLocalFile(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name));
+}
+
+bool InvoiceDetailViewModel::savePdf(const QUrl &file)
+{
+    if (!m_invoice)
+        return false;
+    InvoiceDocument doc;
+    doc.invoice = *m_invoice;
+    const Ref<Client> client = findById(m_container.clientList().list(), m_invoice->clientId);
+    doc.clientName = client ? client->displayName() : std::string("Unknown client");
+    if (doc.clientName.empty() && client)
+        doc.clientName = client->fullName();
+    // The client's first property gives the billing address.
+    const Property *first = nullptr;
+    for (const auto &p : m_container.propertyList().list())
+        if (p->clientId == m_invoice->clientId && (!first || p->createdAt < first->createdAt))
+            first = p.get();
+    if (first) {
+        doc.billingAddress.push_back(first->address);
+        doc.billingAddress.push_back(first->city + ", " + first->state + " " + first->zipCode);
+    }
+    doc.business = readBusinessProfile(m_container.storage());
+    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    QString error;
+    if (!writeInvoicePdf(path, doc, defaultPageSize(), &error)) {
+        AppContext::instance()->snackBar()->show(QStringLiteral("Could not save the PDF: ") + error);
+        return false;
+    }
+    AppContext::instance()->snackBar()->show(QStringLiteral("Saved ") + path);
+    return true;
 }
 
 } // namespace scrubline

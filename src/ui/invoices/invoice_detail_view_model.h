@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include "models/models.h"
@@ -81,6 +82,11 @@ public:
     Q_INVOKABLE bool cancel();
     Q_INVOKABLE bool remove();
     Q_INVOKABLE bool removePayment(const QString &paymentId);
+    // "INV-2025-123456.pdf" in the user's documents folder.
+    Q_INVOKABLE QUrl suggestedPdfUrl() const;
+    // Writes the invoice document (Letter or A4 by the system's locale); the snack bar says
+    // where it went or why it did not.
+    Q_INVOKABLE bool savePdf(const QUrl &file);
 
 signals:
     void invoiceIdChanged();

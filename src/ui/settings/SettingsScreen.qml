@@ -172,6 +172,30 @@ Item {
                     }
                 }
 
+                SectionLabel { text: "BUSINESS" }
+
+                SectionCard {
+                    Layout.fillWidth: true
+                    padding: Theme.spacingS
+                    BusinessForm { id: business }
+                    SettingsEntry {
+                        objectName: "businessEntry"
+                        iconName: "storefront"
+                        title: "Business Details"
+                        subtitle: business.summary
+                        onClicked: {
+                            const dialog = AppContext.openDialog(
+                                Qt.resolvedUrl("BusinessDetailsDialog.qml"));
+                            if (dialog)
+                                dialog.closed.connect(business.reload);
+                        }
+                        KilnIcon {
+                            name: "chevron_right"
+                            color: Theme.mutedText
+                        }
+                    }
+                }
+
                 SectionLabel { text: "SERVICES" }
 
                 ServicesCard { Layout.fillWidth: true }

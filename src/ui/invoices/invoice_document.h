@@ -1,0 +1,41 @@
+// The invoice as a document to send or print: the business's header and logo, the client's name
+// and billing address, number and dates, the lines, totals, payments and amount due, and the
+// payment instructions. Painted page by page onto any paged device (a PDF file, a printer);
+// long descriptions wrap, and lines that do not fit continue on a new page under the header
+// and column headings again.
+#pragma once
+
+#include <QPageSize>
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "models/models.h"
+#include "services/business_profile.h"
+
+class QPagedPaintDevice;
+
+namespace scrubline {
+
+struct InvoiceDocument
+{
+    Invoice invoice;
+    std::string clientName;             // "Unknown client" when the client is gone
+    std::vector<std::string> billingAddress; // its lines; may be empty
+    BusinessProfile business;
+};
+
+// Letter where the system's locale says the United States, Canada, Mexico or the Philippines…
+// (the countries that use it), A4 elsewhere.
+QPageSize defaultPageSize();
+
+// Paints every page; returns how many.
+int paintInvoiceDocument(QPagedPaintDevice &device, const InvoiceDocument &document);
+
+// Writes the PDF whole or not at all; false, with the reason in *error, when it cannot.
+bool writeInvoicePdf(const QString &path, const InvoiceDocument &document,
+                     const QPageSize &pageSize, QString *error);
+
+} // namespace scrubline
