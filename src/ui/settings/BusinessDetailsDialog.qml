@@ -31,6 +31,8 @@ KilnDialog {
         title: "Choose a Logo"
         fileMode: FileDialog.OpenFile
         nameFilters: ["Pictures (*.png *.jpg *.jpeg)"]
+        // Declared inside a pop-up, it finds its window through the overlay.
+        parentWindow: dialog.parent ? dialog.parent.Window.window : null
         onAccepted: form.chooseLogo(selectedFile)
     }
 
