@@ -150,6 +150,12 @@ QObject *AppContext::openDialog(const QUrl &url, const QVariantMap &properties)
     if (!context || !m_dialogOverlay)
         return nullptr;
     QQmlComponent component(context->engine(), url);
+    // Creating from a component that failed to load crashes inside Qt 6.4: say why instead.
+    if (!component.isReady()) {
+        qWarning("openDialog %s: %s", qPrintable(url.toString()),
+                 qPrintable(component.errorString()));
+        return nullptr;
+    }
     QVariantMap initial = properties;
     initial.insert(QStringLiteral("parent"), QVariant::fromValue(m_dialogOverlay.data()));
     QObject *dialog = component.createWithInitialProperties(initial, context);

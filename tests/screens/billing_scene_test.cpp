@@ -35,7 +35,7 @@ private:
     }
     void click(QQuickItem *target)
     {
-        QVERIFY(target);
+        QVERIFY2(target, "no such item (or not shown)");
         const QRectF r = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
         if (r.top() < 0 || r.bottom() > m_scene.window()->height())
             QVERIFY(m_scene.scrollIntoView(target));
@@ -217,8 +217,10 @@ void BillingScene::invoiceFromACompletedJob()
     c.jobList().updateStatus(jobId, JobStatus::completed);
 
     click(waitItem(QStringLiteral("railItem3")));
+    QVERIFY(waitItem(QStringLiteral("jobCard")));
     click(waitItem(QStringLiteral("jobCard")));
     QVERIFY(m_scene.waitPagesIdle());
+    QVERIFY(waitItem(QStringLiteral("createInvoiceButton")));
     click(waitItem(QStringLiteral("createInvoiceButton")));
     QTRY_VERIFY(m_scene.openPopup(QStringLiteral("createInvoiceDialog")));
     QCOMPARE(text(QStringLiteral("descriptionField0")), QStringLiteral("Window Cleaning"));

@@ -42,10 +42,18 @@ private:
     {
         QVERIFY(target);
         // Tab moves through the page, which brings the focused entry into view.
+        // Inside the page's scrolled area: an entry under the page header takes no clicks.
+        QQuickItem *area = target->parentItem();
+        while (area && !area->inherits("QQuickFlickable"))
+            area = area->parentItem();
         const auto inView = [&] {
             const QRectF r =
                 target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
-            return r.top() >= 0 && r.bottom() <= m_scene.window()->height();
+            const QRectF shown = area ? area->mapRectToScene(QRectF(0, 0, area->width(),
+                                                                    area->height()))
+                                      : QRectF(0, 0, m_scene.window()->width(),
+                                               m_scene.window()->height());
+            return r.top() >= shown.top() && r.bottom() <= shown.bottom();
         };
         for (int i = 0; i < 80 && !inView(); ++i) {
             m_scene.key(Qt::Key_Tab);

@@ -13,6 +13,7 @@
 #include "core/storage/storage_service.h"
 #include "core/time/ids.h"
 #include "models/money.h"
+#include "services/accounting_csv.h"
 #include "services/business_profile.h"
 #include "services/cleaner_service.h"
 #include "services/client_service.h"
@@ -619,6 +620,79 @@ TEST_F(Services, BusinessProfileTaxRatesAndRoundTrip)
     EXPECT_TRUE(readBusinessProfile(*storage).logo.empty());
     storage->setSetting("business_logo", std::string(kMaxLogoBytes / 3 * 4 + 400, 'A'));
     EXPECT_TRUE(readBusinessProfile(*storage).logo.empty());
+}
+
+// ---- exports for the accountant ----
+
+TEST(AccountingCsv, FieldQuoting)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"Ada", "Ada"},
+        {"Smith, Jones & Co", "\"Smith, Jones & Co\""},
+        {"The \"Lake\" House", "\"The \"\"Lake\"\" House\""},
+        {"line one\nline two", "\"line one\nline two\""},
+        {"a\r\nb", "\"a\r\nb\""},
+        {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        {"=1+1", "'=1+1"},
+        {"+1 207 555", "'+1 207 555"},
+        {"-5", "'-5"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},
+        {"Émile Noël", "Émile Noël"},
+        {"", ""},
+    };
+    for (const auto &[text, want] : cases)
+        EXPECT_EQ(csv::textField(text), want) << text;
+}
+
+TEST_F(Services, AccountingCsvRowsInTheRange)
+{
+    ClientService clients(*storage, clock);
+    const Client ada = clients.create({.email = "ada@x.org",
+                                       .firstName = "Émile",
+                                       .lastName = "Noël, Jr.",
+                                       .phone = "=cmd",
+                                       .clientType = ClientType::residential});
+    InvoiceService invoices(*storage, clock);
+    const Invoice inv = invoices.create(
+        {.clientId = ada.id, .subtotal = 100.0, .tax = 5.5, .total = 105.5,
+         .dueDate = Stamp::fromLocal(2025, 4, 4)});
+    invoices.recordPayment(inv.id, {.amountCents = 5025,
+                                    .method = PaymentMethod::bankTransfer,
+                                    .receivedAt = Stamp::fromLocal(2025, 3, 6, 10, 0),
+                                    .reference = "A-1",
+                                    .createdBy = "Front Desk"});
+    const auto allInvoices = invoices.getAll();
+    const auto allClients = clients.getAll();
+    const csv::Day day = csv::dayOf(Stamp(kStart, false));
+    char created[16];
+    std::snprintf(created, sizeof created, "%04d-%02d-%02d", day.year, day.month, day.day);
+
+    const std::string invoiceCsv =
+        csv::exportCsv(csv::Export::invoices, allInvoices, allClients, day, day);
+    EXPECT_EQ(invoiceCsv.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(invoiceCsv.substr(3),
+              "Invoice Number,Client,Status,Created,Due,Sent,Paid,Subtotal,Tax,Total,Amount "
+              "Paid,Amount Due\r\n" +
+                  inv.invoiceNumber + ",\"Émile Noël, Jr.\",partiallyPaid," + created +
+                  ",2025-04-04,,,100.00,5.50,105.50,50.25,55.25\r\n");
+    EXPECT_EQ(csv::exportCsv(csv::Export::payments, allInvoices, allClients, {2025, 3, 6},
+                             {2025, 3, 6})
+                  .substr(3),
+              "Received,Invoice Number,Client,Amount,Method,Reference,Notes,Recorded By\r\n"
+              "2025-03-06," + inv.invoiceNumber +
+                  ",\"Émile Noël, Jr.\",50.25,bankTransfer,A-1,,Front Desk\r\n");
+    const std::string clientCsv =
+        csv::exportCsv(csv::Export::clients, allInvoices, allClients, day, day);
+    EXPECT_NE(clientCsv.find("Émile,\"Noël, Jr.\",,ada@x.org,'=cmd,residential,lead,"),
+              std::string::npos)
+        << clientCsv;
+    // Outside the range: the header alone.
+    const csv::Day before{day.year - 1, 1, 1};
+    for (csv::Export what : {csv::Export::invoices, csv::Export::payments, csv::Export::clients}) {
+        const std::string none = csv::exportCsv(what, allInvoices, allClients, before, before);
+        EXPECT_EQ(std::count(none.begin(), none.end(), '\n'), 1);
+    }
 }
 
 // ---- cleaners ----

@@ -60,7 +60,8 @@ const QList<DialogCase> &dialogCases()
          7,
          "addInvoiceButton",
          "createInvoiceDialog",
-         {"clientBox", "descriptionField", "amountField", "cancelButton"}},
+         {"clientBox", "descriptionField0", "quantityField0", "priceField0", "addLineButton",
+          "cancelButton"}},
         // "Schedule" stays disabled (and out of the Tab order) until a property is chosen.
         {"job",
          3,
@@ -336,13 +337,13 @@ void InputScene::invoiceCreatedWithABadAmountFirstThenDeleted()
     m_scene.key(Qt::Key_Down); // the one client
     QQuickItem *create = m_scene.item(QStringLiteral("createButton"));
     QTRY_VERIFY(create->isEnabled());
-    QVERIFY(m_scene.click(m_scene.item(QStringLiteral("amountField"))));
+    QVERIFY(m_scene.click(m_scene.item(QStringLiteral("priceField0"))));
     m_scene.key(Qt::Key_A, Qt::ControlModifier);
     m_scene.type(QStringLiteral("1,250.00"));
     QTRY_VERIFY(!create->isEnabled());
     QVERIFY(
-        !m_scene.item(QStringLiteral("amountField"))->property("errorText").toString().isEmpty());
-    m_scene.key(Qt::Key_Return); // refused while the amount is not a number
+        !m_scene.item(QStringLiteral("priceField0"))->property("errorText").toString().isEmpty());
+    m_scene.key(Qt::Key_Return); // refused while the price is not a number
     QVERIFY(m_scene.openPopup(QStringLiteral("createInvoiceDialog")));
 
     m_scene.key(Qt::Key_A, Qt::ControlModifier);

@@ -4,7 +4,7 @@ import QtQuick.Dialogs
 import QtQuick.Layouts
 import Scrubline
 
-// The "DATA" card: export, import, clear and load demo. The one running shows its progress in
+// The "DATA" card: export, CSV exports for the accountant, import, clear and load demo. The one running shows its progress in
 // place of its icon and subtitle; the others wait until it ends.
 SectionCard {
     id: card
@@ -42,6 +42,15 @@ SectionCard {
         busy: vm.running === "export"
         enabled: !vm.busy
         onClicked: vm.exportData()
+    }
+    Divider {}
+    SettingsEntry {
+        objectName: "csvEntry"
+        iconName: "table_view"
+        title: "Export CSV…"
+        subtitle: "Invoices, payments or clients for your accountant"
+        enabled: !vm.busy
+        onClicked: AppContext.openDialog(Qt.resolvedUrl("CsvExportDialog.qml"))
     }
     Divider {}
     SettingsEntry {
