@@ -1,4 +1,4 @@
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -11,7 +11,8 @@ Q_IMPORT_QML_PLUGIN(ScrublinePlugin)
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
+    // A QApplication, not a QGuiApplication: the system print dialog is a widget.
+    QApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Scrubline"));
     scrubline::registerBundledFonts();
 

@@ -59,6 +59,7 @@ constexpr std::array kRows = {
     Row{"booking-confirmation", -1, "booking/BookingConfirmationScreen.qml", "jobJson", "jobs",
         nullptr, -1, R"({"serviceName": "Deep Clean", "price": 200})"},
     Row{"job-detail", -1, "jobs/JobDetailScreen.qml", "jobId", "jobs"},
+    Row{"invoice-detail", -1, "invoices/InvoiceDetailScreen.qml", "invoiceId", "invoices"},
     Row{"calendar-2weeks", 4, nullptr, nullptr, nullptr, "nextFormat"},
     Row{"calendar-week", 4, nullptr, nullptr, nullptr, "nextFormat;nextFormat"},
     // A year on: the last days of the range are greyed.

@@ -66,6 +66,13 @@ Item {
                 onClicked: page.savePdf()
             }
             KilnIconButton {
+                objectName: "printButton"
+                visible: vm.found
+                iconName: "print"
+                toolTipText: "Print…"
+                onClicked: vm.print()
+            }
+            KilnIconButton {
                 objectName: "markSentButton"
                 visible: vm.canMarkSent
                 iconName: "send"

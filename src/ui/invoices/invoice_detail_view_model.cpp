@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "platform/printing.h"
 #include "providers/list_holders.h"
 #include "providers/providers.h"
 #include "services/business_profile.h"
@@ -251,10 +252,8 @@ QUrl InvoiceDetailViewModel::suggestedPdfUrl() const
         QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name));
 }
 
-bool InvoiceDetailViewModel::savePdf(const QUrl &file)
+InvoiceDocument InvoiceDetailViewModel::document() const
 {
-    if (!m_invoice)
-        return false;
     InvoiceDocument doc;
     doc.invoice = *m_invoice;
     const Ref<Client> client = findById(m_container.clientList().list(), m_invoice->clientId);
@@ -271,6 +270,14 @@ bool InvoiceDetailViewModel::savePdf(const QUrl &file)
         doc.billingAddress.push_back(first->city + ", " + first->state + " " + first->zipCode);
     }
     doc.business = readBusinessProfile(m_container.storage());
+    return doc;
+}
+
+bool InvoiceDetailViewModel::savePdf(const QUrl &file)
+{
+    if (!m_invoice)
+        return false;
+    const InvoiceDocument doc = document();
     const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
     QString error;
     if (!writeInvoicePdf(path, doc, defaultPageSize(), &error)) {
@@ -279,6 +286,22 @@ bool InvoiceDetailViewModel::savePdf(const QUrl &file)
     }
     AppContext::instance()->snackBar()->show(QStringLiteral("Saved ") + path);
     return true;
+}
+
+void InvoiceDetailViewModel::print()
+{
+    if (!m_invoice)
+        return;
+    const InvoiceDocument doc = document();
+    const PrintOutcome outcome =
+        printWithDialog(QStringLiteral("Invoice ") + screens::qs(doc.invoice.invoiceNumber),
+                        defaultPageSize(),
+                        [&](QPagedPaintDevice &printer) { return paintInvoiceDocument(printer, doc); });
+    if (outcome == PrintOutcome::unavailable || outcome == PrintOutcome::failed)
+        AppContext::instance()->snackBar()->show(
+            outcome == PrintOutcome::unavailable
+                ? QStringLiteral("Printing is not available here; save as PDF instead.")
+                : QStringLiteral("The invoice could not be printed."));
 }
 
 } // namespace scrubline

@@ -14,6 +14,7 @@
 namespace scrubline {
 
 class AppContainer;
+struct InvoiceDocument;
 
 class InvoiceDetailViewModel : public QObject
 {
@@ -87,6 +88,8 @@ public:
     // Writes the invoice document (Letter or A4 by the system's locale); the snack bar says
     // where it went or why it did not.
     Q_INVOKABLE bool savePdf(const QUrl &file);
+    // The system's print dialog, then the document on the printer chosen.
+    Q_INVOKABLE void print();
 
 signals:
     void invoiceIdChanged();
@@ -96,6 +99,7 @@ private:
     void rebuild();
     // Shows "Could not <what>: <reason>" when work throws.
     bool write(const QString &what, const std::function<void()> &work);
+    InvoiceDocument document() const;
 
     AppContainer &m_container;
     QString m_invoiceId;
