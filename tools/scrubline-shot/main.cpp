@@ -139,6 +139,8 @@ int main(int argc, char *argv[])
                 first(c.cleanerList());
             else if (entry->firstOf == QLatin1String("jobs"))
                 first(c.jobList());
+            else if (entry->firstOf == QLatin1String("invoices"))
+                first(c.invoiceList());
             properties.insert(entry->idProperty, QString::fromStdString(value));
         }
         scrubline::AppContext::instance()->pushPage(entry->page, properties);
