@@ -199,14 +199,47 @@ Item {
                             labelWidth: 120
                         }
                     }
-                    KilnWideButton {
+                    // The job it bills: a row that opens the job's page, wrapping on a narrow window.
+                    AbstractButton {
+                        id: jobLink
                         objectName: "openJobButton"
                         visible: vm.jobId.length > 0
                         Layout.fillWidth: true
-                        kind: "text"
-                        iconName: "work_outline"
-                        text: vm.jobText
+                        focusPolicy: Qt.TabFocus
+                        hoverEnabled: true
+                        padding: Theme.spacingS
+                        Accessible.role: Accessible.Link
+                        Accessible.name: "Open job " + vm.jobText
                         onClicked: AppContext.openJob(vm.jobId)
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        background: Rectangle {
+                            radius: Theme.radiusButton
+                            color: Qt.alpha(Theme.accent, jobLink.pressed ? 0.16
+                                                        : (jobLink.hovered ? 0.10 : 0.05))
+                            border.width: jobLink.visualFocus ? 2 : 0
+                            border.color: Theme.accent
+                        }
+                        contentItem: RowLayout {
+                            spacing: Theme.spacingS
+                            KilnIcon {
+                                name: "work_outline"
+                                size: 20 * Theme.uiScale
+                                color: Theme.accent
+                            }
+                            KilnText {
+                                text: vm.jobText
+                                color: Theme.accent
+                                font.weight: Font.DemiBold
+                                wrapMode: Text.Wrap
+                                Layout.fillWidth: true
+                            }
+                            KilnIcon {
+                                name: "chevron_right"
+                                size: 20 * Theme.uiScale
+                                color: Theme.accent
+                            }
+                        }
                     }
                 }
 

@@ -155,6 +155,7 @@ void InvoiceDetailViewModel::rebuild()
     if (m_invoice) {
         const Invoice &inv = *m_invoice;
         const Ref<Client> client = findById(m_container.clientList().list(), inv.clientId);
+        details.append({QStringLiteral("Number"), qs(inv.invoiceNumber)});
         details.append({QStringLiteral("Client"),
                         client ? qs(client->fullName()) : QStringLiteral("Unknown (deleted)")});
         details.append({QStringLiteral("Created"), shortDate(inv.createdAt)});
