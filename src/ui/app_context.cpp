@@ -10,6 +10,9 @@
 
 #include <stdexcept>
 
+#include "providers/list_holders.h"
+#include "providers/providers.h"
+
 namespace scrubline {
 
 namespace {
@@ -110,6 +113,16 @@ void AppContext::openInvoice(const QString &invoiceId)
 {
     pushPage(moduleFile("invoices/InvoiceDetailScreen.qml"),
              {{QStringLiteral("invoiceId"), invoiceId}});
+}
+
+QVariantMap AppContext::invoiceOfJob(const QString &jobId) const
+{
+    const std::string id = jobId.toStdString();
+    for (const auto &i : container().invoiceList().list())
+        if (i->jobId == id)
+            return {{QStringLiteral("invoiceId"), QString::fromStdString(i->id)},
+                    {QStringLiteral("invoiceNumber"), QString::fromStdString(i->invoiceNumber)}};
+    return {};
 }
 
 QObject *AppContext::openAddClient()

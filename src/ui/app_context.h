@@ -81,6 +81,8 @@ public:
     Q_INVOKABLE void openJob(const QString &jobId);
     Q_INVOKABLE void openInvoices();
     Q_INVOKABLE void openInvoice(const QString &invoiceId);
+    // The invoice made for that job, as {invoiceId, invoiceNumber}; empty when there is none.
+    Q_INVOKABLE QVariantMap invoiceOfJob(const QString &jobId) const;
     Q_INVOKABLE QObject *openAddClient();
     Q_INVOKABLE QObject *openAddJob();
     // clients: the choices of the client box ({text, value}).

@@ -41,6 +41,13 @@ private:
             QVERIFY(m_scene.scrollIntoView(target));
         QVERIFY(m_scene.click(target));
     }
+    // Waits for the named item and clicks it; a failure names it.
+    void press(const QString &name)
+    {
+        QQuickItem *target = waitItem(name);
+        QVERIFY2(target, qPrintable(name + QStringLiteral(" is not shown")));
+        click(target);
+    }
     QString text(const QString &name) const
     {
         QQuickItem *i = m_scene.item(name);
@@ -91,8 +98,8 @@ Invoice BillingScene::openInvoicePage()
          .tax = 5.21,
          .total = 100.0,
          .dueDate = Stamp::nowLocal(c.clock()).plusMicros(std::int64_t(86400) * 1000000)});
-    click(waitItem(QStringLiteral("railItem7")));
-    click(waitItem(QStringLiteral("invoiceTile")));
+    press(QStringLiteral("railItem7"));
+    press(QStringLiteral("invoiceTile"));
     [&] { QVERIFY(m_scene.waitPagesIdle()); }();
     waitItem(QStringLiteral("invoiceBody"));
     return invoice;
@@ -152,18 +159,18 @@ void BillingScene::paymentByKeyboardAlone()
 void BillingScene::overpaymentAskedThenAPaymentRemoved()
 {
     openInvoicePage();
-    click(waitItem(QStringLiteral("recordPaymentButton")));
+    press(QStringLiteral("recordPaymentButton"));
     QTRY_VERIFY(m_scene.openPopup(QStringLiteral("recordPaymentDialog")));
     QQuickItem *amount = waitItem(QStringLiteral("amountField"));
     click(amount->property("input").value<QQuickItem *>());
     m_scene.key(Qt::Key_A, Qt::ControlModifier);
     m_scene.type(QStringLiteral("120.5"));
-    click(waitItem(QStringLiteral("saveButton")));
+    press(QStringLiteral("saveButton"));
     QTRY_VERIFY(m_scene.openPopup(QStringLiteral("exceedsDialog")));
     QCOMPARE(m_scene.openPopup(QStringLiteral("exceedsDialog"))->property("text").toString(),
              QStringLiteral("$120.50 is more than the $100.00 due. Record it anyway?"));
     QVERIFY(stored().payments.empty()); // nothing written before the answer
-    click(waitItem(QStringLiteral("confirmButton")));
+    press(QStringLiteral("confirmButton"));
     QTRY_VERIFY(!m_scene.openPopup(QStringLiteral("recordPaymentDialog")));
     QCOMPARE(stored().status, InvoiceStatus::paid);
     QVERIFY(stored().paidAt);
@@ -172,9 +179,9 @@ void BillingScene::overpaymentAskedThenAPaymentRemoved()
     QVERIFY(!m_scene.item(QStringLiteral("recordPaymentButton")));
 
     QTRY_VERIFY(!m_scene.anyPopupOpen());
-    click(waitItem(QStringLiteral("removePaymentButton0")));
+    press(QStringLiteral("removePaymentButton0"));
     QTRY_VERIFY(m_scene.openPopup(QStringLiteral("removePaymentDialog")));
-    click(waitItem(QStringLiteral("confirmButton")));
+    press(QStringLiteral("confirmButton"));
     QTRY_VERIFY(stored().payments.empty());
     QCOMPARE(stored().status, InvoiceStatus::draft);
     QVERIFY(!stored().paidAt);
@@ -183,9 +190,9 @@ void BillingScene::overpaymentAskedThenAPaymentRemoved()
 
     // The dashboard counts what is due again.
     QTRY_VERIFY(!m_scene.anyPopupOpen());
-    click(waitItem(QStringLiteral("backButton")));
+    press(QStringLiteral("backButton"));
     QVERIFY(m_scene.waitPagesIdle());
-    click(waitItem(QStringLiteral("railItem0")));
+    press(QStringLiteral("railItem0"));
     QQuickItem *card = waitItem(QStringLiteral("outstandingCard"));
     QVERIFY(card);
     QTRY_COMPARE(card->property("value").toString(), QStringLiteral("$100.00"));
@@ -216,12 +223,10 @@ void BillingScene::invoiceFromACompletedJob()
     const std::string jobId = c.jobList().list()[0]->id;
     c.jobList().updateStatus(jobId, JobStatus::completed);
 
-    click(waitItem(QStringLiteral("railItem3")));
-    QVERIFY(waitItem(QStringLiteral("jobCard")));
-    click(waitItem(QStringLiteral("jobCard")));
+    press(QStringLiteral("railItem3"));
+    press(QStringLiteral("jobCard"));
     QVERIFY(m_scene.waitPagesIdle());
-    QVERIFY(waitItem(QStringLiteral("createInvoiceButton")));
-    click(waitItem(QStringLiteral("createInvoiceButton")));
+    press(QStringLiteral("createInvoiceButton"));
     QTRY_VERIFY(m_scene.openPopup(QStringLiteral("createInvoiceDialog")));
     QCOMPARE(text(QStringLiteral("descriptionField0")), QStringLiteral("Window Cleaning"));
     QCOMPARE(text(QStringLiteral("priceField0")), QStringLiteral("80.00"));
@@ -230,7 +235,7 @@ void BillingScene::invoiceFromACompletedJob()
              QStringLiteral("Ann Lee"));
 
     // A second line for an extra, typed in.
-    click(waitItem(QStringLiteral("addLineButton")));
+    press(QStringLiteral("addLineButton"));
     QQuickItem *description = waitItem(QStringLiteral("descriptionField1"));
     click(description->property("input").value<QQuickItem *>());
     m_scene.type(QStringLiteral("Screens"));
@@ -241,7 +246,7 @@ void BillingScene::invoiceFromACompletedJob()
     m_scene.type(QStringLiteral("12.5"));
     QTRY_COMPARE(text(QStringLiteral("lineTotal1")), QStringLiteral("$25.00"));
     QCOMPARE(text(QStringLiteral("totalText")), QStringLiteral("Total: $110.78"));
-    click(waitItem(QStringLiteral("createButton")));
+    press(QStringLiteral("createButton"));
 
     // The new invoice's page opens.
     QTRY_VERIFY(!m_scene.openPopup(QStringLiteral("createInvoiceDialog")));
@@ -256,13 +261,27 @@ void BillingScene::invoiceFromACompletedJob()
     QTRY_COMPARE(amountIn(QStringLiteral("totalRow")), QStringLiteral("$110.78"));
 
     // Back on the job: a second invoice is not made; the first is offered.
-    click(waitItem(QStringLiteral("backButton")));
+    press(QStringLiteral("backButton"));
     QVERIFY(m_scene.waitPagesIdle());
-    click(waitItem(QStringLiteral("createInvoiceButton")));
+    press(QStringLiteral("createInvoiceButton"));
     QTRY_VERIFY(m_scene.openPopup(QStringLiteral("invoicedDialog")));
-    click(waitItem(QStringLiteral("confirmButton")));
+    press(QStringLiteral("confirmButton"));
     QTRY_VERIFY(m_scene.item(QStringLiteral("invoiceBody")));
     QCOMPARE(c.invoiceList().list().size(), std::size_t(1));
+
+    // The job's row in the jobs list offers the same, after the status entries.
+    for (int i = 0; i < 4 && !m_scene.item(QStringLiteral("jobCard")); ++i) {
+        press(QStringLiteral("backButton"));
+        QVERIFY(m_scene.waitPagesIdle());
+    }
+    press(QStringLiteral("statusButton"));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("statusMenu")));
+    press(QStringLiteral("menuItem7"));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("invoicedDialog")));
+    QVERIFY(m_scene.openPopup(QStringLiteral("invoicedDialog"))
+                ->property("text")
+                .toString()
+                .contains(QString::fromStdString(made.invoiceNumber)));
 }
 
 QTEST_MAIN(BillingScene)

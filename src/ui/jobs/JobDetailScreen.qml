@@ -17,18 +17,7 @@ Item {
         jobId: page.jobId
     }
 
-    // A job billed already offers its invoice instead of a second one.
-    function createInvoice() {
-        if (vm.invoiceId.length > 0) {
-            invoicedDialog.open();
-            return null;
-        }
-        const dialog = AppContext.openDialog(Qt.resolvedUrl("../invoices/CreateInvoiceDialog.qml"),
-                                             { jobId: page.jobId });
-        if (dialog)
-            dialog.created.connect(() => AppContext.openInvoice(dialog.form.createdId()));
-        return dialog;
-    }
+    InvoiceForJob { id: invoiceForJob }
 
     Rectangle {
         anchors.fill: parent
@@ -59,7 +48,7 @@ Item {
                 visible: vm.canInvoice
                 iconName: "request_quote"
                 toolTipText: "Create invoice"
-                onClicked: page.createInvoice()
+                onClicked: invoiceForJob.start(page.jobId)
             }
             KilnIconButton {
                 objectName: "deleteJobButton"
@@ -511,16 +500,6 @@ Item {
                 font.pixelSize: Theme.bodySmall
             }
         }
-    }
-
-    ConfirmDialog {
-        id: invoicedDialog
-        objectName: "invoicedDialog"
-        title: "Already Invoiced"
-        text: "This job already has invoice " + vm.invoiceNumber + ". Open it?"
-        confirmText: "Open Invoice"
-        destructive: false
-        onConfirmed: AppContext.openInvoice(vm.invoiceId)
     }
 
     ConfirmDialog {

@@ -87,6 +87,7 @@ Item {
                     }
                     onStatusRequested: (button) => {
                         statusMenu.jobId = jobId;
+                        statusMenu.completed = statusIndex === 3; // a completed job can be billed
                         statusMenu.checkedIndex = statusIndex;
                         statusMenu.popup(button, 0, button.height);
                     }
@@ -128,13 +129,29 @@ Item {
         onTriggered: (index) => vm.chooseFilterEntry(index)
     }
 
+    // The status entries, then "Create Invoice…" for a completed job.
     KilnMenu {
         id: statusMenu
         objectName: "statusMenu"
         property string jobId
-        model: vm.statusEntries
-        onTriggered: (index) => vm.setStatus(jobId, index)
+        property bool completed: false
+        model: {
+            const entries = [];
+            for (let i = 0; i < vm.statusEntries.length; ++i)
+                entries.push(vm.statusEntries[i]);
+            if (completed)
+                entries.push({ text: "Create Invoice…", icon: "request_quote" });
+            return entries;
+        }
+        onTriggered: (index) => {
+            if (index < vm.statusEntries.length)
+                vm.setStatus(jobId, index);
+            else
+                Qt.callLater(invoiceForJob.start, jobId);
+        }
     }
+
+    InvoiceForJob { id: invoiceForJob }
 
     KilnMenu {
         id: assignMenu

@@ -58,7 +58,7 @@ JobDetailViewModel::JobDetailViewModel(AppContainer &container, QObject *parent)
     m_checklist = new MapListModel({"task", "completed"}, this);
     for (ListHolderBase *h : std::initializer_list<ListHolderBase *>{
              &container.jobList(), &container.clientList(), &container.propertyList(),
-             &container.cleanerList(), &container.invoiceList()})
+             &container.cleanerList()})
         connect(h, &ListHolderBase::changed, this, &JobDetailViewModel::rebuild);
     rebuild();
 }
@@ -236,8 +236,6 @@ void JobDetailViewModel::rebuild()
     m_createdText.clear();
     m_updatedText.clear();
     m_recurringText.clear();
-    m_invoiceId.clear();
-    m_invoiceNumber.clear();
     m_knownCleaners = 0;
 
     if (m_job) {
@@ -260,12 +258,6 @@ void JobDetailViewModel::rebuild()
         m_updatedText = QStringLiteral("Updated: ") + dateAndTime(j.updatedAt);
         if (j.recurringJobId)
             m_recurringText = QStringLiteral("Recurring: ") + qs(*j.recurringJobId);
-        for (const auto &i : m_container.invoiceList().list())
-            if (i->jobId == j.id) {
-                m_invoiceId = qs(i->id);
-                m_invoiceNumber = qs(i->invoiceNumber);
-                break;
-            }
     }
 
     m_detailRows->setRows(std::move(details));

@@ -47,10 +47,8 @@ class JobDetailViewModel : public QObject
     Q_PROPERTY(QString updatedText READ updatedText NOTIFY changed)
     // "Recurring: <id>", or empty.
     Q_PROPERTY(QString recurringText READ recurringText NOTIFY changed)
-    // A completed job can be billed; the invoice made for it already (id and number), or "".
+    // A completed job can be billed.
     Q_PROPERTY(bool canInvoice READ canInvoice NOTIFY changed)
-    Q_PROPERTY(QString invoiceId READ invoiceId NOTIFY changed)
-    Q_PROPERTY(QString invoiceNumber READ invoiceNumber NOTIFY changed)
 
 public:
     explicit JobDetailViewModel(QObject *parent = nullptr);
@@ -79,8 +77,6 @@ public:
     QString updatedText() const { return m_updatedText; }
     QString recurringText() const { return m_recurringText; }
     bool canInvoice() const { return m_job && m_job->status == JobStatus::completed; }
-    QString invoiceId() const { return m_invoiceId; }
-    QString invoiceNumber() const { return m_invoiceNumber; }
 
     // Status menu entry i: status i, also when it is the current one.
     Q_INVOKABLE bool setStatus(int entry);
@@ -104,7 +100,6 @@ private:
     JobStatus shownStatus() const;
     int m_knownCleaners = 0;
     QString m_assignHint, m_createdText, m_updatedText, m_recurringText;
-    QString m_invoiceId, m_invoiceNumber;
     MapListModel *m_detailRows;
     MapListModel *m_clientRows;
     MapListModel *m_propertyRows;
