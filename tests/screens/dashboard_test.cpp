@@ -1,5 +1,6 @@
 // The dashboard's figures and upcoming jobs over a temp store, with a settable clock.
 #include "screens_fixture.h"
+#include "ui/lists/minute_ticker.h"
 #include "support/gated_loading.h"
 
 #include <atomic>
@@ -139,6 +140,27 @@ TEST_F(Dashboard, FiguresFollowChangesMadeElsewhere)
                               .estimatedHours = 2});
     EXPECT_EQ(vm.todaysJobs(), "1");
     EXPECT_TRUE(vm.hasUpcoming());
+}
+
+// Left open overnight: at the minute's turn after midnight, tomorrow's job is today's and an
+// invoice due yesterday is overdue, without any list changing.
+TEST_F(Dashboard, FiguresFollowTheClockWhileTheScreenStaysOpen)
+{
+    const Client ada = client("Ada", "Lovelace", "a@b.c", "555", ClientStatus::active);
+    clock.set(Stamp::fromLocal(2025, 3, 5, 23, 58).micros());
+    Job tomorrow = job(ada.id, "p", JobStatus::scheduled);
+    tomorrow.scheduledDate = Stamp::fromLocal(2025, 3, 6, 9, 0);
+    Invoice dueToday = invoice(ada.id, InvoiceStatus::sent, 100);
+    dueToday.dueDate = Stamp::fromLocal(2025, 3, 5, 23, 59);
+    store(ada, tomorrow, dueToday);
+    DashboardViewModel vm(*container);
+    EXPECT_EQ(vm.todaysJobs(), "0");
+    EXPECT_EQ(vm.overdue(), "0");
+
+    clock.set(Stamp::fromLocal(2025, 3, 6, 0, 0, 30).micros());
+    MinuteTicker::instance()->tick();
+    EXPECT_EQ(vm.todaysJobs(), "1");
+    EXPECT_EQ(vm.overdue(), "1");
 }
 
 // At start-up over a large store the lists arrive after the window: a figure not yet known is

@@ -30,6 +30,7 @@ private slots:
     void cleanersWeeklyAvailability();
     void catalogEditReachesBooking();
     void aDeletedCleanerIsNamedAndCanBeTakenOff();
+    void leavingAPageWithUnsavedEditsAsksFirst();
 
 private:
     void addClientWithProperty();
@@ -505,6 +506,41 @@ void EditScene::aDeletedCleanerIsNamedAndCanBeTakenOff()
     QTRY_VERIFY(m_scene.item(QStringLiteral("noCleanersText")));
     QVERIFY(c.jobList().list()[0]->assignedCleanerIds.empty());
     QCOMPARE(c.jobList().list()[0]->status, JobStatus::scheduled);
+}
+
+// Ctrl+digit and Alt+Left (Backspace's twin) leave a page; with the cleaner's edit form changed
+// they ask first. Keep Editing (Escape) keeps the page and the typing; Discard leaves.
+void EditScene::leavingAPageWithUnsavedEditsAsksFirst()
+{
+    container().cleanerList().add({.firstName = "Kim", .lastName = "Park"});
+    showSection(5);
+    click(waitItem(QStringLiteral("cleanerTile")));
+    QVERIFY(m_scene.waitPagesIdle());
+
+    // An open form with nothing changed leaves without a question.
+    click(waitItem(QStringLiteral("editButton")));
+    QTRY_VERIFY(waitItem(QStringLiteral("firstNameField")));
+    m_scene.key(Qt::Key_Left, Qt::AltModifier);
+    QVERIFY(m_scene.waitPagesIdle());
+    QVERIFY(!m_scene.anyPopupOpen());
+    QTRY_VERIFY(waitItem(QStringLiteral("cleanerTile")));
+
+    click(waitItem(QStringLiteral("cleanerTile")));
+    QVERIFY(m_scene.waitPagesIdle());
+    click(waitItem(QStringLiteral("editButton")));
+    retype(QStringLiteral("firstNameField"), QStringLiteral("Kimberly"));
+    m_scene.key(Qt::Key_3, Qt::ControlModifier);
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("discardDialog")));
+    m_scene.key(Qt::Key_Escape); // Keep Editing
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
+    QCOMPARE(text(QStringLiteral("firstNameField")), QStringLiteral("Kimberly"));
+
+    m_scene.key(Qt::Key_Left, Qt::AltModifier);
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("discardDialog")));
+    click(waitItem(QStringLiteral("confirmButton")));
+    QVERIFY(m_scene.waitPagesIdle());
+    QTRY_VERIFY(waitItem(QStringLiteral("cleanerTile")));
+    QCOMPARE(container().cleanerList().list()[0]->firstName, std::string("Kim"));
 }
 
 QTEST_MAIN(EditScene)

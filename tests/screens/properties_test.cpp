@@ -13,6 +13,25 @@ namespace {
 
 using Properties = ScreensFixture;
 
+// A list the rows only look into (the clients, for their names) that fails to load leaves the
+// rows shown, with a notice above them; the error panel is for the list itself.
+TEST_F(Properties, ALookupListThatFailsIsANoticeNotAnErrorPanel)
+{
+    const Client ada = client("Ada", "Lovelace");
+    store(ada, property(ada.id, "Lake House"));
+    storage->put("clients", "broken", Json::parse(R"({"id": "broken"})"));
+    container->clientList().refresh();
+    PropertiesViewModel vm(*container);
+    EXPECT_FALSE(vm.isEmpty());
+    EXPECT_EQ(vm.errorText(), "");
+    EXPECT_TRUE(vm.noticeText().startsWith("Client names could not be loaded: Could not read clients"))
+        << vm.noticeText().toStdString();
+
+    storage->put("properties", "broken", Json::parse(R"({"id": "broken"})"));
+    container->propertyList().refresh();
+    EXPECT_TRUE(vm.errorText().startsWith("Could not read properties")) << vm.errorText().toStdString();
+}
+
 TEST_F(Properties, TileTexts)
 {
     const Client ann = client("Ann", "Lee");

@@ -42,9 +42,22 @@ ApplicationWindow {
     // Ctrl+N its add dialog, Alt+Left (or Backspace outside a text field) goes back from a page.
     // Modal dialogs block these (the controls' shortcut context).
     function selectSection(index) {
-        if (stack.depth > 1)
-            stack.pop(null);
-        shellItem.viewModel.select(index);
+        window.leavePage(() => {
+            if (stack.depth > 1)
+                stack.pop(null);
+            shellItem.viewModel.select(index);
+        });
+    }
+    // Runs leave at once, or after "Discard" when the page shown holds unsaved edits (a page
+    // says so with hasUnsavedEdits).
+    function leavePage(leave) {
+        const page = stack.depth > 1 ? stack.currentItem : null;
+        if (page && page.hasUnsavedEdits === true) {
+            discardDialog.leave = leave;
+            discardDialog.open();
+        } else {
+            leave();
+        }
     }
     function callOnScreen(name) {
         const screen = shellItem.screen;
@@ -72,7 +85,23 @@ ApplicationWindow {
         // twice makes the shortcut ambiguous (it then never fires).
         sequences: ["Alt+Left", "Backspace"]
         enabled: stack.depth > 1
-        onActivated: stack.pop()
+        onActivated: window.leavePage(() => stack.pop())
+    }
+
+    ConfirmDialog {
+        id: discardDialog
+        objectName: "discardDialog"
+        property var leave: null
+        title: "Discard Changes?"
+        text: "The changes on this page are not saved."
+        confirmText: "Discard"
+        cancelText: "Keep Editing"
+        onConfirmed: {
+            const leave = discardDialog.leave;
+            discardDialog.leave = null;
+            if (leave)
+                leave();
+        }
     }
 
     Connections {

@@ -10,6 +10,8 @@ Item {
 
     property string cleanerId
     readonly property alias viewModel: vm
+    // The shell asks before a shortcut leaves the page with the edit form changed.
+    readonly property bool hasUnsavedEdits: vm.hasUnsavedEdits
 
     CleanerDetailViewModel {
         id: vm

@@ -16,9 +16,6 @@ using namespace screens;
 
 namespace {
 
-const char *const kDayNames[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
-                                 "Friday", "Saturday", "Sunday"};
-
 // Minutes after midnight of a whole "H:MM" or "HH:MM", or -1.
 int minutesOf(const QString &text)
 {
@@ -104,7 +101,7 @@ void AvailabilityForm::publish()
     QList<QVariantList> rows;
     for (std::size_t i = 0; i < m_days.size(); ++i) {
         const Day &d = m_days[i];
-        rows.append({QLatin1String(kDayNames[i]), d.works, d.start, d.end, d.error});
+        rows.append({weekdayName(static_cast<std::int64_t>(i) + 1), d.works, d.start, d.end, d.error});
     }
     m_model->setRows(std::move(rows));
 }

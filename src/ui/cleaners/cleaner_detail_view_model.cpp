@@ -223,15 +223,23 @@ void CleanerDetailViewModel::setErrors(const QString &name, const QString &rate)
     emit errorsChanged();
 }
 
+QStringList CleanerDetailViewModel::inputs() const
+{
+    return {m_firstNameInput, m_lastNameInput, m_emailInput,
+            m_phoneInput,     m_rateInput,     QString::number(m_statusInput)};
+}
+
 void CleanerDetailViewModel::edit()
 {
     if (!m_cleaner)
         return;
     loadFromCleaner(*m_cleaner);
+    m_openedWith = inputs();
     setErrors({}, {});
     if (!m_editing) {
         m_editing = true;
         emit editingChanged();
+        emit inputsChanged();
     }
 }
 
@@ -241,6 +249,7 @@ void CleanerDetailViewModel::cancelEdit()
     if (m_editing) {
         m_editing = false;
         emit editingChanged();
+        emit inputsChanged();
     }
 }
 

@@ -29,6 +29,8 @@ class CleanerDetailViewModel : public QObject
     Q_PROPERTY(bool found READ found NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(bool editing READ editing NOTIFY editingChanged)
+    // The form is open and differs from what it was opened with (leaving the page asks first).
+    Q_PROPERTY(bool hasUnsavedEdits READ hasUnsavedEdits NOTIFY inputsChanged)
     Q_PROPERTY(QString initials READ initials NOTIFY changed)
     Q_PROPERTY(QString bannerName READ bannerName NOTIFY changed)
     Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY changed)
@@ -69,6 +71,7 @@ public:
     bool found() const { return m_cleaner != nullptr; }
     QString title() const;
     bool editing() const { return m_editing; }
+    bool hasUnsavedEdits() const { return m_editing && inputs() != m_openedWith; }
     QString initials() const;
     QString bannerName() const;
     QString statusLabel() const;
@@ -126,6 +129,8 @@ private:
 
     QString m_cleanerId;
     bool m_editing = false;
+    QStringList inputs() const;
+    QStringList m_openedWith; // the inputs when the form opened
     Ref<Cleaner> m_cleaner;
     // The cleaner's jobs, picked again only when the job list (or the id) changes.
     ListRef<Job> m_jobSource;

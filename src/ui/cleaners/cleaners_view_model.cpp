@@ -107,10 +107,8 @@ void CleanersViewModel::rebuild()
     if (countsChanged)
         m_model->refreshAll();
 
-    m_errorText.clear();
-    for (ListHolderBase *h : std::initializer_list<ListHolderBase *>{m_cleanerHolder, m_jobHolder})
-        if (h->error() && m_errorText.isEmpty())
-            m_errorText = qs(*h->error());
+    m_errorText = m_cleanerHolder->error() ? qs(*m_cleanerHolder->error()) : QString();
+    m_noticeText = lookupNotice(*m_jobHolder, QStringLiteral("Job counts"));
     emit changed();
 }
 

@@ -33,7 +33,10 @@ class CleanersViewModel : public QObject
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
     Q_PROPERTY(QString emptyHint READ emptyHint NOTIFY changed)
+    // Why the list itself could not be loaded (drawn in place of the list), or "".
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    // What the shown rows lack because a list they look into failed to load, or "".
+    Q_PROPERTY(QString noticeText READ noticeText NOTIFY changed)
 
 public:
     enum Role {
@@ -62,6 +65,7 @@ public:
     QString emptyTitle() const;
     QString emptyHint() const;
     QString errorText() const { return m_errorText; }
+    QString noticeText() const { return m_noticeText; }
 
     // Menu entry 0 ("All") clears the filter; entry i sets status i - 1.
     Q_INVOKABLE void chooseFilter(int entry);
@@ -87,7 +91,7 @@ private:
     std::unordered_map<std::string_view, int> m_openJobs; // keys point into m_cleanerList
     std::optional<CleanerStatus> m_filter;
     RecordListModel<Cleaner> *m_model;
-    QString m_errorText;
+    QString m_errorText, m_noticeText;
 };
 
 } // namespace scrubline

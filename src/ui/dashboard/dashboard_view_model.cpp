@@ -7,6 +7,7 @@
 #include "providers/list_holders.h"
 #include "services/invoice_billing.h"
 #include "ui/app_context.h"
+#include "ui/lists/minute_ticker.h"
 #include "ui/invoices/invoices_view_model.h"
 #include "ui/lists/money.h"
 #include "ui/lists/screen_texts.h"
@@ -48,6 +49,8 @@ DashboardViewModel::DashboardViewModel(AppContainer &container, QObject *parent)
     for (ListHolderBase *h : std::initializer_list<ListHolderBase *>{
              &container.jobList(), &container.clientList(), &container.invoiceList()})
         connect(h, &ListHolderBase::changed, this, &DashboardViewModel::recompute);
+    // "Now" moves on while the screen stays open.
+    connect(MinuteTicker::instance(), &MinuteTicker::minutePassed, this, &DashboardViewModel::recompute);
     recompute();
 }
 

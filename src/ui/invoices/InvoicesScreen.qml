@@ -52,6 +52,16 @@ Item {
             }
         }
 
+
+        ListNotice {
+            objectName: "listNotice"
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.spacingL
+            Layout.rightMargin: Theme.spacingL
+            Layout.bottomMargin: visible ? Theme.spacingS : 0
+            text: vm.noticeText
+        }
+
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true

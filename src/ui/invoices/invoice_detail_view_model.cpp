@@ -9,6 +9,7 @@
 #include "services/business_profile.h"
 #include "services/invoice_billing.h"
 #include "ui/app_context.h"
+#include "ui/lists/minute_ticker.h"
 #include "ui/invoices/invoice_document.h"
 #include "ui/invoices/invoices_view_model.h"
 #include "ui/lists/money.h"
@@ -33,6 +34,8 @@ InvoiceDetailViewModel::InvoiceDetailViewModel(AppContainer &container, QObject 
     for (ListHolderBase *h : std::initializer_list<ListHolderBase *>{
              &container.invoiceList(), &container.clientList(), &container.jobList()})
         connect(h, &ListHolderBase::changed, this, &InvoiceDetailViewModel::rebuild);
+    // "Now" moves on while the screen stays open.
+    connect(MinuteTicker::instance(), &MinuteTicker::minutePassed, this, &InvoiceDetailViewModel::rebuild);
     rebuild();
 }
 

@@ -4,6 +4,7 @@
 #include "providers/list_holders.h"
 #include "services/invoice_billing.h"
 #include "ui/app_context.h"
+#include "ui/lists/minute_ticker.h"
 #include "ui/lists/money.h"
 #include "ui/lists/screen_texts.h"
 
@@ -26,6 +27,8 @@ InvoicesViewModel::InvoicesViewModel(AppContainer &container, QObject *parent)
         [this](const Invoice &i, int role) { return rowData(i, role); }, this);
     connect(m_clientHolder, &ListHolderBase::changed, this, &InvoicesViewModel::rebuild);
     connect(m_invoiceHolder, &ListHolderBase::changed, this, &InvoicesViewModel::rebuild);
+    // "Now" moves on while the screen stays open.
+    connect(MinuteTicker::instance(), &MinuteTicker::minutePassed, this, &InvoicesViewModel::rebuild);
     rebuild();
 }
 
@@ -87,10 +90,8 @@ void InvoicesViewModel::rebuild()
     // Client names and the overdue look may change without the invoice changing.
     m_model->refreshAll();
 
-    m_errorText.clear();
-    for (ListHolderBase *h : std::initializer_list<ListHolderBase *>{m_invoiceHolder, m_clientHolder})
-        if (h->error() && m_errorText.isEmpty())
-            m_errorText = qs(*h->error());
+    m_errorText = m_invoiceHolder->error() ? qs(*m_invoiceHolder->error()) : QString();
+    m_noticeText = lookupNotice(*m_clientHolder, QStringLiteral("Client names"));
     emit changed();
 }
 

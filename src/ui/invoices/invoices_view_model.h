@@ -31,7 +31,10 @@ class InvoicesViewModel : public QObject
     Q_PROPERTY(int filterIndex READ filterIndex NOTIFY changed)
     Q_PROPERTY(RecordListModelBase *invoices READ invoices CONSTANT)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed)
+    // Why the list itself could not be loaded (drawn in place of the list), or "".
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    // What the shown rows lack because a list they look into failed to load, or "".
+    Q_PROPERTY(QString noticeText READ noticeText NOTIFY changed)
 
 public:
     enum Role {
@@ -58,6 +61,7 @@ public:
     const RecordListModel<Invoice> &model() const { return *m_model; }
     bool isEmpty() const { return m_model->rowCount() == 0; }
     QString errorText() const { return m_errorText; }
+    QString noticeText() const { return m_noticeText; }
 
     // Menu entry 0 ("All") clears the filter; entry i sets status i - 1.
     Q_INVOKABLE void chooseFilter(int entry);
@@ -82,7 +86,7 @@ private:
     std::optional<InvoiceStatus> m_filter;
     Stamp m_now; // the moment the rows were built: the overdue look follows rebuilds
     RecordListModel<Invoice> *m_model;
-    QString m_errorText;
+    QString m_errorText, m_noticeText;
 };
 
 } // namespace scrubline

@@ -77,8 +77,6 @@ bool removeJob(AppContainer &container, std::string_view jobId)
 QString clashLines(const std::vector<ScheduleClash> &clashes, const Job &job,
                    const RecordList<Job> &jobs, const RecordList<Cleaner> &cleaners)
 {
-    static const char *const kDays[] = {"Mondays", "Tuesdays",  "Wednesdays", "Thursdays",
-                                        "Fridays", "Saturdays", "Sundays"};
     QStringList lines;
     for (const ScheduleClash &c : clashes) {
         const auto cleaner = findById(cleaners, c.cleanerId);
@@ -86,7 +84,7 @@ QString clashLines(const std::vector<ScheduleClash> &clashes, const Job &job,
         if (c.kind == ScheduleClash::Kind::unavailable) {
             const int day = job.scheduledDate.toLocal().fields().weekday;
             lines << name + QStringLiteral(" does not work on ") +
-                         QLatin1String(kDays[std::clamp(day, 1, 7) - 1]);
+                         screens::weekdayName(std::clamp(day, 1, 7)) + QLatin1Char('s');
             continue;
         }
         const auto other = findById(jobs, c.otherJobId);

@@ -9,6 +9,7 @@
 
 #include "core/time/date_format.h"
 #include "models/service_type_label.h"
+#include "providers/list_holders.h"
 
 namespace scrubline::screens {
 
@@ -240,12 +241,24 @@ QString cleanerInitials(const Cleaner &cleaner)
     return firstLetter(cleaner.firstName) + firstLetter(cleaner.lastName);
 }
 
-QString weekdayShort(std::int64_t dayOfWeek)
+QString lookupNotice(const ListHolderBase &holder, const QString &what)
 {
-    static const char *const names[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+    return holder.error() ? what + QStringLiteral(" could not be loaded: ") + qs(*holder.error())
+                          : QString();
+}
+
+QString weekdayName(std::int64_t dayOfWeek)
+{
+    static const char *const names[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                        "Friday", "Saturday", "Sunday"};
     if (dayOfWeek < 1 || dayOfWeek > 7)
         return QStringLiteral("?");
     return QString::fromLatin1(names[dayOfWeek - 1]);
+}
+
+QString weekdayShort(std::int64_t dayOfWeek)
+{
+    return weekdayName(dayOfWeek).left(3);
 }
 
 std::optional<std::int64_t> parseWhole(const QString &input)

@@ -15,6 +15,10 @@
 #include "models/models.h"
 #include "models/record.h"
 
+namespace scrubline {
+class ListHolderBase;
+}
+
 namespace scrubline::screens {
 
 inline QString qs(std::string_view text)
@@ -88,6 +92,11 @@ QVariantList clientChoices(const RecordList<Client> &clients);
 QString firstLetter(std::string_view text);
 // Cleaner avatars: "?" when the full name is empty, else the first letters of both names.
 QString cleanerInitials(const Cleaner &cleaner);
+// "<what> could not be loaded: <reason>" when that list failed to load, else "".
+QString lookupNotice(const ListHolderBase &holder, const QString &what);
+
+// "Monday" ... "Sunday" for 1 ... 7, "?" for any other day.
+QString weekdayName(std::int64_t dayOfWeek);
 // "Mon" ... "Sun" for 1 ... 7, "?" for any other day.
 QString weekdayShort(std::int64_t dayOfWeek);
 

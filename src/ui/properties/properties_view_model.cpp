@@ -40,11 +40,8 @@ void PropertiesViewModel::rebuild()
     m_model->setRows(*m_propertyList);
     if (ownersChanged)
         m_model->refreshAll(); // the "Client: " lines look into the clients list
-    QString error;
-    for (ListHolderBase *h : std::initializer_list<ListHolderBase *>{m_propertyHolder, m_clientHolder})
-        if (h->error() && error.isEmpty())
-            error = qs(*h->error());
-    m_errorText = error;
+    m_errorText = m_propertyHolder->error() ? qs(*m_propertyHolder->error()) : QString();
+    m_noticeText = lookupNotice(*m_clientHolder, QStringLiteral("Client names"));
     emit changed();
 }
 

@@ -24,7 +24,10 @@ class PropertiesViewModel : public QObject
 
     Q_PROPERTY(RecordListModelBase *properties READ properties CONSTANT)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY changed)
+    // Why the list itself could not be loaded (drawn in place of the list), or "".
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    // What the shown rows lack because a list they look into failed to load, or "".
+    Q_PROPERTY(QString noticeText READ noticeText NOTIFY changed)
 
 public:
     enum Role { PropertyId, Name, Address, ClientLine, SizeText, IconName, DeleteMessage };
@@ -40,6 +43,7 @@ public:
     // clients list's order.
     Q_INVOKABLE QVariantList clientChoices() const;
     QString errorText() const { return m_errorText; }
+    QString noticeText() const { return m_noticeText; }
 
     // The add button: true when the dialog may open; with no clients it shows
     // "Add a client first" and returns false.
@@ -58,7 +62,7 @@ private:
     std::shared_ptr<const RecordIndex<Client>> m_clientIndex;
     ListRef<Property> m_propertyList;
     RecordListModel<Property> *m_model;
-    QString m_errorText;
+    QString m_errorText, m_noticeText;
 };
 
 } // namespace scrubline
