@@ -31,8 +31,13 @@ AppContext::~AppContext() = default;
 
 bool AppContext::requireClient(bool anyClient)
 {
-    if (!anyClient)
-        instance()->snackBar()->show(QStringLiteral("Add a client first"));
+    if (!anyClient) {
+        // At start-up over a large store the clients may still be on their way.
+        const bool loading = instance()->m_container && container().clientList().isLoading();
+        instance()->snackBar()->show(loading
+                                         ? QStringLiteral("Clients are still loading. Try again in a moment.")
+                                         : QStringLiteral("Add a client first"));
+    }
     return anyClient;
 }
 

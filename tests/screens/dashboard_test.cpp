@@ -1,6 +1,8 @@
 // The dashboard's figures and upcoming jobs over a temp store, with a settable clock.
 #include "screens_fixture.h"
 #include "ui/lists/minute_ticker.h"
+
+#include <QScopeGuard>
 #include "support/gated_loading.h"
 
 #include <atomic>
@@ -191,6 +193,12 @@ TEST_F(Dashboard, FiguresNotYetLoadedShowAsLoadingNotZero)
     EXPECT_EQ(vm.overdue(), loading);
     EXPECT_TRUE(vm.jobsLoading());
     EXPECT_FALSE(vm.hasUpcoming());
+    // A form that needs a client says they are on their way, not that there are none.
+    AppContext::instance()->setContainer(container.get());
+    const auto uninstall = qScopeGuard([] { AppContext::instance()->setContainer(nullptr); });
+    clearSnacks();
+    EXPECT_FALSE(vm.requestClientForm());
+    EXPECT_EQ(snack(), "Clients are still loading. Try again in a moment.");
 
     gate.set_value();
     for (int i = 0; i < 1000 && opened < 4; ++i)
@@ -204,6 +212,8 @@ TEST_F(Dashboard, FiguresNotYetLoadedShowAsLoadingNotZero)
     EXPECT_EQ(vm.overdue(), "0");
     EXPECT_FALSE(vm.jobsLoading());
     EXPECT_TRUE(vm.hasUpcoming());
+    clearSnacks();
+    EXPECT_TRUE(vm.requestClientForm());
 }
 
 TEST_F(Dashboard, FormsThatNeedAClientSaySo)

@@ -53,8 +53,17 @@ ApplicationWindow {
     function leavePage(leave) {
         const page = stack.depth > 1 ? stack.currentItem : null;
         if (page && page.hasUnsavedEdits === true) {
-            discardDialog.leave = leave;
-            discardDialog.open();
+            // Made when asked (a dialog kept at the window's root loops on its size when the
+            // window or the scale changes).
+            const dialog = AppContext.openDialog(Qt.resolvedUrl("../components/ConfirmDialog.qml"), {
+                objectName: "discardDialog",
+                title: "Discard Changes?",
+                text: "The changes on this page are not saved.",
+                confirmText: "Discard",
+                cancelText: "Keep Editing"
+            });
+            if (dialog)
+                dialog.confirmed.connect(leave);
         } else {
             leave();
         }
@@ -86,22 +95,6 @@ ApplicationWindow {
         sequences: ["Alt+Left", "Backspace"]
         enabled: stack.depth > 1
         onActivated: window.leavePage(() => stack.pop())
-    }
-
-    ConfirmDialog {
-        id: discardDialog
-        objectName: "discardDialog"
-        property var leave: null
-        title: "Discard Changes?"
-        text: "The changes on this page are not saved."
-        confirmText: "Discard"
-        cancelText: "Keep Editing"
-        onConfirmed: {
-            const leave = discardDialog.leave;
-            discardDialog.leave = null;
-            if (leave)
-                leave();
-        }
     }
 
     Connections {

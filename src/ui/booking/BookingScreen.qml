@@ -102,14 +102,21 @@ Item {
             title: "Book a Cleaning"
         }
 
+        // While the clients are still being read at start-up, it says so (not "add one").
+        ListStatus {
+            id: clientsStatus
+            collection: "clients"
+        }
+
         EmptyState {
             objectName: "noClientsState"
             visible: !vm.hasClients
             Layout.fillWidth: true
             Layout.fillHeight: true
-            iconName: "person_add"
+            iconName: clientsStatus.loading ? "hourglass_empty" : "person_add"
             iconSize: 80 * Theme.uiScale
-            title: "Add a client first to book a cleaning"
+            title: clientsStatus.loading ? clientsStatus.loadingText
+                                         : "Add a client first to book a cleaning"
         }
 
         Flickable {
