@@ -87,6 +87,26 @@ TEST_F(AddJob, ChoosingAClientListsItsPropertiesAndClearsTheChoice)
     EXPECT_FALSE(fresh->canSchedule());
 }
 
+// Opened before the properties arrived (or while one is added elsewhere): the chosen client's
+// properties follow, and the property chosen stays chosen.
+TEST_F(AddJob, PropertiesThatArriveLaterAreOffered)
+{
+    auto form = open();
+    form->setClientIndex(1); // Ann
+    form->setPropertyIndex(1); // Lake House
+    container->propertyList().add({.clientId = ann.id,
+                                   .name = "Attic Flat",
+                                   .address = "2 Hill St",
+                                   .city = "Bath",
+                                   .state = "ME",
+                                   .zipCode = "04530",
+                                   .propertyType = PropertyType::apartment});
+    EXPECT_EQ(column(*form->properties(), "text"),
+              QStringList({"Attic Flat", "Cabin", "Lake House"}));
+    EXPECT_EQ(form->propertyIndex(), 2);
+    EXPECT_TRUE(form->canSchedule());
+}
+
 TEST_F(AddJob, HoursSliderOffersSixteenHalves)
 {
     auto form = open();

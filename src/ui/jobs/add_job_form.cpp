@@ -33,6 +33,8 @@ AddJobForm::AddJobForm(AppContainer &container, QObject *parent)
     m_date = m_today.addDays(1);
     m_firstDate = m_today;
     m_lastDate = m_today.addDays(365);
+    connect(&container.propertyList(), &ListHolderBase::changed, this,
+            &AddJobForm::followProperties);
     for (auto changed : {&AddJobForm::dateChanged, &AddJobForm::timeSlotChanged,
                          &AddJobForm::hoursChanged, &AddJobForm::loaded})
         connect(this, changed, this, &AddJobForm::clashChanged);
@@ -96,10 +98,18 @@ void AddJobForm::setClientIndex(int index)
     // Choosing a client (even the same one) empties the property.
     m_clientIndex = index;
     m_propertyIndex = -1;
+    fillPropertyChoices();
+    emit clientChanged();
+    if (propertyWasSet)
+        emit propertyChanged();
+}
+
+void AddJobForm::fillPropertyChoices()
+{
     m_propertyIds.clear();
     QList<QVariantList> rows;
-    if (index >= 0) {
-        const std::string &clientId = (*m_clientList)[static_cast<std::size_t>(index)]->id;
+    if (m_clientIndex >= 0) {
+        const std::string &clientId = (*m_clientList)[static_cast<std::size_t>(m_clientIndex)]->id;
         for (const auto &p : *m_propertyList) {
             if (p->clientId != clientId)
                 continue;
@@ -108,9 +118,25 @@ void AddJobForm::setClientIndex(int index)
         }
     }
     m_propertyChoices->setRows(std::move(rows));
-    emit clientChanged();
-    if (propertyWasSet)
+}
+
+void AddJobForm::followProperties()
+{
+    // Opened while the properties were still being read (or changed since): the chosen
+    // client's properties follow; the chosen property stays chosen while it exists.
+    const std::string chosen = m_propertyIndex >= 0
+                                   ? m_propertyIds[static_cast<std::size_t>(m_propertyIndex)]
+                                   : std::string();
+    m_propertyList = m_container.propertyList().state();
+    fillPropertyChoices();
+    const auto kept = std::find(m_propertyIds.begin(), m_propertyIds.end(), chosen);
+    const int index = chosen.empty() || kept == m_propertyIds.end()
+                          ? -1
+                          : static_cast<int>(kept - m_propertyIds.begin());
+    if (index != m_propertyIndex) {
+        m_propertyIndex = index;
         emit propertyChanged();
+    }
 }
 
 void AddJobForm::setPropertyIndex(int index)

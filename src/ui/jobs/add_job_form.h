@@ -125,6 +125,8 @@ signals:
 
 private:
     AppContainer &m_container;
+    void fillPropertyChoices();
+    void followProperties();
     ListRef<Client> m_clientList;
     ListRef<Property> m_propertyList;
     QVariantList m_clientChoices;
