@@ -125,6 +125,13 @@ TEST(InvoiceDocument, LogoScaledDownAndCapped)
     EXPECT_EQ(back.size(), QSize(400, 200));
     EXPECT_TRUE(BusinessForm::scaledLogo(QByteArray("GIF89a not a logo")).empty());
     EXPECT_TRUE(BusinessForm::scaledLogo(QByteArray()).empty());
+
+    // What a document or the form takes from the store: a kept logo reads; a picture larger
+    // than any kept logo (a backup's) is refused before it is decoded, and so is anything else.
+    EXPECT_EQ(logoImage(kept).size(), QSize(400, 200));
+    EXPECT_TRUE(logoImage(png.toStdString()).isNull());
+    EXPECT_TRUE(logoImage("\x89PNG not really").isNull());
+    EXPECT_TRUE(logoImage("").isNull());
 }
 
 } // namespace

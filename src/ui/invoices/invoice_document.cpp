@@ -1,6 +1,8 @@
 #include "invoice_document.h"
 
+#include <QBuffer>
 #include <QFont>
+#include <QImageReader>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
@@ -35,6 +37,19 @@ QPageSize defaultPageSize()
     default:
         return QPageSize(QPageSize::A4);
     }
+}
+
+QImage logoImage(const std::string &bytes)
+{
+    QByteArray data = QByteArray::fromStdString(bytes);
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if ((reader.format() != "png" && reader.format() != "jpeg") || !size.isValid() ||
+        size.width() > 1200 || size.height() > 400)
+        return {};
+    return reader.read();
 }
 
 namespace {
@@ -139,9 +154,7 @@ private:
         const Invoice &inv = m_doc.invoice;
         qreal left = 0;
         if (!b.logo.empty()) {
-            QImage logo;
-            logo.loadFromData(reinterpret_cast<const uchar *>(b.logo.data()),
-                              static_cast<int>(b.logo.size()));
+            const QImage logo = logoImage(b.logo);
             if (!logo.isNull()) {
                 const QSizeF size = QSizeF(logo.size()).scaled(170, 56, Qt::KeepAspectRatio);
                 if (m_painter)

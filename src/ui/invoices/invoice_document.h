@@ -5,6 +5,7 @@
 // and column headings again.
 #pragma once
 
+#include <QImage>
 #include <QPageSize>
 #include <QString>
 
@@ -26,6 +27,10 @@ struct InvoiceDocument
     std::vector<std::string> billingAddress; // its lines; may be empty
     BusinessProfile business;
 };
+
+// The stored logo as a picture: a PNG or JPEG no larger than a logo is kept (twice 600 x 200,
+// checked before it is decoded), else a null image. A restored backup can hold any bytes there.
+QImage logoImage(const std::string &bytes);
 
 // Letter where the system's locale says the United States, Canada, Mexico or the Philippines…
 // (the countries that use it), A4 elsewhere.

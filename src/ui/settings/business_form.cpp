@@ -7,6 +7,7 @@
 
 #include "providers/providers.h"
 #include "services/business_profile.h"
+#include "ui/invoices/invoice_document.h"
 #include "ui/app_context.h"
 #include "ui/lists/screen_texts.h"
 
@@ -38,7 +39,8 @@ void BusinessForm::reload()
     m_email = qs(p.email);
     m_taxRate = qs(taxRateText(p.taxBasisPoints));
     m_paymentInstructions = qs(p.paymentInstructions);
-    m_logo = p.logo;
+    // Shown and saved again only when it reads as a logo (a restored backup may hold anything).
+    m_logo = logoImage(p.logo).isNull() ? std::string() : p.logo;
     m_logoError.clear();
     emit changed();
 }
