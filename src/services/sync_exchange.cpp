@@ -294,8 +294,7 @@ struct MergedInvoice
 std::optional<MergedInvoice> mergeInvoice(simdjson::dom::element incomingRecord,
                                           std::string_view localText, std::int64_t incomingStamp,
                                           std::int64_t localStamp,
-                                          const RemovedPayments &removedPayments,
-                                          std::int64_t nowMicros)
+                                          const RemovedPayments &removedPayments)
 {
     try {
         const Invoice incoming = Invoice::fromJson(incomingRecord);
@@ -303,7 +302,9 @@ std::optional<MergedInvoice> mergeInvoice(simdjson::dom::element incomingRecord,
         const bool incomingNewer = incomingStamp > localStamp;
         const Invoice &newer = incomingNewer ? incoming : local;
         const Invoice &older = incomingNewer ? local : incoming;
-        const std::int64_t at = std::max(nowMicros, std::max(incomingStamp, localStamp) + 1);
+        // Just after the newer: both computers make the same record from the same two
+        // versions, so their merges agree to the byte.
+        const std::int64_t at = std::max(incomingStamp, localStamp) + 1;
         Invoice merged = billing::mergePayments(
             newer, older,
             [&](std::string_view id) {
@@ -391,7 +392,7 @@ MergeCandidates compareRecords(const StorageService &store, simdjson::dom::eleme
                         continue;
                     if (c == kInvoicesIndex && *incoming != *local) {
                         if (auto merged = mergeInvoice(record, entry->value(), *incoming, *local,
-                                                       removedPayments, nowMicros)) {
+                                                       removedPayments)) {
                             candidates.push_back({record, id, merged->stamp, entry->revision,
                                                   false, std::move(merged->text)});
                             earlier[id] = candidates.size() - 1;

@@ -98,7 +98,7 @@ MergePlan planMerge(const StorageService &store, simdjson::dom::element exportOb
 // whose local copy changed since planning is compared again first.
 //
 // Invoices whose versions differ keep the payments of both (billing::mergePayments), less the
-// payments a marker removes; the result is stamped anew so that it travels back.
+// payments a marker removes; the result is stamped just after the newer so that it travels back.
 //
 // Deletions: a record of the file that was deleted (by a marker here or in the
 // file) no earlier than its own stamp is not written; a marker of the file

@@ -32,6 +32,12 @@ StorageService &store()
             "jobs",
             {{"j1", R"({"id":"j1","createdAt":"2025-03-05T14:07:09.123Z","updatedAt":null})"}});
         service->putMany("notes", {{"n1", R"({"id":"n1","updatedAt":"2031-01-01T00:00:00.000"})"}});
+        // An invoice with a payment of its own, and a payment removed here: a file's version
+        // of "i1" is merged with it payment by payment.
+        service->putMany("invoices", {{"i1", R"({"id":"i1","invoiceNumber":"INV-2025-000001","clientId":"c1","jobId":null,"lineItems":[],"subtotal":100.0,"tax":5.5,"total":105.5,"status":"partiallyPaid","dueDate":"2025-04-04T14:07:09.123","paidAt":null,"sentAt":null,"notes":null,"payments":[{"id":"p1","invoiceId":"i1","amount":50.0,"paymentMethod":"cash","transactionId":null,"notes":null,"receivedAt":"2025-03-06T10:00:00.000","createdBy":"Desk"}],"createdAt":"2025-03-05T14:07:09.123","updatedAt":"2025-03-06T10:00:00.000"})"}});
+        service->putMany("deletions",
+                         {{"payments/p2",
+                           R"({"id":"payments/p2","collection":"payments","recordId":"p2","deletedAt":"2025-03-06T11:00:00.000","updatedAt":"2025-03-06T11:00:00.000"})"}});
         return service;
     }();
     return *s;

@@ -133,6 +133,64 @@ int main(int argc, char **argv)
                          {"clients", Json::array({client})},
                          {"jobs", Json::array({j1})}};
             put("export", "scrubline_known_ids.json", file.dump(2));
+            // The fuzz target's invoice "i1", newer, with a payment removed there ("p2") and
+            // one of its own: the merge of payments meets its local copy.
+            put("export", "invoice_payments.json", R"({
+  "deviceId": "dev-b",
+  "deviceName": "Laptop",
+  "exportedAt": "2025-03-07T19:07:09.123Z",
+  "version": "1.0.8",
+  "invoices": [
+    {
+      "id": "i1",
+      "invoiceNumber": "INV-2025-000001",
+      "clientId": "c1",
+      "jobId": null,
+      "lineItems": [],
+      "subtotal": 100.0,
+      "tax": 5.5,
+      "total": 105.5,
+      "status": "partiallyPaid",
+      "dueDate": "2025-04-04T14:07:09.123",
+      "paidAt": null,
+      "sentAt": "2025-03-06T09:00:00.000",
+      "notes": null,
+      "payments": [
+        {
+          "id": "p2",
+          "invoiceId": "i1",
+          "amount": 20.0,
+          "paymentMethod": "check",
+          "transactionId": "1042",
+          "notes": null,
+          "receivedAt": "2025-03-06T10:30:00.000",
+          "createdBy": "Laptop"
+        },
+        {
+          "id": "p3",
+          "invoiceId": "i1",
+          "amount": 35.5,
+          "paymentMethod": "zelle",
+          "transactionId": null,
+          "notes": null,
+          "receivedAt": "2025-03-07T08:00:00.000",
+          "createdBy": "Laptop"
+        }
+      ],
+      "createdAt": "2025-03-05T14:07:09.123",
+      "updatedAt": "2025-03-07T09:00:00.000"
+    }
+  ],
+  "deletions": [
+    {
+      "id": "payments/p4",
+      "collection": "payments",
+      "recordId": "p4",
+      "deletedAt": "2025-03-07T09:00:00.000",
+      "updatedAt": "2025-03-07T09:00:00.000"
+    }
+  ]
+})");
 
             BackupService backup(small);
             small.setSetting("theme", "dark");
