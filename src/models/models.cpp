@@ -114,6 +114,23 @@ Job Job::fromJsonText(std::string_view text)
     return job; // one named result, so it is built in place
 }
 
+// ---- RecurringJob ----
+
+Json RecurringJob::toJson() const
+{
+    return field_io::writeJson(*this);
+}
+
+RecurringJob RecurringJob::fromJson(simdjson::dom::element element)
+{
+    return field_io::readJson<RecurringJob>(element);
+}
+
+RecurringJob RecurringJob::fromJsonText(std::string_view text)
+{
+    return fromJson(json_read::parseText(text, FieldTable<RecurringJob>::what));
+}
+
 // ---- InvoiceItem, Payment and Invoice ----
 
 Json InvoiceItem::toJson() const

@@ -297,6 +297,72 @@ template<> struct FieldTable<Job>
     };
 };
 
+// ---- Recurring jobs ----
+
+// How often a series repeats. monthlyOnDay: the start's day of the month (the month's last day
+// when it is shorter); monthlyOnWeekday: the start's weekday and its place in the month
+// ("2nd Tuesday"), a fifth one read as the month's last.
+enum class RepeatFrequency { weekly, everyTwoWeeks, everyFourWeeks, monthlyOnDay, monthlyOnWeekday };
+
+template<> struct EnumInfo<RepeatFrequency>
+{
+    static constexpr std::array<std::string_view, 5> names = {
+        "weekly", "everyTwoWeeks", "everyFourWeeks", "monthlyOnDay", "monthlyOnWeekday"};
+    static constexpr RepeatFrequency fallback = RepeatFrequency::weekly;
+};
+
+// A series of repeat cleanings. Its visits are ordinary jobs whose recurringJobId is the
+// series' id, made ahead by RecurringJobService::topUp.
+struct RecurringJob
+{
+    Id id;
+    Id clientId;
+    Id propertyId;
+    ServiceType serviceType = ServiceType::standardClean;
+    RepeatFrequency frequency = RepeatFrequency::weekly;
+    // The first visit: its day and, as the time of day, every visit's start (local).
+    Stamp startDate;
+    std::string scheduledTime;
+    double estimatedHours = 2.0;
+    // The last day a visit may fall on, and how many visits there are at most; none: no end.
+    std::optional<Stamp> endDate;
+    std::optional<std::int64_t> maxVisits;
+    std::vector<Id> assignedCleanerIds;
+    std::optional<std::string> clientNotes;
+    std::optional<std::string> internalNotes;
+    // The job the series was made from: it is the first visit, so that one is never made.
+    std::optional<std::string> originJobId;
+    Stamp createdAt;
+    Stamp updatedAt;
+
+    Json toJson() const;
+    static RecurringJob fromJson(simdjson::dom::element element);
+    static RecurringJob fromJsonText(std::string_view text);
+};
+
+template<> struct FieldTable<RecurringJob>
+{
+    static constexpr std::string_view what = "Recurring job";
+    static constexpr std::tuple fields{
+        field("id", &RecurringJob::id),
+        field("clientId", &RecurringJob::clientId),
+        field("propertyId", &RecurringJob::propertyId),
+        field("serviceType", &RecurringJob::serviceType),
+        field("frequency", &RecurringJob::frequency),
+        field("startDate", &RecurringJob::startDate),
+        field("scheduledTime", &RecurringJob::scheduledTime),
+        field("estimatedHours", &RecurringJob::estimatedHours, kKeepDefault),
+        field("endDate", &RecurringJob::endDate),
+        field("maxVisits", &RecurringJob::maxVisits),
+        field("assignedCleanerIds", &RecurringJob::assignedCleanerIds),
+        field("clientNotes", &RecurringJob::clientNotes),
+        field("internalNotes", &RecurringJob::internalNotes),
+        field("originJobId", &RecurringJob::originJobId),
+        field("createdAt", &RecurringJob::createdAt),
+        field("updatedAt", &RecurringJob::updatedAt),
+    };
+};
+
 // ---- Invoices and payments ----
 
 enum class InvoiceStatus { draft, sent, viewed, paid, partiallyPaid, overdue, cancelled };

@@ -1,5 +1,6 @@
 #include "providers/providers.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "providers/calendar_event_sync.h"
@@ -8,6 +9,7 @@
 #include "services/calendar_service.h"
 #include "services/demo_data_service.h"
 #include "services/ics_calendar.h"
+#include "services/recurring_job_service.h"
 #include "services/sync_service.h"
 
 namespace scrubline {
@@ -52,6 +54,10 @@ InvoiceService &AppContainer::invoiceService()
 CleanerService &AppContainer::cleanerService()
 {
     return lazy(m_cleanerService, m_storage, m_clock);
+}
+RecurringJobService &AppContainer::recurringJobService()
+{
+    return lazy(m_recurringJobService, m_storage, jobService(), m_clock);
 }
 BackupService &AppContainer::backupService()
 {
@@ -139,10 +145,33 @@ void AppContainer::collectionLoaded(std::string_view collection)
     for (ListHolderBase *h : holders)
         if (h && h->collection() == collection && h->isLoading())
             h->refresh();
+    // The visits of the coming weeks, once the jobs are there (the list above first).
+    if (collection == "jobs")
+        try {
+            topUpRecurringJobs();
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "Repeat visits could not be made: %s\n", e.what());
+        }
+}
+
+std::size_t AppContainer::topUpRecurringJobs()
+{
+    if (!m_storage.isLoaded("jobs"))
+        return 0;
+    const std::size_t made = recurringJobService().topUp();
+    if (made > 0 && m_jobList)
+        m_jobList->refresh();
+    return made;
 }
 
 void AppContainer::refreshAll()
 {
+    try {
+        topUpRecurringJobs();
+    } catch (const std::exception &e) {
+        // The lists still show what the store holds; the next change or start tries again.
+        std::fprintf(stderr, "Repeat visits could not be made: %s\n", e.what());
+    }
     ListHolderBase *holders[] = {m_clientList.get(),  m_propertyList.get(), m_jobList.get(),
                                  m_invoiceList.get(), m_cleanerList.get(),  m_serviceCatalog.get()};
     for (ListHolderBase *h : holders)

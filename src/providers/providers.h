@@ -30,6 +30,7 @@ class JobListNotifier;
 class JobService;
 class PropertyListNotifier;
 class PropertyService;
+class RecurringJobService;
 class ServiceCatalogNotifier;
 class ServiceCatalogService;
 class SyncService;
@@ -56,6 +57,7 @@ public:
     JobService &jobService();
     InvoiceService &invoiceService();
     CleanerService &cleanerService();
+    RecurringJobService &recurringJobService();
     // Backups and demo data; after their writes call refreshAll().
     BackupService &backupService();
     DemoDataService &demoDataService();
@@ -68,8 +70,12 @@ public:
     CleanerListNotifier &cleanerList();
     ServiceCatalogNotifier &serviceCatalog();
 
-    // Refreshes every holder created so far (after an import, clearing data, …).
+    // Refreshes every holder created so far (after an import, clearing data, …), after making
+    // the visits of series that the change brought.
     void refreshAll();
+    // Makes the missing visits of every series up to the horizon and, when it made any, reloads
+    // the job list. Nothing while the jobs are still loading. Throws what the store throws.
+    std::size_t topUpRecurringJobs();
 
     // Opening a large store: the record collections that open in the background, in the order
     // the first screen needs them, and what is made of each box on the worker thread (its
@@ -97,6 +103,7 @@ private:
     std::unique_ptr<JobService> m_jobService;
     std::unique_ptr<InvoiceService> m_invoiceService;
     std::unique_ptr<CleanerService> m_cleanerService;
+    std::unique_ptr<RecurringJobService> m_recurringJobService;
     std::unique_ptr<BackupService> m_backupService;
     std::unique_ptr<DemoDataService> m_demoDataService;
     std::unique_ptr<ClientListNotifier> m_clientList;

@@ -74,6 +74,8 @@ void readAsRecord(std::string_view collection, std::string_view text)
         Invoice::fromJsonText(text);
     else if (collection == "cleaners")
         Cleaner::fromJsonText(text);
+    else if (collection == "recurring_jobs")
+        RecurringJob::fromJsonText(text);
     // "notes" has no record type in this program: any object with an id.
 }
 
@@ -160,6 +162,9 @@ Json BackupService::encode(const Snapshot &snapshot)
 {
     Json out = Json::object();
     for (std::size_t i = 0; i < kCollections.size(); ++i) {
+        // A business without series writes the backup it always wrote.
+        if (kCollections[i] == "recurring_jobs" && snapshot.records[i].empty())
+            continue;
         Json list = Json::array();
         for (const std::string &text : snapshot.records[i])
             list.push_back(decodeObject(text));

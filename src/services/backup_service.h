@@ -81,8 +81,10 @@ class BackupService
 {
 public:
     // The record collections of a backup, in member order. The catalog is not one of them.
-    static constexpr std::array<std::string_view, 6> kCollections = {
-        "clients", "properties", "jobs", "invoices", "notes", "cleaners"};
+    // "recurring_jobs" (the series of repeat cleanings) came later: a backup without it reads,
+    // and leaves the series as they are.
+    static constexpr std::array<std::string_view, 7> kCollections = {
+        "clients", "properties", "jobs", "invoices", "notes", "cleaners", "recurring_jobs"};
 
     // folder: where exports go; empty means the store's folder (the documents folder).
     explicit BackupService(StorageService &storage, const Clock &clock = systemClock(),
@@ -99,7 +101,8 @@ public:
         std::string exportedAt; // local stamp
     };
     Snapshot snapshot() const;
-    // The backup object of a snapshot: the six collections, each record as stored, then
+    // The backup object of a snapshot: the six collections (and "recurring_jobs" when there are
+    // series), each record as stored, then
     // "settings", "exportedAt" and "appVersion". Throws FormatError when a stored text is not
     // a JSON object.
     static Json encode(const Snapshot &snapshot);

@@ -59,18 +59,23 @@ std::optional<DeletionMarker> readDeletionMarker(std::string_view text)
 
 namespace {
 
-void putMarker(StorageService &store, std::string_view collection, std::string_view id,
-               const Stamp &deletedAt)
+std::string markerText(std::string_view collection, std::string_view id, const Stamp &deletedAt)
 {
-    const std::string key = deletionKey(collection, id);
     const std::string at = deletedAt.toIso();
     Json marker = Json::object();
-    marker["id"] = key;
+    marker["id"] = deletionKey(collection, id);
     marker["collection"] = collection;
     marker["recordId"] = id;
     marker["deletedAt"] = at;
     marker["updatedAt"] = at;
-    store.put(kDeletions, key, marker);
+    return marker.dump();
+}
+
+void putMarker(StorageService &store, std::string_view collection, std::string_view id,
+               const Stamp &deletedAt)
+{
+    store.writeMany(kDeletions,
+                    {{deletionKey(collection, id), markerText(collection, id, deletedAt)}});
 }
 
 } // namespace
@@ -78,12 +83,25 @@ void putMarker(StorageService &store, std::string_view collection, std::string_v
 void removeRecord(StorageService &store, std::string_view collection, std::string_view id,
                   const Clock &clock)
 {
-    Stamp deletedAt = Stamp::nowLocal(clock);
-    if (const storage::BoxEntry *entry = store.boxFor(collection).find(id))
-        if (const auto stamp = sync::storedRecordStamp(entry->value()))
-            deletedAt = Stamp::editedAfter(Stamp(*stamp, false), clock);
-    putMarker(store, collection, id, deletedAt);
-    store.remove(collection, id);
+    removeRecords(store, collection, {std::string(id)}, clock);
+}
+
+void removeRecords(StorageService &store, std::string_view collection,
+                   const std::vector<std::string> &ids, const Clock &clock)
+{
+    if (ids.empty())
+        return;
+    std::vector<storage::BoxWrite> markers, removals;
+    for (const std::string &id : ids) {
+        Stamp deletedAt = Stamp::nowLocal(clock);
+        if (const storage::BoxEntry *entry = store.boxFor(collection).find(id))
+            if (const auto stamp = sync::storedRecordStamp(entry->value()))
+                deletedAt = Stamp::editedAfter(Stamp(*stamp, false), clock);
+        markers.push_back({deletionKey(collection, id), markerText(collection, id, deletedAt)});
+        removals.push_back({id, std::nullopt});
+    }
+    store.writeMany(kDeletions, std::move(markers));
+    store.writeMany(collection, std::move(removals));
 }
 
 void rememberRemovedPayment(StorageService &store, std::string_view paymentId, const Clock &clock)

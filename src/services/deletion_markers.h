@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/storage/storage_service.h"
 #include "core/time/clock.h"
@@ -50,6 +51,10 @@ std::optional<DeletionMarker> readDeletionMarker(std::string_view text);
 // from a computer whose clock runs ahead, so that it wins over the version it deletes.
 void removeRecord(StorageService &store, std::string_view collection, std::string_view id,
                   const Clock &clock);
+
+// The same for several records of one collection: the markers in one write, then the records.
+void removeRecords(StorageService &store, std::string_view collection,
+                   const std::vector<std::string> &ids, const Clock &clock);
 
 // Keeps a marker for a payment taken off its invoice (the invoice is written by the caller).
 void rememberRemovedPayment(StorageService &store, std::string_view paymentId, const Clock &clock);

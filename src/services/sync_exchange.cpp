@@ -190,6 +190,8 @@ bool readableRecord(std::string_view collection, simdjson::dom::element record, 
             return reads<Cleaner>(record);
         if (collection == "service_catalog")
             return reads<CatalogService>(record);
+        if (collection == "recurring_jobs")
+            return reads<RecurringJob>(record);
         if (collection == kDeletions)
             return readDeletionMarker(record).has_value();
         return true; // "notes": any object with a string id

@@ -442,7 +442,9 @@ TEST(Export, TheFileInItsExactForm)
     EXPECT_EQ(members,
               (std::vector<std::string>{"deviceId", "deviceName", "exportedAt", "version",
                                         "clients", "properties", "jobs", "invoices", "notes",
-                                        "cleaners", "service_catalog", "deletions"}));
+                                        "cleaners", "service_catalog", "recurring_jobs",
+                                        "deletions"}));
+    EXPECT_EQ(parsed["recurring_jobs"], Json::array());
     EXPECT_EQ(parsed["deletions"], Json::array());
     EXPECT_EQ(parsed["deviceId"], id);
     EXPECT_EQ(parsed["deviceName"], "Unknown");

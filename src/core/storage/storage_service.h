@@ -1,7 +1,7 @@
-// The program's only access to its local data: nine boxes in one directory,
-// eight record collections of JSON texts (the seven of the business and the
-// dated deletion markers that carry deletions to other computers) and one of
-// settings.
+// The program's only access to its local data: ten boxes in one directory,
+// nine record collections of JSON texts (the seven of the business, the series
+// of repeat cleanings, and the dated deletion markers that carry deletions to
+// other computers) and one of settings.
 #pragma once
 
 #include <array>
@@ -33,9 +33,9 @@ using Json = nlohmann::ordered_json;
 class StorageService
 {
 public:
-    static constexpr std::array<std::string_view, 8> kRecordCollections = {
-        "clients",  "properties",      "jobs",     "invoices", "notes",
-        "cleaners", "service_catalog", "deletions"};
+    static constexpr std::array<std::string_view, 9> kRecordCollections = {
+        "clients",  "properties",      "jobs",           "invoices", "notes",
+        "cleaners", "service_catalog", "recurring_jobs", "deletions"};
     static constexpr std::size_t kRecordBoxes = kRecordCollections.size();
     static constexpr std::string_view kSettings = "settings";
 
@@ -47,7 +47,7 @@ public:
 
     const std::filesystem::path &directory() const { return m_directory; }
 
-    // Opens the nine boxes in order; a second call does nothing.
+    // Opens the ten boxes in order; a second call does nothing.
     void init();
 
     // What a worker thread makes of a record box right after it opened, while no other thread
