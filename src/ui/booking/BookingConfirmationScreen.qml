@@ -12,6 +12,7 @@ Item {
     property string jobJson
     property string serviceName
     property real price
+    property string repeatText
     readonly property alias viewModel: vm
 
     BookingConfirmationViewModel {
@@ -19,6 +20,7 @@ Item {
         jobJson: page.jobJson
         serviceName: page.serviceName
         price: page.price
+        repeatText: page.repeatText
     }
 
     Rectangle {

@@ -287,6 +287,12 @@ Item {
                     }
                 }
 
+                RepeatFields {
+                    objectName: "bookingRepeat"
+                    repeatForm: vm.repeat
+                    Layout.fillWidth: true
+                }
+
                 SectionLabel { text: "5. Special Instructions (optional)" }
                 KilnTextArea {
                     objectName: "notesField"
@@ -327,6 +333,8 @@ Item {
                         SummaryRow { objectName: "summaryDate"; label: "Date"; value: vm.summaryDate }
                         SummaryRow { objectName: "summaryTime"; label: "Time"; value: vm.summaryTime }
                         SummaryRow { objectName: "summaryDuration"; label: "Est. Duration"; value: vm.summaryDuration }
+                        SummaryRow { objectName: "summaryRepeat"; label: "Repeats"; value: vm.repeat.ruleText; visible: vm.repeat.repeats }
+                        SummaryRow { objectName: "summaryRepeatEnd"; label: "Ends"; value: vm.repeat.endText; visible: vm.repeat.repeats && vm.repeat.valid }
                         Rectangle {
                             Layout.fillWidth: true
                             Layout.topMargin: Theme.spacingXs

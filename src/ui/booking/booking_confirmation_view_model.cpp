@@ -75,11 +75,21 @@ void BookingConfirmationViewModel::rebuild()
              hoursText(m_job->estimatedHours)},
             {QStringLiteral("attach_money"), QStringLiteral("Est. Price"), money(m_price)},
         };
+        if (!m_repeatText.isEmpty())
+            rows.append({QStringLiteral("repeat"), QStringLiteral("Repeats"), m_repeatText});
         if (m_job->clientNotes && !m_job->clientNotes->empty())
             rows.append({QStringLiteral("notes"), QStringLiteral("Notes"), qs(*m_job->clientNotes)});
     }
     m_details->setRows(std::move(rows));
     emit changed();
+}
+
+void BookingConfirmationViewModel::setRepeatText(const QString &text)
+{
+    if (text == m_repeatText)
+        return;
+    m_repeatText = text;
+    rebuild();
 }
 
 void BookingConfirmationViewModel::copyReference()

@@ -25,6 +25,8 @@ class BookingConfirmationViewModel : public QObject
     Q_PROPERTY(QString jobJson READ jobJson WRITE setJobJson NOTIFY changed)
     Q_PROPERTY(QString serviceName READ serviceName WRITE setServiceName NOTIFY changed)
     Q_PROPERTY(double price READ price WRITE setPrice NOTIFY changed)
+    // "Every week on Monday · 12 visits booked ahead"; empty for a single cleaning.
+    Q_PROPERTY(QString repeatText MEMBER m_repeatText WRITE setRepeatText NOTIFY changed)
     // False when jobJson cannot be read as a job.
     Q_PROPERTY(bool valid READ valid NOTIFY changed)
     Q_PROPERTY(QString referenceNumber READ referenceNumber NOTIFY changed)
@@ -42,6 +44,7 @@ public:
     void setServiceName(const QString &name);
     double price() const { return m_price; }
     void setPrice(double price);
+    void setRepeatText(const QString &text);
     bool valid() const { return m_job.has_value(); }
     QString referenceNumber() const;
     MapListModel *details() { return m_details; }
@@ -63,6 +66,7 @@ private:
     QString m_jobJson;
     QString m_serviceName;
     double m_price = 0.0;
+    QString m_repeatText;
     std::optional<Job> m_job;
     MapListModel *m_details;
 };

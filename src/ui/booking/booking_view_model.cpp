@@ -7,6 +7,7 @@
 #include "core/time/date_format.h"
 #include "providers/providers.h"
 #include "providers/list_holders.h"
+#include "services/recurring_job_service.h"
 #include "ui/app_context.h"
 #include "ui/lists/screen_texts.h"
 
@@ -42,6 +43,9 @@ BookingViewModel::BookingViewModel(AppContainer &container, const Clock &clock, 
         {"serviceId", "name", "description", "priceText", "hoursText", "selected"}, this);
     // Tomorrow as a calendar day: across a clock change that is not 24 hours away.
     m_date = today().addDays(1);
+    m_repeat = new RepeatForm(this);
+    m_repeat->setFirstDay(m_date);
+    connect(m_repeat, &RepeatForm::changed, this, &BookingViewModel::formChanged);
 
     connect(m_clientHolder, &ListHolderBase::changed, this, [this] {
         rebuildClients();
@@ -173,7 +177,8 @@ QString BookingViewModel::summaryPrice() const
 
 bool BookingViewModel::canSubmit() const
 {
-    return m_clientIndex >= 0 && m_propertyIndex >= 0 && m_service && !m_submitting;
+    return m_clientIndex >= 0 && m_propertyIndex >= 0 && m_service && !m_submitting &&
+           m_repeat->valid();
 }
 
 Stamp BookingViewModel::scheduledDate() const
@@ -217,6 +222,7 @@ void BookingViewModel::setDateIso(const QString &iso)
     if (!date.isValid() || date == m_date)
         return;
     m_date = date;
+    m_repeat->setFirstDay(date);
     emit formChanged();
 }
 
@@ -250,16 +256,29 @@ void BookingViewModel::submit()
     std::optional<std::string> clientNotes;
     if (!m_notes.isEmpty())
         clientNotes = m_notes.toStdString(); // as typed, blanks included
+    const JobDraft draft{
+        .clientId = m_clientId,
+        .propertyId = m_propertyId,
+        .serviceType = mapToServiceType(qs(service.name)),
+        .scheduledDate = scheduledDate(),
+        .scheduledTime = timeSlot(m_hour, m_minute, service.estimatedHours).toStdString(),
+        .estimatedHours = service.estimatedHours,
+        .clientNotes = std::move(clientNotes)};
+    const std::optional<RepeatDraft> repeat = m_repeat->draft();
     Job job;
+    QString repeatText;
     try {
-        job = m_container.jobService().create(
-            {.clientId = m_clientId,
-             .propertyId = m_propertyId,
-             .serviceType = mapToServiceType(qs(service.name)),
-             .scheduledDate = scheduledDate(),
-             .scheduledTime = timeSlot(m_hour, m_minute, service.estimatedHours).toStdString(),
-             .estimatedHours = service.estimatedHours,
-             .clientNotes = std::move(clientNotes)});
+        if (repeat) {
+            const RecurringJobService::Made made =
+                m_container.recurringJobService().create(draft, *repeat);
+            job = made.firstVisit;
+            repeatText = m_repeat->summary() +
+                         (made.visits == 1 ? QStringLiteral(" · 1 visit booked ahead")
+                                           : QStringLiteral(" · %1 visits booked ahead")
+                                                 .arg(made.visits));
+        } else {
+            job = m_container.jobService().create(draft);
+        }
     } catch (const std::exception &e) {
         m_submitting = false;
         emit formChanged();
@@ -272,7 +291,8 @@ void BookingViewModel::submit()
     emit formChanged();
     emit booked({{QStringLiteral("jobJson"), qs(job.toJson().dump())},
                  {QStringLiteral("serviceName"), qs(service.name)},
-                 {QStringLiteral("price"), service.basePrice}});
+                 {QStringLiteral("price"), service.basePrice},
+                 {QStringLiteral("repeatText"), repeatText}});
 }
 
 ServiceType BookingViewModel::mapToServiceType(const QString &name)

@@ -15,6 +15,7 @@
 
 #include "core/time/clock.h"
 #include "models/models.h"
+#include "ui/jobs/repeat_form.h"
 #include "ui/lists/map_list_model.h"
 
 namespace scrubline {
@@ -59,6 +60,8 @@ class BookingViewModel : public QObject
     Q_PROPERTY(QString summaryTime READ summaryTime NOTIFY formChanged)
     Q_PROPERTY(QString summaryDuration READ summaryDuration NOTIFY formChanged)
     Q_PROPERTY(QString summaryPrice READ summaryPrice NOTIFY formChanged)
+    // How the cleaning repeats; worded for the chosen day.
+    Q_PROPERTY(RepeatForm *repeat READ repeat CONSTANT)
     Q_PROPERTY(bool submitting READ submitting NOTIFY formChanged)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY formChanged)
 
@@ -88,6 +91,7 @@ public:
     QString summaryTime() const;
     QString summaryDuration() const;
     QString summaryPrice() const;
+    RepeatForm *repeat() { return m_repeat; }
     bool submitting() const { return m_submitting; }
     bool canSubmit() const;
 
@@ -107,7 +111,8 @@ public:
     Q_INVOKABLE QString firstPickableIso() const;
     Q_INVOKABLE QString lastPickableIso() const;
 
-    // Writes the job, reloads the job list and emits booked(). Without client, property and
+    // Writes the job (or, when it repeats, the series and its visits of the coming weeks),
+    // reloads the job list and emits booked() with the first visit. Without client, property and
     // service, or while a submit runs, it does nothing. A failed write leaves every entry as
     // it was and shows the reason in a snack-bar message.
     Q_INVOKABLE void submit();
@@ -127,7 +132,8 @@ signals:
     void formChanged();
     void notesChanged();
     // The confirmation page's properties: jobJson (the created job's JSON text), serviceName,
-    // price (the catalog price at booking time).
+    // price (the catalog price at booking time), and repeatText ("Every week on Monday · 12
+    // visits booked ahead") when it repeats.
     void booked(const QVariantMap &pageProperties);
 
 private:
@@ -156,6 +162,7 @@ private:
     int m_hour = 9;
     int m_minute = 0;
     QString m_notes;
+    RepeatForm *m_repeat;
     bool m_submitting = false;
 };
 

@@ -18,7 +18,17 @@ KilnDialog {
                  string timeSlot, real estimatedHours)
 
     function schedule() {
+        // A visit of a series: only it, or it and the visits after it?
+        if (form.editing && form.isVisit) {
+            scopeDialog.open();
+            return;
+        }
         if (form.save())
+            dialog.accept();
+    }
+    function saveWithScope(scope) {
+        scopeDialog.close();
+        if (form.save(scope))
             dialog.accept();
     }
 
@@ -180,6 +190,12 @@ KilnDialog {
                     text: "88.8h" // the widest text, so the slider keeps its length
                 }
             }
+            RepeatFields {
+                objectName: "addJobRepeat"
+                visible: !form.editing
+                repeatForm: form.repeat
+                Layout.fillWidth: true
+            }
             KilnTextArea {
                 id: clientNotesField
                 objectName: "clientNotesField"
@@ -227,8 +243,44 @@ KilnDialog {
             id: scheduleButton
             objectName: "scheduleButton"
             text: form.editing ? "Save" : "Schedule"
-            enabled: form.canSchedule
+            enabled: form.canSchedule && (form.editing || form.repeat.valid)
             onClicked: dialog.schedule()
+        }
+    }
+
+    KilnDialog {
+        id: scopeDialog
+        objectName: "scopeDialog"
+        title: "Change Repeat Visits"
+        submitButton: thisVisitButton
+        preferredWidth: 420
+
+        KilnText {
+            text: "This job is one visit of a repeat cleaning. Change only this visit, or this one and every visit after it?"
+            color: Theme.mutedText
+            font.pixelSize: Theme.bodyMedium
+            wrapMode: Text.Wrap
+        }
+
+        footer: DialogActions {
+            KilnButton {
+                objectName: "scopeCancelButton"
+                kind: "text"
+                text: "Cancel"
+                onClicked: scopeDialog.reject()
+            }
+            KilnButton {
+                objectName: "followingButton"
+                kind: "outlined"
+                text: "This and Following"
+                onClicked: dialog.saveWithScope(1)
+            }
+            KilnButton {
+                id: thisVisitButton
+                objectName: "thisVisitButton"
+                text: "This Visit"
+                onClicked: dialog.saveWithScope(0)
+            }
         }
     }
 }

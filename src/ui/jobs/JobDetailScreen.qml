@@ -44,6 +44,14 @@ Item {
                                                  { jobId: page.jobId })
             }
             KilnIconButton {
+                objectName: "repeatJobButton"
+                visible: vm.canRepeat
+                iconName: "repeat"
+                toolTipText: "Repeat…"
+                onClicked: AppContext.openDialog(Qt.resolvedUrl("RepeatJobDialog.qml"),
+                                                 { jobId: page.jobId })
+            }
+            KilnIconButton {
                 objectName: "createInvoiceButton"
                 visible: vm.canInvoice
                 iconName: "request_quote"
@@ -139,6 +147,49 @@ Item {
                                 Layout.fillWidth: true
                                 wrapMode: Text.Wrap
                             }
+                        }
+                    }
+                }
+
+                // The series this visit belongs to
+                SectionCard {
+                    objectName: "seriesCard"
+                    visible: vm.isVisit
+                    Layout.fillWidth: true
+                    title: "Repeat Cleaning"
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: Theme.spacingM
+                        KilnIcon {
+                            name: "repeat"
+                            size: 22 * Theme.uiScale
+                            color: Theme.accent
+                        }
+                        KilnText {
+                            objectName: "seriesText"
+                            text: vm.seriesText
+                            textFormat: Text.PlainText
+                            color: Theme.text
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
+                    }
+                    Flow {
+                        Layout.fillWidth: true
+                        spacing: Theme.spacingS
+                        KilnButton {
+                            objectName: "skipVisitButton"
+                            kind: "outlined"
+                            iconName: "event_busy"
+                            text: "Skip This Visit"
+                            onClicked: skipDialog.open()
+                        }
+                        KilnButton {
+                            objectName: "endSeriesButton"
+                            kind: "text"
+                            text: "End Series Here"
+                            onClicked: endSeriesDialog.open()
                         }
                     }
                 }
@@ -502,6 +553,25 @@ Item {
         }
     }
 
+    ConfirmDialog {
+        id: skipDialog
+        objectName: "skipVisitDialog"
+        title: "Skip This Visit?"
+        text: "This visit is taken off the schedule on every computer and is not booked again. The other visits stay."
+        confirmText: "Skip Visit"
+        onConfirmed: {
+            if (vm.skipVisit())
+                AppContext.popPage();
+        }
+    }
+    ConfirmDialog {
+        id: endSeriesDialog
+        objectName: "endSeriesDialog"
+        title: "End Series?"
+        text: "This visit becomes the last one. Later visits that have not started are taken off the schedule on every computer."
+        confirmText: "End Series"
+        onConfirmed: vm.endSeries()
+    }
     ConfirmDialog {
         id: deleteDialog
         objectName: "deleteJobDialog"

@@ -1,5 +1,7 @@
 #include "add_job_form.h"
 
+#include "services/recurring_job_service.h"
+
 #include <QVariantMap>
 
 #include <algorithm>
@@ -23,7 +25,7 @@ AddJobForm::AddJobForm(QObject *parent) : AddJobForm(AppContext::container(), pa
 AddJobForm::AddJobForm(AppContainer &container, QObject *parent)
     : QObject(parent), m_container(container), m_clientList(container.clientList().state()),
       m_propertyList(container.propertyList().state()),
-      m_propertyChoices(new MapListModel({"text", "value"}, this))
+      m_propertyChoices(new MapListModel({"text", "value"}, this)), m_repeat(new RepeatForm(this))
 {
     m_clientChoices = clientChoices(*m_clientList);
     // Calendar days in local time: "tomorrow" is the next date, whatever a clock change does
@@ -33,6 +35,8 @@ AddJobForm::AddJobForm(AppContainer &container, QObject *parent)
     m_date = m_today.addDays(1);
     m_firstDate = m_today;
     m_lastDate = m_today.addDays(365);
+    m_repeat->setFirstDay(m_date);
+    connect(this, &AddJobForm::dateChanged, this, [this] { m_repeat->setFirstDay(m_date); });
     connect(&container.propertyList(), &ListHolderBase::changed, this,
             &AddJobForm::followProperties);
     for (auto changed : {&AddJobForm::dateChanged, &AddJobForm::timeSlotChanged,
@@ -54,6 +58,7 @@ bool AddJobForm::load(const QString &jobId)
     setPropertyIndex(
         property == m_propertyIds.end() ? -1 : static_cast<int>(property - m_propertyIds.begin()));
     m_editId = job->id.str();
+    m_isVisit = job->recurringJobId.has_value();
     m_serviceType = job->serviceType;
     const CivilTime day = job->scheduledDate.toLocal().fields();
     m_date = QDate(day.year, day.month, day.day);
@@ -221,9 +226,9 @@ Stamp AddJobForm::scheduledDate() const
     return Stamp::fromLocal(m_date.year(), m_date.month(), m_date.day(), start.first, start.second);
 }
 
-bool AddJobForm::save()
+bool AddJobForm::save(int scope)
 {
-    if (!canSchedule())
+    if (!canSchedule() || (!editing() && !m_repeat->valid()))
         return false;
     const std::string clientId = (*m_clientList)[static_cast<std::size_t>(m_clientIndex)]->id;
     const std::string &propertyId = m_propertyIds[static_cast<std::size_t>(m_propertyIndex)];
@@ -245,14 +250,26 @@ bool AddJobForm::save()
             };
             job.clientNotes = note(m_clientNotes);
             job.internalNotes = note(m_internalNotes);
-            m_container.jobList().updateJob(job);
-        } else
-            m_container.jobList().add({.clientId = clientId,
-                                       .propertyId = propertyId,
-                                       .serviceType = m_serviceType,
-                                       .scheduledDate = when,
-                                       .scheduledTime = m_timeSlot.toStdString(),
-                                       .estimatedHours = m_hours});
+            if (scope == kThisAndFollowing && job.recurringJobId) {
+                m_container.recurringJobService().changeFollowing(*stored, job);
+                m_container.jobList().refresh();
+            } else {
+                m_container.jobList().updateJob(job);
+            }
+        } else {
+            const JobDraft draft{.clientId = clientId,
+                                 .propertyId = propertyId,
+                                 .serviceType = m_serviceType,
+                                 .scheduledDate = when,
+                                 .scheduledTime = m_timeSlot.toStdString(),
+                                 .estimatedHours = m_hours};
+            if (const std::optional<RepeatDraft> repeat = m_repeat->draft()) {
+                m_container.recurringJobService().create(draft, *repeat);
+                m_container.jobList().refresh();
+            } else {
+                m_container.jobList().add(draft);
+            }
+        }
     } catch (const std::exception &e) {
         AppContext::reportFailure(editing() ? QStringLiteral("Could not save the job")
                                             : QStringLiteral("Could not schedule the job"),

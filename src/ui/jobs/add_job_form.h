@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "models/models.h"
+#include "ui/jobs/repeat_form.h"
 #include "ui/lists/map_list_model.h"
 #include "ui/lists/record_index.h"
 
@@ -57,6 +58,10 @@ class AddJobForm : public QObject
     Q_PROPERTY(bool editing READ editing NOTIFY loaded)
     Q_PROPERTY(QString clientNotes MEMBER m_clientNotes NOTIFY notesChanged)
     Q_PROPERTY(QString internalNotes MEMBER m_internalNotes NOTIFY notesChanged)
+    // A new job can repeat (the choices are worded for its date).
+    Q_PROPERTY(RepeatForm *repeat READ repeat CONSTANT)
+    // The edited job is a visit of a series: saving asks whether the following visits change too.
+    Q_PROPERTY(bool isVisit READ isVisit NOTIFY loaded)
     // One line per clash of the edited job's cleaners at its time; empty when there is none.
     Q_PROPERTY(QString clashText READ clashText NOTIFY clashChanged)
 
@@ -94,6 +99,8 @@ public:
     QString hoursText() const;
     bool canSchedule() const { return m_clientIndex >= 0 && m_propertyIndex >= 0; }
     bool editing() const { return !m_editId.empty(); }
+    RepeatForm *repeat() { return m_repeat; }
+    bool isVisit() const { return m_isVisit; }
     QString clashText() const;
 
     // Fills the inputs from the stored job; false (and nothing changed) when there is none.
@@ -106,8 +113,11 @@ public:
     // "H:MM" or "HH:MM" at the start of a slot (leading blanks allowed), as a valid time of day.
     static std::optional<std::pair<int, int>> slotStart(const QString &slot);
 
-    // Writes the job; false (and a snack-bar message when the write failed) when it did not.
-    Q_INVOKABLE bool save();
+    // Writes the job (a new one that repeats: its series and the visits of the coming weeks);
+    // false (and a snack-bar message when the write failed) when it did not. For a visit,
+    // kThisAndFollowing carries the change to the visits after it (a new series from here).
+    enum Scope { kThisVisit = 0, kThisAndFollowing = 1 };
+    Q_INVOKABLE bool save(int scope = kThisVisit);
 
 signals:
     void clientChanged();
@@ -132,6 +142,8 @@ private:
     QVariantList m_clientChoices;
     MapListModel *m_propertyChoices;
     std::vector<std::string> m_propertyIds; // beside m_propertyChoices
+    RepeatForm *m_repeat;
+    bool m_isVisit = false;
     int m_clientIndex = -1;
     int m_propertyIndex = -1;
     ServiceType m_serviceType = ServiceType::standardClean;

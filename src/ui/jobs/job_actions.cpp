@@ -6,6 +6,7 @@
 
 #include "providers/providers.h"
 #include "providers/list_holders.h"
+#include "services/recurring_job_service.h"
 #include "ui/app_context.h"
 #include "ui/lists/record_index.h"
 #include "ui/lists/screen_texts.h"
@@ -73,6 +74,63 @@ bool removeJob(AppContainer &container, std::string_view jobId)
     return stored(container, jobId, what) && run(what, [&] { container.jobList().remove(jobId); });
 }
 
+namespace {
+
+// The stored job, or none after reporting why.
+std::optional<Job> storedJob(AppContainer &container, std::string_view jobId, const QString &what)
+{
+    std::optional<Job> job;
+    if (!run(what, [&] { job = container.jobService().getById(jobId); }))
+        return std::nullopt;
+    if (!job)
+        AppContext::reportFailure(what, jobNotFound(jobId));
+    return job;
+}
+
+} // namespace
+
+bool repeatJob(AppContainer &container, std::string_view jobId, const RepeatDraft &repeat)
+{
+    const QString what = QStringLiteral("Could not repeat the job");
+    const std::optional<Job> job = storedJob(container, jobId, what);
+    return job && run(what, [&] {
+               container.recurringJobService().repeatJob(*job, repeat);
+               container.jobList().refresh();
+           });
+}
+
+bool skipVisit(AppContainer &container, std::string_view jobId)
+{
+    const QString what = QStringLiteral("Could not skip the visit");
+    const std::optional<Job> job = storedJob(container, jobId, what);
+    return job && run(what, [&] {
+               container.recurringJobService().skip(*job);
+               container.jobList().refresh();
+           });
+}
+
+bool endSeries(AppContainer &container, std::string_view jobId)
+{
+    const QString what = QStringLiteral("Could not end the series");
+    const std::optional<Job> job = storedJob(container, jobId, what);
+    if (job && !job->recurringJobId) {
+        AppContext::reportFailure(what, QStringLiteral("the job does not repeat"));
+        return false;
+    }
+    return job && run(what, [&] {
+               container.recurringJobService().end(*job->recurringJobId,
+                                                   localDayOf(job->scheduledDate));
+               container.jobList().refresh();
+           });
+}
+
+bool changeFollowing(AppContainer &container, const Job &before, const Job &edited)
+{
+    return run(QStringLiteral("Could not change the following visits"), [&] {
+        container.recurringJobService().changeFollowing(before, edited);
+        container.jobList().refresh();
+    });
+}
 
 QString clashLines(const std::vector<ScheduleClash> &clashes, const Job &job,
                    const RecordList<Job> &jobs, const RecordList<Cleaner> &cleaners)

@@ -1,5 +1,10 @@
 #include "job_detail_view_model.h"
 
+#include <QDate>
+
+#include "services/recurring_job_service.h"
+#include "ui/jobs/repeat_form.h"
+
 #include <algorithm>
 
 #include "core/time/date_format.h"
@@ -236,6 +241,7 @@ void JobDetailViewModel::rebuild()
     m_createdText.clear();
     m_updatedText.clear();
     m_recurringText.clear();
+    m_seriesText.clear();
     m_knownCleaners = 0;
 
     if (m_job) {
@@ -256,8 +262,19 @@ void JobDetailViewModel::rebuild()
         checklist = checklistRowsOf(j);
         m_createdText = QStringLiteral("Created: ") + dateAndTime(j.createdAt);
         m_updatedText = QStringLiteral("Updated: ") + dateAndTime(j.updatedAt);
-        if (j.recurringJobId)
+        if (j.recurringJobId) {
             m_recurringText = QStringLiteral("Recurring: ") + qs(*j.recurringJobId);
+            try {
+                if (const auto series =
+                        m_container.recurringJobService().getById(*j.recurringJobId))
+                    m_seriesText = scrubline::seriesText(*series,
+                                              localDayOf(Stamp::nowLocal(m_container.clock())));
+            } catch (const std::exception &) {
+                // An unreadable series: the page still shows the job and the series' id.
+            }
+            if (m_seriesText.isEmpty())
+                m_seriesText = QStringLiteral("Part of a series of repeat cleanings");
+        }
     }
 
     m_detailRows->setRows(std::move(details));
@@ -293,6 +310,35 @@ bool JobDetailViewModel::removeCleaner(const QString &cleanerId)
         return false;
     const std::string id = m_job->id;
     return jobActions::unassignCleaner(m_container, id, cleanerId.toStdString());
+}
+
+bool JobDetailViewModel::canRepeat() const
+{
+    return m_job && !m_job->recurringJobId && isOpenJob(m_job->status);
+}
+
+QString JobDetailViewModel::dayIso() const
+{
+    if (!m_job)
+        return {};
+    const CivilTime f = m_job->scheduledDate.toLocal().fields();
+    return QDate(f.year, f.month, f.day).toString(Qt::ISODate);
+}
+
+bool JobDetailViewModel::skipVisit()
+{
+    if (!m_job)
+        return false;
+    const std::string id = m_job->id;
+    return jobActions::skipVisit(m_container, id);
+}
+
+bool JobDetailViewModel::endSeries()
+{
+    if (!m_job)
+        return false;
+    const std::string id = m_job->id;
+    return jobActions::endSeries(m_container, id);
 }
 
 bool JobDetailViewModel::remove()

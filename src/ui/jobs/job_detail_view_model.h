@@ -47,6 +47,13 @@ class JobDetailViewModel : public QObject
     Q_PROPERTY(QString updatedText READ updatedText NOTIFY changed)
     // "Recurring: <id>", or empty.
     Q_PROPERTY(QString recurringText READ recurringText NOTIFY changed)
+    // "Every 2 weeks on Tuesday, since Mar 3, 2026" for a visit of a series; empty otherwise.
+    Q_PROPERTY(QString seriesText READ seriesText NOTIFY changed)
+    Q_PROPERTY(bool isVisit READ isVisit NOTIFY changed)
+    // A job of its own that has not been done can be made the first of a series.
+    Q_PROPERTY(bool canRepeat READ canRepeat NOTIFY changed)
+    // The day of the job, "yyyy-MM-dd" (the repeat dialog words its choices for it).
+    Q_PROPERTY(QString dayIso READ dayIso NOTIFY changed)
     // A completed job can be billed.
     Q_PROPERTY(bool canInvoice READ canInvoice NOTIFY changed)
 
@@ -77,6 +84,10 @@ public:
     QString updatedText() const { return m_updatedText; }
     QString recurringText() const { return m_recurringText; }
     bool canInvoice() const { return m_job && m_job->status == JobStatus::completed; }
+    QString seriesText() const { return m_seriesText; }
+    bool isVisit() const { return m_job && m_job->recurringJobId.has_value(); }
+    bool canRepeat() const;
+    QString dayIso() const;
 
     // Status menu entry i: status i, also when it is the current one.
     Q_INVOKABLE bool setStatus(int entry);
@@ -85,6 +96,9 @@ public:
     Q_INVOKABLE bool removeCleaner(const QString &cleanerId);
     // Deletes the job (the page asked first); false, with the reason on the snack bar, when not.
     Q_INVOKABLE bool remove();
+    // A visit of a series: skip it (the page asked first), or end the series with it.
+    Q_INVOKABLE bool skipVisit();
+    Q_INVOKABLE bool endSeries();
 
 signals:
     void jobIdChanged();
@@ -99,7 +113,7 @@ private:
     // The status the banner shows: "assigned" with none of its cleaners left reads as scheduled.
     JobStatus shownStatus() const;
     int m_knownCleaners = 0;
-    QString m_assignHint, m_createdText, m_updatedText, m_recurringText;
+    QString m_assignHint, m_createdText, m_updatedText, m_recurringText, m_seriesText;
     MapListModel *m_detailRows;
     MapListModel *m_clientRows;
     MapListModel *m_propertyRows;
