@@ -89,7 +89,7 @@ CalendarViewModel::CalendarViewModel(AppContainer &container, QObject *parent)
                                this);
     m_dayJobs = new RecordListModel<Job>(
         {"jobId", "clientName", "serviceLine", "propertyName", "statusLabel", "statusTone",
-         "rowName"},
+         "rowName", "repeats"},
         [this](const Job &j, int role) { return jobRowData(j, role); }, this);
 
     m_clientIndex = RecordIndex<Client>::of(container.clientList().state());
@@ -434,8 +434,12 @@ QVariant CalendarViewModel::jobRowData(const Job &j, int role) const
             if (!part.isEmpty())
                 parts << part;
         }
+        if (j.recurringJobId)
+            parts << QStringLiteral("repeat cleaning");
         return parts.join(QStringLiteral(", "));
     }
+    case Repeats:
+        return j.recurringJobId.has_value();
     }
     return {};
 }

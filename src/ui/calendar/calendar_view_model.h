@@ -73,7 +73,16 @@ public:
     };
 
     // Job rows of the selected day.
-    enum JobRole { JobId, ClientName, ServiceLine, PropertyName, StatusLabel, StatusTone, RowName };
+    enum JobRole {
+        JobId,
+        ClientName,
+        ServiceLine,
+        PropertyName,
+        StatusLabel,
+        StatusTone,
+        RowName,
+        Repeats // a visit of a series of repeat cleanings
+    };
 
     static constexpr int kRangeDays = 365;
     static constexpr int kMaxDots = 3;

@@ -12,11 +12,13 @@ RowLayout {
     required property string clientName
     required property string whenLine
     required property string statusLabel
+    required property bool repeats
 
     objectName: "upcomingJob"
     spacing: Theme.spacingM
     Accessible.role: Accessible.StaticText
     Accessible.name: clientName + ", " + whenLine + ", " + statusLabel
+                     + (repeats ? ", repeat cleaning" : "")
 
     KilnIcon {
         name: root.iconName
@@ -40,6 +42,13 @@ RowLayout {
             font.pixelSize: Theme.bodySmall
             elide: Text.ElideRight
         }
+    }
+    KilnIcon {
+        objectName: "repeatIcon"
+        visible: root.repeats
+        name: "repeat"
+        size: 18 * Theme.uiScale
+        color: Theme.mutedText
     }
     StatusChip {
         text: root.statusLabel

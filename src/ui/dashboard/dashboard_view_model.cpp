@@ -44,7 +44,7 @@ DashboardViewModel::DashboardViewModel(AppContainer &container, QObject *parent)
     : QObject(parent), m_container(container)
 {
     m_upcoming = new RecordListModel<Job>(
-        {"jobId", "iconName", "tone", "clientName", "whenLine", "statusLabel"},
+        {"jobId", "iconName", "tone", "clientName", "whenLine", "statusLabel", "repeats"},
         [this](const Job &j, int role) { return rowData(j, role); }, this);
     for (ListHolderBase *h : std::initializer_list<ListHolderBase *>{
              &container.jobList(), &container.clientList(), &container.invoiceList()})
@@ -157,6 +157,8 @@ QVariant DashboardViewModel::rowData(const Job &job, int role) const
         return jobWhenLine(job);
     case StatusLabel:
         return jobStatusLabel(job.status);
+    case Repeats:
+        return job.recurringJobId.has_value();
     }
     return {};
 }

@@ -37,7 +37,7 @@ class DashboardViewModel : public QObject
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
 
 public:
-    enum Role { JobId, IconName, Tone, ClientName, WhenLine, StatusLabel };
+    enum Role { JobId, IconName, Tone, ClientName, WhenLine, StatusLabel, Repeats };
 
     static constexpr int kUpcomingLimit = 7;
     // A figure whose list is still being read at start-up.
