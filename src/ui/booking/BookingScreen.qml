@@ -70,10 +70,12 @@ Item {
         Layout.fillWidth: true
         spacing: Theme.spacingM
 
+        // The label keeps its width; the value takes the rest and wraps there, so a long value
+        // grows the row downwards instead of pushing the label (which loops the layout).
         KilnText {
             text: parent.label
             color: Theme.mutedText
-            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
         }
         KilnText {
             objectName: "summaryValue"
@@ -84,7 +86,7 @@ Item {
             font.bold: parent.emphasised
             horizontalAlignment: Text.AlignRight
             wrapMode: Text.Wrap
-            Layout.maximumWidth: parent.width * 0.65
+            Layout.fillWidth: true
         }
     }
 

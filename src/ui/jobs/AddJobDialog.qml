@@ -17,17 +17,10 @@ KilnDialog {
     signal saved(string clientId, string propertyId, int serviceType, string scheduledDate,
                  string timeSlot, real estimatedHours)
 
+    // For a visit of a series: 0 changes it alone, 1 it and the visits after it.
+    property int scope: 0
+
     function schedule() {
-        // A visit of a series: only it, or it and the visits after it?
-        if (form.editing && form.isVisit) {
-            scopeDialog.open();
-            return;
-        }
-        if (form.save())
-            dialog.accept();
-    }
-    function saveWithScope(scope) {
-        scopeDialog.close();
         if (form.save(scope))
             dialog.accept();
     }
@@ -196,6 +189,21 @@ KilnDialog {
                 repeatForm: form.repeat
                 Layout.fillWidth: true
             }
+            KilnText {
+                visible: form.editing && form.isVisit
+                text: "This job is one visit of a repeat cleaning. Apply the changes to:"
+                color: Theme.mutedText
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            SegmentedControl {
+                objectName: "scopeControl"
+                visible: form.editing && form.isVisit
+                Layout.fillWidth: true
+                model: ["This visit", "This and following"]
+                currentIndex: dialog.scope
+                onActivated: (index) => dialog.scope = index
+            }
             KilnTextArea {
                 id: clientNotesField
                 objectName: "clientNotesField"
@@ -245,42 +253,6 @@ KilnDialog {
             text: form.editing ? "Save" : "Schedule"
             enabled: form.canSchedule && (form.editing || form.repeat.valid)
             onClicked: dialog.schedule()
-        }
-    }
-
-    KilnDialog {
-        id: scopeDialog
-        objectName: "scopeDialog"
-        title: "Change Repeat Visits"
-        submitButton: thisVisitButton
-        preferredWidth: 420
-
-        KilnText {
-            text: "This job is one visit of a repeat cleaning. Change only this visit, or this one and every visit after it?"
-            color: Theme.mutedText
-            font.pixelSize: Theme.bodyMedium
-            wrapMode: Text.Wrap
-        }
-
-        footer: DialogActions {
-            KilnButton {
-                objectName: "scopeCancelButton"
-                kind: "text"
-                text: "Cancel"
-                onClicked: scopeDialog.reject()
-            }
-            KilnButton {
-                objectName: "followingButton"
-                kind: "outlined"
-                text: "This and Following"
-                onClicked: dialog.saveWithScope(1)
-            }
-            KilnButton {
-                id: thisVisitButton
-                objectName: "thisVisitButton"
-                text: "This Visit"
-                onClicked: dialog.saveWithScope(0)
-            }
         }
     }
 }
