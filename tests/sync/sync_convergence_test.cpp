@@ -10,6 +10,8 @@
 #include "services/client_service.h"
 #include "services/invoice_billing.h"
 #include "services/invoice_service.h"
+#include "services/job_service.h"
+#include "services/recurring_job_service.h"
 #include "sync_fixture.h"
 
 namespace scrubline::testing {
@@ -199,6 +201,124 @@ TEST(Convergence, PaymentsOnOneInvoiceFromThreeComputers)
             Invoice settled = held;
             billing::settleStatus(settled, held.updatedAt);
             EXPECT_EQ(settled.status, held.status) << "seed " << seed << " device " << i;
+        }
+    }
+}
+
+TEST(Convergence, SeriesToppedUpOnTwoComputersAtOnceMakeEachVisitOnce)
+{
+    constexpr std::int64_t kDay = 24 * 3600LL * 1000000;
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        TempDir share;
+        FixedClock clock(kT0);
+        std::vector<std::unique_ptr<Device>> devices;
+        for (int i = 0; i < 3; ++i)
+            devices.push_back(std::make_unique<Device>(share.path(), &clock));
+        for (auto &d : devices)
+            d->sync->ensureManifest();
+        devices[0]->sync->approveDevice(devices[1]->id());
+        devices[0]->sync->approveDevice(devices[2]->id());
+        auto visitsOf = [](Device &d) {
+            JobService jobs(*d.store);
+            std::vector<Job> out;
+            for (const auto &j : jobs.getAll())
+                if (j->recurringJobId)
+                    out.push_back(*j);
+            return out;
+        };
+
+        {
+            JobService jobs(*devices[0]->store, clock);
+            RecurringJobService series(*devices[0]->store, jobs, clock);
+            series.create({.clientId = "c1",
+                           .propertyId = "p1",
+                           .scheduledDate = Stamp(kT0 + kDay, false),
+                           .scheduledTime = "09:00-11:00",
+                           .estimatedHours = 2.0},
+                          {.frequency = RepeatFrequency::weekly});
+        }
+        ASSERT_TRUE(devices[0]->sync->exportData());
+        for (auto &d : devices)
+            d->sync->importData();
+
+        std::mt19937 random(seed);
+        auto pick = [&](std::size_t n) {
+            return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+        };
+        // When each visit was last skipped or completed: a completion made elsewhere after the
+        // skip wins over it, as any later edit wins over an older deletion.
+        std::map<std::string, std::int64_t> skippedAt, completedAt;
+        for (int step = 0; step < 40; ++step) {
+            clock.advance(1000);
+            Device &d = *devices[pick(3)];
+            JobService jobs(*d.store, clock);
+            RecurringJobService series(*d.store, jobs, clock);
+            switch (pick(6)) {
+            case 0: // days pass, and two computers top up before either has seen the other
+                clock.advance(kDay * static_cast<std::int64_t>(1 + pick(9)));
+                for (std::size_t i : {1, 2}) {
+                    JobService theirs(*devices[i]->store, clock);
+                    RecurringJobService(*devices[i]->store, theirs, clock).topUp();
+                }
+                break;
+            case 1: {
+                const auto held = visitsOf(d);
+                if (held.empty())
+                    break;
+                const Job &visit = held[pick(held.size())];
+                series.skip(visit);
+                skippedAt[visit.id.str()] = clock.nowMicros();
+                break;
+            }
+            case 2: {
+                const auto held = visitsOf(d);
+                if (held.empty())
+                    break;
+                const Job &visit = held[pick(held.size())];
+                jobs.updateStatus(visit.id, JobStatus::completed);
+                completedAt[visit.id.str()] = clock.nowMicros();
+                break;
+            }
+            case 3:
+                series.topUp();
+                break;
+            case 4:
+                d.sync->exportData();
+                break;
+            case 5:
+                d.sync->importData();
+                break;
+            }
+        }
+        for (int round = 0; round < 3; ++round) {
+            clock.advance(1000);
+            for (auto &d : devices) {
+                JobService jobs(*d->store, clock);
+                RecurringJobService(*d->store, jobs, clock).topUp();
+                ASSERT_TRUE(d->sync->exportData());
+            }
+            for (auto &d : devices)
+                d->sync->importData();
+        }
+
+        const std::vector<Job> first = visitsOf(*devices[0]);
+        EXPECT_FALSE(first.empty());
+        std::set<std::int64_t> days;
+        for (const Job &v : first) {
+            EXPECT_TRUE(days.insert(localDayOf(v.scheduledDate)).second)
+                << "seed " << seed << ": two visits on one day";
+            const auto skip = skippedAt.find(v.id.str());
+            const auto done = completedAt.find(v.id.str());
+            EXPECT_TRUE(skip == skippedAt.end() ||
+                        (done != completedAt.end() && done->second > skip->second))
+                << "seed " << seed << ": a skipped visit is back";
+        }
+        for (std::size_t i = 1; i < devices.size(); ++i) {
+            const std::vector<Job> held = visitsOf(*devices[i]);
+            ASSERT_EQ(held.size(), first.size()) << "seed " << seed << " device " << i;
+            for (const Job &v : held)
+                EXPECT_EQ(*devices[i]->record("jobs", v.id), *devices[0]->record("jobs", v.id))
+                    << "seed " << seed << " device " << i;
         }
     }
 }
