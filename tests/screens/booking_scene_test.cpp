@@ -186,9 +186,12 @@ void BookingScene::bookFromTheEmptyFormToTheConfirmationAndBack()
              QStringLiteral("10:30 AM"));
 
     // Two lines of instructions; Tab leaves the field instead of typing a tab. The picker gave
-    // the focus back to the time field; Tab brings the notes into view, and a click in the
-    // box's lower part (below the text) keeps the cursor in it.
+    // the focus back to the time field; Tab passes the repeat choice (left as it is) and brings
+    // the notes into view, and a click in the box's lower part (below the text) keeps the
+    // cursor in it.
     QTRY_VERIFY(item(QStringLiteral("timeField"))->hasActiveFocus());
+    key(Qt::Key_Tab);
+    QTRY_VERIFY(focusInside(QStringLiteral("repeatBox")));
     key(Qt::Key_Tab);
     QTRY_VERIFY(focusInside(QStringLiteral("notesField")));
     QQuickItem *notes = item(QStringLiteral("notesField"));
@@ -303,8 +306,8 @@ void BookingScene::narrowWindowShowsTheWholeForm()
                                 .arg(form->height())));
     }
     QVERIFY(focusInside(QStringLiteral("notesField")));
-    // Client, seven service cards, date, time, then the notes.
-    QCOMPARE(tabs, 10);
+    // Client, seven service cards, date, time, repeat, then the notes.
+    QCOMPARE(tabs, 11);
     QVERIFY(!submit->isEnabled());
 }
 

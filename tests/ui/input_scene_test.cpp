@@ -68,7 +68,7 @@ const QList<DialogCase> &dialogCases()
          "addJobButton",
          "addJobDialog",
          {"clientBox", "propertyBox", "serviceTypeBox", "dateRow", "timeSlotField", "hoursSlider",
-          "cancelButton"}},
+          "repeatBox", "cancelButton"}},
     };
     return cases;
 }
