@@ -140,6 +140,14 @@ QObject *AppContext::openAddJob()
     return openDialog(moduleFile("jobs/AddJobDialog.qml"));
 }
 
+QObject *AppContext::openDaySheet(const QString &cleanerId, const QString &dayIso)
+{
+    QVariantMap properties{{QStringLiteral("cleanerId"), cleanerId}};
+    if (!dayIso.isEmpty())
+        properties.insert(QStringLiteral("dayIso"), dayIso);
+    return openDialog(moduleFile("documents/DaySheetDialog.qml"), properties);
+}
+
 QObject *AppContext::openAddProperty(const QVariantList &clients)
 {
     return openDialog(moduleFile("properties/AddPropertyDialog.qml"),

@@ -85,6 +85,9 @@ public:
     Q_INVOKABLE QVariantMap invoiceOfJob(const QString &jobId) const;
     Q_INVOKABLE QObject *openAddClient();
     Q_INVOKABLE QObject *openAddJob();
+    // The day sheet of one cleaner (cleanerId) or of every cleaner (empty), for a day
+    // ("yyyy-MM-dd"; empty: today).
+    Q_INVOKABLE QObject *openDaySheet(const QString &cleanerId, const QString &dayIso);
     // clients: the choices of the client box ({text, value}).
     Q_INVOKABLE QObject *openAddProperty(const QVariantList &clients);
     Q_INVOKABLE QObject *openEditProperty(const QString &propertyId);

@@ -2,25 +2,16 @@
 // every line and the amount due; a long invoice continues on further pages under its header.
 #include <QImage>
 #include <QBuffer>
-#include <QProcess>
 
 #include "screens_fixture.h"
 #include "services/business_profile.h"
+#include "support/pdf_text.h"
 #include "support/temp_dir.h"
 #include "ui/invoices/invoice_document.h"
 #include "ui/settings/business_form.h"
 
 namespace scrubline::testing {
 namespace {
-
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("pdftotext failed: ") + QString::fromUtf8(p.readAllStandardError());
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 InvoiceDocument sample(int lines)
 {

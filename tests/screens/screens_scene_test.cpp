@@ -46,6 +46,7 @@ private slots:
     void tabBarScrollsWhenCut();
     void propertiesAddAndDelete();
     void cleanersAddEditAndCancel();
+    void cleanerDaySheetByKeyboardAndMouse();
 
 private:
     void start();
@@ -89,6 +90,7 @@ void ScreensScene::cleanup()
     SnackBarQueue *queue = AppContext::instance()->snackBar();
     while (queue->showing())
         queue->dismiss();
+    AppContext::instance()->setDialogAnswer(QStringLiteral("pdf"), std::nullopt);
     m_engine.reset();
     m_window = nullptr;
     m_services.reset();
@@ -476,6 +478,74 @@ void ScreensScene::cleanersAddEditAndCancel()
     click(item(QStringLiteral("editButton")));
     QTRY_COMPARE(item(QStringLiteral("firstNameField"))->property("text").toString(),
                  QStringLiteral("Kim"));
+}
+
+// The cleaner page's day sheet: today's job is counted, Tab and Space save it to the file
+// chosen; another day picked with the mouse and the date picker's keys has nothing to save.
+void ScreensScene::cleanerDaySheetByKeyboardAndMouse()
+{
+    start();
+    AppContainer &c = m_services->container();
+    Cleaner kim;
+    kim.id = "c1";
+    kim.userId = "u1";
+    kim.firstName = "Kim";
+    kim.lastName = "Park";
+    Client ada;
+    ada.id = "a1";
+    ada.firstName = "Ada";
+    ada.lastName = "Lovelace";
+    Property house;
+    house.id = "p1";
+    house.clientId = ada.id;
+    house.address = "1 Shore Rd";
+    Job job;
+    job.id = "j1";
+    job.jobNumber = "JOB-2025-777777";
+    job.clientId = ada.id;
+    job.propertyId = house.id;
+    job.scheduledDate = Stamp::nowLocal();
+    job.scheduledTime = "09:00-11:00";
+    job.assignedCleanerIds = {kim.id};
+    c.storage().put("cleaners", kim.id, kim.toJson());
+    c.storage().put("clients", ada.id, ada.toJson());
+    c.storage().put("properties", house.id, house.toJson());
+    c.storage().put("jobs", job.id, job.toJson());
+    c.refreshAll();
+
+    showSection(5);
+    click(waitItem(QStringLiteral("cleanerTile")));
+    QTRY_COMPARE(AppContext::instance()->pageDepth(), 2);
+    QTRY_VERIFY(!item(QStringLiteral("pageStack"))->property("busy").toBool());
+    click(waitItem(QStringLiteral("daySheetButton")));
+    waitDialogOpen(QStringLiteral("daySheetDialog"));
+    QVERIFY(text(QStringLiteral("daySheetSummary")).startsWith("1 job for Kim Park on "));
+    QTRY_VERIFY(item(QStringLiteral("daySheetDayField"))->hasActiveFocus());
+
+    const QString path = QString::fromStdString((m_dir->path() / "sheet.pdf").string());
+    AppContext::instance()->setDialogAnswer(QStringLiteral("pdf"), path);
+    QTest::keyClick(m_window, Qt::Key_Tab);
+    QTRY_VERIFY(item(QStringLiteral("daySheetSaveButton"))->hasActiveFocus());
+    QTest::keyClick(m_window, Qt::Key_Space);
+    waitPopupsClosed();
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(AppContext::instance()->snackBar()->text(), QStringLiteral("Saved ") + path);
+    QFile::remove(path);
+
+    // Tomorrow has no job: said, and nothing to save or print.
+    click(waitItem(QStringLiteral("daySheetButton")));
+    waitDialogOpen(QStringLiteral("daySheetDialog"));
+    click(item(QStringLiteral("daySheetDayField")));
+    waitDialogOpen(QStringLiteral("daySheetDatePicker"));
+    QTest::keyClick(m_window, Qt::Key_Right);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_VERIFY(text(QStringLiteral("daySheetSummary")).startsWith("No jobs for Kim Park on "));
+    QVERIFY(!item(QStringLiteral("daySheetSaveButton"))->isEnabled());
+    QVERIFY(!item(QStringLiteral("daySheetPrintButton"))->isEnabled());
+    QTRY_COMPARE(shownPopups(m_window).size(), 1); // the picker has finished closing
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    waitPopupsClosed();
+    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_MAIN(ScreensScene)

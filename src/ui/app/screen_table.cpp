@@ -54,6 +54,8 @@ constexpr std::array kRows = {
     Row{"cleaner-detail", -1, "cleaners/CleanerDetailScreen.qml", "cleanerId", "cleaners"},
     Row{"cleaner-detail-edit", -1, "cleaners/CleanerDetailScreen.qml", "cleanerId", "cleaners",
         "edit"},
+    Row{"cleaner-detail-day-sheet", -1, "cleaners/CleanerDetailScreen.qml", "cleanerId",
+        "cleaners", "openDaySheet"},
     Row{"book-client", 1, nullptr, nullptr, nullptr, kBookNoProperty},
     Row{"book-filled", 1, nullptr, nullptr, nullptr, kBookFilled},
     Row{"booking-confirmation", -1, "booking/BookingConfirmationScreen.qml", "jobJson", "jobs",
@@ -62,6 +64,7 @@ constexpr std::array kRows = {
     Row{"invoice-detail", -1, "invoices/InvoiceDetailScreen.qml", "invoiceId", "invoices"},
     Row{"calendar-2weeks", 4, nullptr, nullptr, nullptr, "nextFormat"},
     Row{"calendar-week", 4, nullptr, nullptr, nullptr, "nextFormat;nextFormat"},
+    Row{"calendar-day-sheet", 4, nullptr, nullptr, nullptr, "openDaySheet"},
     // A year on: the last days of the range are greyed.
     Row{"calendar-range-end", 4, nullptr, nullptr, nullptr, kCalendarYearOn},
     Row{"manage-devices", -1, "settings/ManageDevicesScreen.qml"},

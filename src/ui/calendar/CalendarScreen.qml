@@ -5,6 +5,7 @@ import Scrubline
 
 // The "Calendar" section: the month (2 weeks, week) grid with status dots, and the jobs of the
 // selected day; a job card opens the job page. Side by side when there is room, else stacked.
+// The header's day sheet covers every cleaner on the selected day.
 Item {
     id: screen
 
@@ -17,6 +18,10 @@ Item {
     ListStatus {
         id: jobsStatus
         collection: "jobs"
+    }
+
+    function openDaySheet() {
+        return AppContext.openDaySheet("", vm.selectedIso);
     }
 
     function openJob(jobId) {
@@ -36,6 +41,12 @@ Item {
             Layout.fillWidth: true
             title: "Calendar"
 
+            KilnIconButton {
+                objectName: "daySheetButton"
+                iconName: "assignment"
+                toolTipText: "Day Sheet…"
+                onClicked: screen.openDaySheet()
+            }
             KilnIconButton {
                 objectName: "todayButton"
                 iconName: "today"
@@ -398,6 +409,7 @@ Item {
         required property string statusLabel
         required property string statusTone
         required property string rowName
+        required property bool repeats
 
         objectName: "dayJobCard"
         accessibleName: rowName
@@ -455,6 +467,13 @@ Item {
                 }
             }
 
+            KilnIcon {
+                objectName: "repeatIcon"
+                visible: card.repeats
+                name: "repeat"
+                size: 18 * Theme.uiScale
+                color: Theme.mutedText
+            }
             StatusChip {
                 objectName: "statusChip"
                 text: card.statusLabel

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Scrubline
 
 // One cleaner over the whole shell: status banner, contact data (edited in place with the
-// status), availability, open jobs and the first completed ones.
+// status), availability, open jobs and the first completed ones. The header opens the cleaner's
+// day sheet.
 Item {
     id: page
 
@@ -16,6 +17,10 @@ Item {
     CleanerDetailViewModel {
         id: vm
         cleanerId: page.cleanerId
+    }
+
+    function openDaySheet() {
+        return AppContext.openDaySheet(page.cleanerId, "");
     }
 
     function openJob(jobId) {
@@ -37,6 +42,13 @@ Item {
             showBack: true
             onBackClicked: AppContext.popPage()
 
+            KilnIconButton {
+                objectName: "daySheetButton"
+                visible: vm.found && !vm.editing
+                iconName: "assignment"
+                toolTipText: "Day Sheet…"
+                onClicked: page.openDaySheet()
+            }
             KilnIconButton {
                 objectName: "editButton"
                 visible: vm.found && !vm.editing

@@ -1,14 +1,11 @@
 #include "invoice_detail_view_model.h"
 
-#include <QDir>
-#include <QStandardPaths>
-
-#include "platform/printing.h"
 #include "providers/list_holders.h"
 #include "providers/providers.h"
 #include "services/business_profile.h"
 #include "services/invoice_billing.h"
 #include "ui/app_context.h"
+#include "ui/documents/document_output.h"
 #include "ui/lists/minute_ticker.h"
 #include "ui/invoices/invoice_document.h"
 #include "ui/invoices/invoices_view_model.h"
@@ -175,12 +172,7 @@ void InvoiceDetailViewModel::rebuild()
             if (!job)
                 m_jobId.clear();
         }
-        std::vector<const InvoiceItem *> items;
-        for (const InvoiceItem &item : inv.lineItems)
-            items.push_back(&item);
-        std::stable_sort(items.begin(), items.end(),
-                         [](const auto *a, const auto *b) { return a->order < b->order; });
-        for (const InvoiceItem *item : items)
+        for (const InvoiceItem *item : byOrder(inv.lineItems))
             lines.append({qs(item->description),
                           QString::number(item->quantity) + QStringLiteral(" × ") +
                               centsText(toCents(item->unitPrice)),
@@ -249,11 +241,9 @@ namespace scrubline {
 
 QUrl InvoiceDetailViewModel::suggestedPdfUrl() const
 {
-    const QString name =
+    return documentsFileUrl(
         (m_invoice ? screens::qs(m_invoice->invoiceNumber) : QStringLiteral("invoice")) +
-        QStringLiteral(".pdf");
-    return QUrl::fromLocalFile(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name));
+        QStringLiteral(".pdf"));
 }
 
 InvoiceDocument InvoiceDetailViewModel::document() const
@@ -282,14 +272,9 @@ bool InvoiceDetailViewModel::savePdf(const QUrl &file)
     if (!m_invoice)
         return false;
     const InvoiceDocument doc = document();
-    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
-    QString error;
-    if (!writeInvoicePdf(path, doc, defaultPageSize(), &error)) {
-        AppContext::instance()->snackBar()->show(QStringLiteral("Could not save the PDF: ") + error);
-        return false;
-    }
-    AppContext::instance()->snackBar()->show(QStringLiteral("Saved ") + path);
-    return true;
+    return savePdfReported(file, [&](const QString &path, QString *error) {
+        return writeInvoicePdf(path, doc, defaultPageSize(), error);
+    });
 }
 
 void InvoiceDetailViewModel::print()
@@ -297,15 +282,9 @@ void InvoiceDetailViewModel::print()
     if (!m_invoice)
         return;
     const InvoiceDocument doc = document();
-    const PrintOutcome outcome =
-        printWithDialog(QStringLiteral("Invoice ") + screens::qs(doc.invoice.invoiceNumber),
-                        defaultPageSize(),
-                        [&](QPagedPaintDevice &printer) { return paintInvoiceDocument(printer, doc); });
-    if (outcome == PrintOutcome::unavailable || outcome == PrintOutcome::failed)
-        AppContext::instance()->snackBar()->show(
-            outcome == PrintOutcome::unavailable
-                ? QStringLiteral("Printing is not available here; save as PDF instead.")
-                : QStringLiteral("The invoice could not be printed."));
+    printReported(QStringLiteral("Invoice ") + screens::qs(doc.invoice.invoiceNumber),
+                  [&](QPagedPaintDevice &printer) { return paintInvoiceDocument(printer, doc); },
+                  QStringLiteral("The invoice could not be printed."));
 }
 
 } // namespace scrubline

@@ -1,43 +1,21 @@
 #include "invoice_document.h"
 
 #include <QBuffer>
-#include <QFont>
-#include <QImageReader>
-#include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QImage>
-#include <QLocale>
-#include <QPageLayout>
+#include <QImageReader>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 
 #include "services/invoice_billing.h"
 #include "ui/lists/money.h"
+#include "ui/lists/record_index.h"
 #include "ui/lists/screen_texts.h"
 
 namespace scrubline {
 
 using namespace screens;
-
-QPageSize defaultPageSize()
-{
-    switch (QLocale::system().territory()) {
-    case QLocale::UnitedStates:
-    case QLocale::Canada:
-    case QLocale::Mexico:
-    case QLocale::Chile:
-    case QLocale::Colombia:
-    case QLocale::Venezuela:
-    case QLocale::Philippines:
-        return QPageSize(QPageSize::Letter);
-    default:
-        return QPageSize(QPageSize::A4);
-    }
-}
 
 QImage logoImage(const std::string &bytes)
 {
@@ -54,20 +32,14 @@ QImage logoImage(const std::string &bytes)
 
 namespace {
 
-// Lays the document out in points from the top of each page's printable area; paints only when
-// given a painter (the first pass counts the pages for "Page n of m").
-class Pages
+// The invoice laid out on the shared page layout: the short header heads each further page,
+// and the column headings too while the lines run on.
+class Pages : public PageLayout
 {
 public:
     Pages(QPagedPaintDevice &device, QPainter *painter, const InvoiceDocument &doc, int total)
-        : m_device(device), m_painter(painter), m_doc(doc), m_total(total)
-    {
-        const QRectF area = device.pageLayout().paintRectPoints();
-        m_width = area.width();
-        m_height = area.height();
-        m_unit = device.logicalDpiY() / 72.0;
-        m_base = QGuiApplication::font();
-    }
+        : PageLayout(device, painter, total), m_doc(doc)
+    {}
 
     int run()
     {
@@ -82,69 +54,17 @@ public:
     }
 
 private:
-    static constexpr qreal kFooter = 28; // room kept at each page's foot
     static constexpr qreal kQty = 44, kPrice = 84, kAmount = 84, kGap = 8;
 
-    QFont font(qreal points, bool bold = false) const
+    void continued() override
     {
-        QFont f = m_base;
-        f.setPointSizeF(points);
-        f.setBold(bold);
-        return f;
-    }
-    QRectF box(qreal x, qreal y, qreal w, qreal h) const
-    {
-        return QRectF(x * m_unit, y * m_unit, w * m_unit, h * m_unit);
-    }
-    // Height in points of text set in width w.
-    qreal height(const QString &text, const QFont &f, qreal w) const
-    {
-        // Metrics of the device, in its units.
-        const QFontMetricsF m(f, &m_device);
-        const QRectF r = m.boundingRect(QRectF(0, 0, w * m_unit, 1e6),
-                                        Qt::TextWordWrap, text);
-        return r.height() / m_unit;
-    }
-    void text(qreal x, qreal y, qreal w, const QString &t, const QFont &f,
-              Qt::Alignment align = Qt::AlignLeft, const QColor &color = Qt::black)
-    {
-        if (!m_painter)
-            return;
-        m_painter->setFont(f);
-        m_painter->setPen(color);
-        m_painter->drawText(box(x, y, w, height(t, f, w) + 1),
-                            int(align) | Qt::TextWordWrap, t);
-    }
-    void rule(qreal y, qreal weight = 0.5)
-    {
-        if (!m_painter)
-            return;
-        m_painter->setPen(QPen(QColor(0x88, 0x88, 0x88), weight * m_unit));
-        m_painter->drawLine(QPointF(0, y * m_unit), QPointF(m_width * m_unit, y * m_unit));
-    }
-    void footer()
-    {
-        text(0, m_height - 14, m_width,
-             QStringLiteral("Page %1 of %2").arg(m_page).arg(std::max(m_total, m_page)),
-             font(8), Qt::AlignRight, QColor(0x55, 0x55, 0x55));
-    }
-    // Room for h more points on this page, else the next page (with the short header).
-    void need(qreal h, bool tableHeading = false)
-    {
-        if (m_y + h <= m_height - kFooter)
-            return;
-        footer();
-        if (m_painter)
-            m_device.newPage();
-        ++m_page;
-        m_y = 0;
         const QString who = m_doc.business.name.empty() ? QString() : qs(m_doc.business.name) + QStringLiteral(" · ");
         text(0, m_y, m_width, who + QStringLiteral("Invoice ") + qs(m_doc.invoice.invoiceNumber) +
                                  QStringLiteral(" (continued)"),
              font(9, true));
         m_y += 20;
         rule(m_y - 6);
-        if (tableHeading)
+        if (m_inTable)
             columnHeadings();
     }
 
@@ -226,17 +146,13 @@ private:
     {
         need(40);
         columnHeadings();
-        std::vector<const InvoiceItem *> items;
-        for (const InvoiceItem &item : m_doc.invoice.lineItems)
-            items.push_back(&item);
-        std::stable_sort(items.begin(), items.end(),
-                         [](const auto *a, const auto *b) { return a->order < b->order; });
+        m_inTable = true;
         const QFont f = font(10);
         const qreal d = descriptionWidth();
-        for (const InvoiceItem *item : items) {
+        for (const InvoiceItem *item : byOrder(m_doc.invoice.lineItems)) {
             const QString description = qs(item->description);
             const qreal h = height(description, f, d) + 6;
-            need(h, true);
+            need(h);
             text(0, m_y, d, description, f);
             text(d + kGap, m_y, kQty, QString::number(item->quantity), f, Qt::AlignRight);
             text(d + kQty + 2 * kGap, m_y, kPrice, centsText(toCents(item->unitPrice)), f,
@@ -245,6 +161,7 @@ private:
                  Qt::AlignRight);
             m_y += h;
         }
+        m_inTable = false;
         rule(m_y);
         m_y += 8;
     }
@@ -302,68 +219,30 @@ private:
         need(34);
         text(0, m_y, m_width, title, font(10, true));
         m_y += 16;
-        // Paragraph by paragraph, so that a long text also continues on the next page.
-        for (const QString &paragraph : body.split(QLatin1Char('\n'))) {
-            const qreal h = height(paragraph.isEmpty() ? QStringLiteral(" ") : paragraph, font(10),
-                                   m_width) + 1;
-            need(h);
-            text(0, m_y, m_width, paragraph, font(10));
-            m_y += h;
-        }
+        flow(0, m_width, body, font(10));
         m_y += 14;
     }
 
-    QPagedPaintDevice &m_device;
-    QPainter *m_painter;
     const InvoiceDocument &m_doc;
-    int m_total;
-    QFont m_base;
-    qreal m_width = 0, m_height = 0, m_unit = 1, m_y = 0;
-    int m_page = 1;
+    bool m_inTable = false; // the lines run on: a new page repeats the column headings
 };
 
 } // namespace
 
 int paintInvoiceDocument(QPagedPaintDevice &device, const InvoiceDocument &document)
 {
-    const int pages = Pages(device, nullptr, document, 0).run();
-    QPainter painter(&device);
-    if (!painter.isActive())
-        return 0;
-    painter.setRenderHint(QPainter::Antialiasing);
-    Pages(device, &painter, document, pages).run();
-    return pages;
+    return paintInTwoPasses(device, [&](QPainter *painter, int total) {
+        return Pages(device, painter, document, total).run();
+    });
 }
 
 bool writeInvoicePdf(const QString &path, const InvoiceDocument &document,
                      const QPageSize &pageSize, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(300);
-        writer.setPageSize(pageSize);
-        writer.setPageMargins(QMarginsF(40, 40, 40, 32), QPageLayout::Point);
-        writer.setTitle(QStringLiteral("Invoice ") + qs(document.invoice.invoiceNumber));
-        writer.setCreator(QStringLiteral("Scrubline"));
-        if (paintInvoiceDocument(writer, document) == 0) {
-            if (error)
-                *error = QStringLiteral("The document could not be drawn.");
-            file.cancelWriting();
-            return false;
-        }
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return writePdf(path, QStringLiteral("Invoice ") + qs(document.invoice.invoiceNumber),
+                    pageSize,
+                    [&](QPagedPaintDevice &device) { return paintInvoiceDocument(device, document); },
+                    error);
 }
 
 } // namespace scrubline

@@ -15,6 +15,7 @@
 
 #include "models/models.h"
 #include "services/business_profile.h"
+#include "ui/documents/paged_document.h"
 
 class QPagedPaintDevice;
 
@@ -32,11 +33,7 @@ struct InvoiceDocument
 // checked before it is decoded), else a null image. A restored backup can hold any bytes there.
 QImage logoImage(const std::string &bytes);
 
-// Letter where the system's locale says the United States, Canada, Mexico or the Philippines…
-// (the countries that use it), A4 elsewhere.
-QPageSize defaultPageSize();
-
-// Paints every page; returns how many.
+// Paints every page; returns how many (0 when the device cannot be painted on).
 int paintInvoiceDocument(QPagedPaintDevice &device, const InvoiceDocument &document);
 
 // Writes the PDF whole or not at all; false, with the reason in *error, when it cannot.

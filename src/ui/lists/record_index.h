@@ -9,6 +9,7 @@
 // Pages pick their records with select() and do so again only when that list changes.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -85,6 +86,20 @@ Ref<T> findById(const RecordList<T> &list, std::string_view id)
         if (r->id == id)
             return r;
     return nullptr;
+}
+
+// A record's parts (invoice lines, checklist tasks) by their order field; equal orders keep
+// their stored order.
+template <class Part>
+std::vector<const Part *> byOrder(const std::vector<Part> &parts)
+{
+    std::vector<const Part *> out;
+    out.reserve(parts.size());
+    for (const Part &p : parts)
+        out.push_back(&p);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Part *a, const Part *b) { return a->order < b->order; });
+    return out;
 }
 
 } // namespace scrubline
