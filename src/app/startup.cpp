@@ -20,6 +20,7 @@
 #include "services/sync_service.h"
 #include "services/update_checker.h"
 #include "ui/app_context.h"
+#include "ui/lists/minute_ticker.h"
 #include "ui/theme/theme_bridge.h"
 
 namespace scrubline {
@@ -75,6 +76,17 @@ std::unique_ptr<AppServices> AppServices::open(const std::filesystem::path &docu
     app->m_sync->setOnDataChanged([container = app->m_container.get()] { container->refreshAll(); });
     // Jobs changed by another program run (or a peer) reach the linked calendar.
     app->m_container->calendarEventSync().scheduleWrite();
+    // Left open for days, repeat cleanings keep their visits booked ahead: each new local day
+    // tops them up (start-up does so once the jobs are loaded).
+    QObject::connect(MinuteTicker::instance(), &MinuteTicker::minutePassed, app->m_events.get(),
+                     [container = app->m_container.get(),
+                      day = localDayOf(Stamp::nowLocal())]() mutable {
+                         const std::int64_t today = localDayOf(Stamp::nowLocal());
+                         if (today == day)
+                             return;
+                         day = today;
+                         container->tryTopUpRecurringJobs();
+                     });
     return app;
 }
 

@@ -147,11 +147,7 @@ void AppContainer::collectionLoaded(std::string_view collection)
             h->refresh();
     // The visits of the coming weeks, once the jobs are there (the list above first).
     if (collection == "jobs")
-        try {
-            topUpRecurringJobs();
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "Repeat visits could not be made: %s\n", e.what());
-        }
+        tryTopUpRecurringJobs();
 }
 
 std::size_t AppContainer::topUpRecurringJobs()
@@ -164,14 +160,21 @@ std::size_t AppContainer::topUpRecurringJobs()
     return made;
 }
 
-void AppContainer::refreshAll()
+bool AppContainer::tryTopUpRecurringJobs() noexcept
 {
     try {
         topUpRecurringJobs();
+        return true;
     } catch (const std::exception &e) {
-        // The lists still show what the store holds; the next change or start tries again.
+        // The lists still show what the store holds; the next change or day tries again.
         std::fprintf(stderr, "Repeat visits could not be made: %s\n", e.what());
+        return false;
     }
+}
+
+void AppContainer::refreshAll()
+{
+    tryTopUpRecurringJobs();
     ListHolderBase *holders[] = {m_clientList.get(),  m_propertyList.get(), m_jobList.get(),
                                  m_invoiceList.get(), m_cleanerList.get(),  m_serviceCatalog.get()};
     for (ListHolderBase *h : holders)

@@ -76,6 +76,9 @@ public:
     // Makes the missing visits of every series up to the horizon and, when it made any, reloads
     // the job list. Nothing while the jobs are still loading. Throws what the store throws.
     std::size_t topUpRecurringJobs();
+    // The same for work nobody waits on (start-up, a new day, a reload): a failure is told on
+    // standard error and false.
+    bool tryTopUpRecurringJobs() noexcept;
 
     // Opening a large store: the record collections that open in the background, in the order
     // the first screen needs them, and what is made of each box on the worker thread (its
