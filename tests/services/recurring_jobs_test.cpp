@@ -9,6 +9,7 @@
 
 #include "core/storage/storage_service.h"
 #include "core/time/ids.h"
+#include "services/backup_service.h"
 #include "services/deletion_markers.h"
 #include "services/job_service.h"
 #include "services/recurrence.h"
@@ -270,3 +271,40 @@ TEST(Recurrence, VisitIdsAreNameBasedUuids)
     EXPECT_EQ(RecurringJobService::visitId(series, 20500), RecurringJobService::visitId(series, 20500));
     EXPECT_NE(RecurringJobService::visitId(series, 20500), RecurringJobService::visitId(series, 20501));
 }
+
+namespace {
+
+TEST_F(RecurringJobs, SeriesTravelInBackupsAndOlderBackupsStillRead)
+{
+    const std::string before = BackupService(storage, clock).exportToJson();
+    EXPECT_EQ(Json::parse(before).count("recurring_jobs"), 0u) << "no series: the backup as before";
+
+    const auto made = weekly({.maxVisits = 3});
+    const Json backup = Json::parse(BackupService(storage, clock).exportToJson());
+    ASSERT_EQ(backup["recurring_jobs"].size(), 1u);
+    EXPECT_EQ(backup["recurring_jobs"][0]["frequency"], "weekly");
+    EXPECT_EQ(backup["recurring_jobs"][0]["maxVisits"], 3);
+
+    // Into an empty store: the series and its visits come back, and nothing more is made.
+    TempDir otherDir;
+    StorageService other{otherDir.path(), [](std::string_view) {}};
+    other.init();
+    JobService otherJobs{other, clock};
+    RecurringJobService otherSeries{other, otherJobs, clock};
+    BackupService(other, clock).importFromJson(backup.dump());
+    ASSERT_TRUE(otherSeries.getById(made.series.id));
+    EXPECT_EQ(otherSeries.topUp(), 0u);
+
+    // A backup from before series (no member) reads, and leaves the series as they are.
+    Json old = backup;
+    old.erase("recurring_jobs");
+    BackupService(other, clock).importFromJson(old.dump());
+    EXPECT_TRUE(otherSeries.getById(made.series.id));
+
+    // A series that cannot be read fails the import as a whole.
+    Json broken = backup;
+    broken["recurring_jobs"][0].erase("startDate");
+    EXPECT_THROW(BackupService(other, clock).importFromJson(broken.dump()), BackupError);
+}
+
+} // namespace

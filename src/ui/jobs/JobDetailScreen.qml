@@ -186,6 +186,12 @@ Item {
                             onClicked: skipDialog.open()
                         }
                         KilnButton {
+                            objectName: "cleanersForFollowingButton"
+                            kind: "text"
+                            text: "Same Cleaners From Here On"
+                            onClicked: vm.cleanersForFollowing()
+                        }
+                        KilnButton {
                             objectName: "endSeriesButton"
                             kind: "text"
                             text: "End Series Here"

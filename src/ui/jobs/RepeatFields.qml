@@ -23,10 +23,13 @@ ColumnLayout {
         onActivated: (index) => fields.repeatForm.repeatIndex = index
     }
 
-    RowLayout {
+    // Side by side where there is room, stacked in a narrow window or at a large text size.
+    GridLayout {
         visible: fields.repeatForm.repeats
         Layout.fillWidth: true
-        spacing: Theme.spacingM
+        columns: fields.width < 440 * Theme.uiScale ? 1 : 2
+        columnSpacing: Theme.spacingM
+        rowSpacing: Theme.spacingM
 
         KilnComboBox {
             id: endBox

@@ -341,6 +341,20 @@ bool JobDetailViewModel::endSeries()
     return jobActions::endSeries(m_container, id);
 }
 
+bool JobDetailViewModel::cleanersForFollowing()
+{
+    if (!m_job)
+        return false;
+    const Job job = *m_job;
+    if (!jobActions::changeFollowing(m_container, job, job))
+        return false;
+    AppContext::instance()->snackBar()->show(
+        job.assignedCleanerIds.empty()
+            ? QStringLiteral("The visits after this one have no cleaner now")
+            : QStringLiteral("The visits after this one have this visit's cleaners now"));
+    return true;
+}
+
 bool JobDetailViewModel::remove()
 {
     if (!m_job)

@@ -99,6 +99,9 @@ public:
     // A visit of a series: skip it (the page asked first), or end the series with it.
     Q_INVOKABLE bool skipVisit();
     Q_INVOKABLE bool endSeries();
+    // The visits after this one get this visit's cleaners (a new series from here, as an edit
+    // of "this and following" does).
+    Q_INVOKABLE bool cleanersForFollowing();
 
 signals:
     void jobIdChanged();
