@@ -71,6 +71,67 @@ TEST_F(JobsList, CardTextsInDateOrderWithUnknownClientAndNoAddress)
     EXPECT_EQ(cell(vm->model(), 0, "title").toString(), "Bo Berg - Deep Clean");
 }
 
+TEST_F(JobsList, RangesOfDaysAndASearchByClientAddressOrNumber)
+{
+    // Now is Wednesday, Mar 5, 2025; the week runs Monday Mar 3 to Sunday Mar 9.
+    Client bo = client("Bo", "Berg");
+    Property elm = property(bo.id, "Elm");
+    elm.address = "9 Elm St";
+    store(bo, elm);
+    Job lastSunday = job(ann.id, lake.id, JobStatus::completed, -3);
+    lastSunday.jobNumber = "JOB-2025-417001";
+    Job yesterday = job(ann.id, lake.id, JobStatus::completed, -1);
+    Job today = job(ann.id, lake.id, JobStatus::scheduled, 0);
+    Job saturday = job(ann.id, lake.id, JobStatus::scheduled, 3);
+    Job nextWeek = job(bo.id, elm.id, JobStatus::scheduled, 6);
+    store(lastSunday, yesterday, today, saturday, nextWeek);
+
+    auto vm = open();
+    EXPECT_EQ(vm->rangeEntries(),
+              QStringList({"Today", "This week", "Upcoming", "Past", "All"}));
+    EXPECT_EQ(vm->rangeIndex(), 4);
+    EXPECT_EQ(vm->todayRow(), 2) << "the list opens at today's first job";
+
+    struct Case
+    {
+        int range;
+        QString search;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {0, "", {q(today.id)}},
+        {1, "", {q(yesterday.id), q(today.id), q(saturday.id)}},
+        {2, "", {q(today.id), q(saturday.id), q(nextWeek.id)}},
+        {3, "", {q(lastSunday.id), q(yesterday.id)}},
+        {4, "bERG", {q(nextWeek.id)}},          // the client's name, any case
+        {4, "elm st", {q(nextWeek.id)}},        // the address
+        {4, "job-2025-417", {q(lastSunday.id)}}, // the job number
+        {4, "  berg ", {q(nextWeek.id)}},       // blanks around it do not count
+        {3, "berg", {}},                        // with a range
+        {4, "nobody", {}},
+        {4, "", {q(lastSunday.id), q(yesterday.id), q(today.id), q(saturday.id), q(nextWeek.id)}},
+    };
+    for (const Case &k : cases) {
+        vm->chooseRange(k.range);
+        vm->setSearchText(k.search);
+        EXPECT_EQ(column(vm->model(), "jobId"), k.ids) << k.range << " " << k.search.toStdString();
+    }
+
+    // With the status filter too, and the row to open at moves with what is shown.
+    vm->chooseFilterEntry(1); // scheduled
+    EXPECT_EQ(column(vm->model(), "jobId"), QStringList({q(today.id), q(saturday.id), q(nextWeek.id)}));
+    EXPECT_EQ(vm->todayRow(), 0);
+
+    // A client renamed to match: the search follows without a job reload.
+    vm->chooseFilterEntry(0);
+    vm->setSearchText("lee-smith");
+    EXPECT_TRUE(column(vm->model(), "jobId").isEmpty());
+    Client renamed = ann;
+    renamed.lastName = "Lee-Smith";
+    store(renamed);
+    EXPECT_EQ(column(vm->model(), "jobId").size(), 4);
+}
+
 TEST_F(JobsList, FilterByStatusAndBackToAll)
 {
     const Job a = job(ann.id, lake.id, JobStatus::scheduled, 0);

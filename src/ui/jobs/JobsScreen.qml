@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Scrubline
 
-// The "Jobs" section: the status filter, one card per job with its assign and status menus, the
-// job page on a tap, and the schedule-job dialog.
+// The "Jobs" section: the search, the ranges of days and the status filter, one card per job
+// with its assign and status menus, the job page on a tap, and the schedule-job dialog. The list
+// opens at today's first job: the past is above it, a scroll (or "Past") away.
 Item {
     id: screen
 
@@ -29,6 +30,27 @@ Item {
         AppContext.openJob(jobId);
     }
 
+    // Ctrl+F
+    function focusSearch() {
+        searchField.forceActiveFocus(Qt.ShortcutFocusReason);
+        searchField.input.selectAll();
+    }
+
+    // At today's first job once the list is there, and again when the range changes.
+    property bool placed: false
+    function placeAtToday() {
+        if (placed || vm.isEmpty)
+            return;
+        placed = true;
+        Qt.callLater(() => list.positionViewAtIndex(vm.todayRow, ListView.Beginning));
+    }
+    Component.onCompleted: placeAtToday()
+    Connections {
+        target: vm
+        function onResultsChanged() { screen.placeAtToday() }
+        function onFilterChanged() { screen.placed = false; screen.placeAtToday() }
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.background
@@ -49,6 +71,49 @@ Item {
                 iconColor: vm.filterIndex > 0 ? Theme.accent : Theme.text
                 toolTipText: "Filter by status"
                 onClicked: filterMenu.popup(filterButton, 0, filterButton.height)
+            }
+        }
+
+        KilnTextField {
+            id: searchField
+            objectName: "searchField"
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.spacingL
+            Layout.rightMargin: Theme.spacingL
+            Layout.bottomMargin: Theme.spacingS
+            placeholderText: "Search by client, address or job number..."
+            leadingIcon: "search"
+            trailingIcon: vm.searchText.length > 0 ? "clear" : ""
+            onTextChanged: vm.searchText = text
+            onTrailingClicked: vm.clearSearch()
+
+            Connections {
+                target: vm
+                function onSearchTextChanged() {
+                    if (searchField.text !== vm.searchText)
+                        searchField.text = vm.searchText;
+                }
+            }
+        }
+
+        Flow {
+            objectName: "rangeChips"
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.spacingL
+            Layout.rightMargin: Theme.spacingL
+            Layout.bottomMargin: Theme.spacingS
+            spacing: Theme.spacingS
+
+            Repeater {
+                model: vm.rangeEntries
+                delegate: ChoiceChip {
+                    required property int index
+                    required property string modelData
+                    objectName: "rangeChip" + index
+                    label: modelData
+                    selected: vm.rangeIndex === index
+                    onClicked: vm.chooseRange(index)
+                }
             }
         }
 

@@ -1,9 +1,13 @@
 #include "jobs_view_model.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "providers/providers.h"
 #include "providers/list_holders.h"
 #include "ui/app_context.h"
 #include "ui/jobs/job_actions.h"
+#include "ui/lists/minute_ticker.h"
 #include "ui/lists/screen_texts.h"
 
 namespace scrubline {
@@ -28,7 +32,13 @@ JobsViewModel::JobsViewModel(AppContainer &container, QObject *parent)
             &JobsViewModel::onLookupsChanged);
     connect(&container.cleanerList(), &ListHolderBase::changed, this,
             &JobsViewModel::onCleanersChanged);
+    // The ranges and the row the list opens at follow the clock across midnight.
+    connect(MinuteTicker::instance(), &MinuteTicker::minutePassed, this, [this] {
+        if (localDayOf(Stamp::nowLocal(m_container.clock())) != m_today)
+            rebuild();
+    });
     onCleanersChanged();
+    rebuildSearchTexts();
     rebuild();
 }
 
@@ -59,6 +69,40 @@ void JobsViewModel::chooseFilterEntry(int entry)
     rebuild();
 }
 
+QStringList JobsViewModel::rangeEntries() const
+{
+    return {QStringLiteral("Today"), QStringLiteral("This week"), QStringLiteral("Upcoming"),
+            QStringLiteral("Past"), QStringLiteral("All")};
+}
+
+void JobsViewModel::chooseRange(int index)
+{
+    if (index < 0 || index > static_cast<int>(Range::all) || index == rangeIndex())
+        return;
+    m_range = static_cast<Range>(index);
+    emit filterChanged();
+    rebuild();
+}
+
+void JobsViewModel::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    emit searchTextChanged();
+    rebuild();
+}
+
+void JobsViewModel::rebuildSearchTexts()
+{
+    m_clientTexts.clear();
+    m_propertyTexts.clear();
+    for (const auto &c : m_container.clientList().list())
+        m_clientTexts.emplace_back(c->id, qs(c->fullName()).toLower());
+    for (const auto &p : m_container.propertyList().list())
+        m_propertyTexts.emplace_back(p->id, qs(p->fullAddress()).toLower());
+}
+
 void JobsViewModel::onJobsChanged()
 {
     rebuild();
@@ -68,6 +112,9 @@ void JobsViewModel::onLookupsChanged()
 {
     m_clientIndex = RecordIndex<Client>::of(m_container.clientList().state());
     m_propertyIndex = RecordIndex<Property>::of(m_container.propertyList().state());
+    rebuildSearchTexts();
+    if (!m_searchText.isEmpty())
+        rebuild(); // a new name or address may match now
     m_model->refreshAll(); // names and addresses look into these lists
 }
 
@@ -88,18 +135,93 @@ void JobsViewModel::onCleanersChanged()
     emit cleanersChanged();
 }
 
+namespace {
+
+// Whether text holds the lower-cased ASCII query, ignoring ASCII case (job numbers are ASCII).
+bool containsIgnoringCase(std::string_view text, std::string_view lowerQuery)
+{
+    if (lowerQuery.size() > text.size())
+        return false;
+    for (std::size_t i = 0; i + lowerQuery.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < lowerQuery.size() &&
+               char(std::tolower(static_cast<unsigned char>(text[i + k]))) == lowerQuery[k])
+            ++k;
+        if (k == lowerQuery.size())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void JobsViewModel::rebuild()
 {
     const auto &holder = m_container.jobList();
     const auto list = holder.state();
-    std::vector<Ref<Job>> rows;
-    if (!m_filter) {
-        rows.assign(list->begin(), list->end());
-    } else {
-        for (const auto &j : *list)
-            if (j->status == *m_filter)
-                rows.push_back(j);
+    const CivilTime now = Stamp::nowLocal(m_container.clock()).fields();
+    m_today = daysFromCivil(now.year, unsigned(now.month), unsigned(now.day));
+    const std::int64_t todayStart = Stamp::fromLocal(now.year, now.month, now.day).micros();
+    const std::int64_t tomorrowStart = Stamp::fromLocal(now.year, now.month, now.day + 1).micros();
+    const std::int64_t weekStart =
+        Stamp::fromLocal(now.year, now.month, now.day - (now.weekday - 1)).micros();
+    const std::int64_t weekEnd =
+        Stamp::fromLocal(now.year, now.month, now.day + (8 - now.weekday)).micros();
+
+    // The list is earliest first: a range is a slice found by halving.
+    auto at = [&](std::int64_t micros) {
+        return std::lower_bound(list->begin(), list->end(), micros,
+                                [](const Ref<Job> &j, std::int64_t m) {
+                                    return j->scheduledDate.micros() < m;
+                                });
+    };
+    auto first = list->begin(), last = list->end();
+    switch (m_range) {
+    case Range::today:
+        first = at(todayStart), last = at(tomorrowStart);
+        break;
+    case Range::thisWeek:
+        first = at(weekStart), last = at(weekEnd);
+        break;
+    case Range::upcoming:
+        first = at(todayStart);
+        break;
+    case Range::past:
+        last = at(todayStart);
+        break;
+    case Range::all:
+        break;
     }
+
+    // A search names clients and properties first, then takes their jobs by id.
+    const QString query = m_searchText.trimmed().toLower();
+    const std::string queryUtf8 = query.toStdString();
+    std::unordered_set<std::string_view> clients, properties;
+    if (!query.isEmpty()) {
+        for (const auto &[id, text] : m_clientTexts)
+            if (text.contains(query))
+                clients.insert(id);
+        for (const auto &[id, text] : m_propertyTexts)
+            if (text.contains(query))
+                properties.insert(id);
+    }
+
+    std::vector<Ref<Job>> rows;
+    m_todayRow = -1;
+    for (auto it = first; it != last; ++it) {
+        const Job &j = **it;
+        if (m_filter && j.status != *m_filter)
+            continue;
+        if (!query.isEmpty() && !clients.count(j.clientId.view()) &&
+            !properties.count(j.propertyId.view()) &&
+            !containsIgnoringCase(j.jobNumber, queryUtf8))
+            continue;
+        if (m_todayRow < 0 && j.scheduledDate.micros() >= todayStart)
+            m_todayRow = static_cast<int>(rows.size());
+        rows.push_back(*it);
+    }
+    if (m_todayRow < 0)
+        m_todayRow = static_cast<int>(rows.size());
     m_model->setRows(std::move(rows));
     m_errorText = holder.error() ? qs(*holder.error()) : QString();
     emit resultsChanged();

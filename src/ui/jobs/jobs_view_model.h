@@ -1,6 +1,7 @@
-// The jobs list: every job (or those of one status) with its client, service, address and
-// schedule; the status filter, each job's status menu and the assign-cleaner menu of unassigned
-// scheduled jobs.
+// The jobs list: every job (or those of one status, of a range of days, or matching a search by
+// client name, address or job number) with its client, service, address and schedule; the
+// status filter, each job's status menu and the assign-cleaner menu of unassigned scheduled
+// jobs. The list is earliest first; the screen opens it at today's first job.
 #pragma once
 
 #include <QObject>
@@ -37,9 +38,19 @@ class JobsViewModel : public QObject
     Q_PROPERTY(QStringList assignEntries READ assignEntries NOTIFY cleanersChanged)
     // Why the jobs could not be read, or empty.
     Q_PROPERTY(QString errorText READ errorText NOTIFY resultsChanged)
+    // "Today", "This week", "Upcoming", "Past", "All" (local calendar days; the week runs
+    // Monday to Sunday), and the one in force ("All" to start with).
+    Q_PROPERTY(QStringList rangeEntries READ rangeEntries CONSTANT)
+    Q_PROPERTY(int rangeIndex READ rangeIndex NOTIFY filterChanged)
+    // Matched against the client's name, the property's address and the job number, ignoring
+    // case; kept as typed.
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    // The first row on or after today (the row count when there is none): where the list opens.
+    Q_PROPERTY(int todayRow READ todayRow NOTIFY resultsChanged)
 
 public:
     enum Role { JobId, IconName, IconTone, Title, AddressLine, DateLine, CanAssign, StatusIndex };
+    enum class Range { today, thisWeek, upcoming, past, all };
 
     explicit JobsViewModel(QObject *parent = nullptr);
     explicit JobsViewModel(AppContainer &container, QObject *parent = nullptr);
@@ -54,9 +65,17 @@ public:
     QStringList statusEntries() const;
     QStringList assignEntries() const { return m_assignEntries; }
     QString errorText() const { return m_errorText; }
+    QStringList rangeEntries() const;
+    int rangeIndex() const { return static_cast<int>(m_range); }
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    int todayRow() const { return m_todayRow; }
 
     // Entry 0 ("All") clears the filter; entry i sets status i - 1.
     Q_INVOKABLE void chooseFilterEntry(int entry);
+    // Index into rangeEntries.
+    Q_INVOKABLE void chooseRange(int index);
+    Q_INVOKABLE void clearSearch() { setSearchText({}); }
     // Status menu entry i: the status i, also when it is the job's status already.
     Q_INVOKABLE bool setStatus(const QString &jobId, int entry);
     // Assign menu entry i: the i-th active cleaner.
@@ -67,6 +86,7 @@ public:
 
 signals:
     void filterChanged();
+    void searchTextChanged();
     void resultsChanged();
     void cleanersChanged();
 
@@ -75,10 +95,19 @@ private:
     void onLookupsChanged();
     void onCleanersChanged();
     void rebuild();
+    void rebuildSearchTexts();
     QVariant rowData(const Job &job, int role) const;
 
     AppContainer &m_container;
     std::optional<JobStatus> m_filter;
+    Range m_range = Range::all;
+    QString m_searchText;
+    int m_todayRow = 0;
+    std::int64_t m_today = 0; // the local day the ranges were worked out for
+    // Lower-cased client names and property addresses of the lists now published, beside
+    // their ids, so a keystroke scans the clients and properties once and the jobs by id.
+    std::vector<std::pair<std::string, QString>> m_clientTexts;
+    std::vector<std::pair<std::string, QString>> m_propertyTexts;
     std::shared_ptr<const RecordIndex<Client>> m_clientIndex;
     std::shared_ptr<const RecordIndex<Property>> m_propertyIndex;
     std::vector<std::string> m_activeCleanerIds;
