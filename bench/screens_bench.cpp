@@ -33,6 +33,7 @@
 #include "ui/invoices/invoices_view_model.h"
 #include "ui/jobs/job_detail_view_model.h"
 #include "ui/jobs/jobs_view_model.h"
+#include "ui/lists/record_index.h"
 #include "ui/calendar/calendar_view_model.h"
 #include "core/time/stamp.h"
 
@@ -362,6 +363,92 @@ void jobs_filter_baseline(benchmark::State &state)
     }
 }
 
+// Ranges of days: All -> Today, Today -> Upcoming, Upcoming -> Past, Past -> All.
+const int kRangeSteps[][2] = {{4, 0}, {0, 2}, {2, 3}, {3, 4}};
+
+void jobs_range_ours(benchmark::State &state)
+{
+    JobsViewModel vm(*loaded().container);
+    const auto &step = kRangeSteps[state.range(0)];
+    for (auto _ : state) {
+        state.PauseTiming();
+        vm.chooseRange(step[0]);
+        state.ResumeTiming();
+        vm.chooseRange(step[1]);
+        readVisibleRows(vm.model());
+    }
+    state.counters["rows"] = vm.model().rowCount();
+}
+
+// The floor: one pass that picks the jobs of the new range by their day.
+void jobs_range_baseline(benchmark::State &state)
+{
+    const auto &jobs = *loaded().container->jobList().state();
+    const int range = kRangeSteps[state.range(0)][1];
+    const CivilTime now = Stamp::nowLocal().fields();
+    const std::int64_t today = Stamp::fromLocal(now.year, now.month, now.day).micros();
+    const std::int64_t tomorrow = Stamp::fromLocal(now.year, now.month, now.day + 1).micros();
+    for (auto _ : state) {
+        std::vector<Ref<Job>> rows;
+        for (const auto &j : jobs) {
+            const std::int64_t at = j->scheduledDate.micros();
+            if (range == 4 || (range == 0 && at >= today && at < tomorrow) ||
+                (range == 2 && at >= today) || (range == 3 && at < today))
+                rows.push_back(j);
+        }
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+
+// The search: a client's last name, and part of a job number, each typed in one step.
+QString searchQuery(int which)
+{
+    auto &c = *loaded().container;
+    if (which == 0) {
+        const auto &clients = c.clientList().list();
+        return QString::fromStdString(clients[clients.size() / 2]->lastName);
+    }
+    const auto &jobs = *c.jobList().state();
+    return QString::fromStdString(jobs[jobs.size() / 2]->jobNumber.substr(4, 9));
+}
+
+void jobs_search_ours(benchmark::State &state)
+{
+    JobsViewModel vm(*loaded().container);
+    const QString query = searchQuery(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        vm.setSearchText({});
+        state.ResumeTiming();
+        vm.setSearchText(query);
+        readVisibleRows(vm.model());
+    }
+    state.counters["rows"] = vm.model().rowCount();
+}
+
+// The plain way: a pass over the jobs that looks up each job's client and property and compares
+// their lower-cased texts and the job number.
+void jobs_search_baseline(benchmark::State &state)
+{
+    auto &c = *loaded().container;
+    const QString query = searchQuery(static_cast<int>(state.range(0))).toLower();
+    const auto clients = RecordIndex<Client>::of(c.clientList().state());
+    const auto properties = RecordIndex<Property>::of(c.propertyList().state());
+    for (auto _ : state) {
+        std::vector<Ref<Job>> rows;
+        for (const auto &j : *c.jobList().state()) {
+            const Client *client = clients->byId(j->clientId);
+            const Property *property = properties->byId(j->propertyId);
+            if ((client && QString::fromStdString(client->fullName()).toLower().contains(query)) ||
+                (property &&
+                 QString::fromStdString(property->fullAddress()).toLower().contains(query)) ||
+                QString::fromStdString(j->jobNumber).toLower().contains(query))
+                rows.push_back(j);
+        }
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+
 const std::string &someJobId()
 {
     static const std::string id = [] {
@@ -541,6 +628,23 @@ const bool kRegistered = [] {
             ->Arg(i)->Iterations(5)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark((name + "/baseline").c_str(), jobs_filter_baseline)
             ->Arg(i)->Iterations(5)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    const char *const rangeSteps[] = {"all_to_today", "today_to_upcoming", "upcoming_to_past",
+                                      "past_to_all"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = std::string("jobs_range_") + rangeSteps[i];
+        benchmark::RegisterBenchmark((name + "/ours").c_str(), jobs_range_ours)
+            ->Arg(i)->Iterations(5)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark((name + "/baseline").c_str(), jobs_range_baseline)
+            ->Arg(i)->Iterations(5)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    }
+    const char *const searches[] = {"client_name", "job_number"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string name = std::string("jobs_search_") + searches[i];
+        benchmark::RegisterBenchmark((name + "/ours").c_str(), jobs_search_ours)
+            ->Arg(i)->Iterations(5)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark((name + "/baseline").c_str(), jobs_search_baseline)
+            ->Arg(i)->Iterations(3)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     benchmark::RegisterBenchmark("job_status_change_after_write/ours", status_change_ours)
         ->Iterations(6)->Repetitions(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -24,6 +24,7 @@ private slots:
     void listFilterStatusAndAssign();
     void pageAssignRemoveAndStatus();
     void peoplePagesOpenTheJob();
+    void listSearchAndRangesByKeysAndClicks();
 
 private:
     // Ann Lee with "Lake House", written through the holders.
@@ -357,6 +358,77 @@ void JobsScene::peoplePagesOpenTheJob()
     click(waitItem(QStringLiteral("jobCard")));
     waitPage(3);
     QTRY_COMPARE(headerTitle(), number);
+}
+
+void JobsScene::listSearchAndRangesByKeysAndClicks()
+{
+    addClientWithProperty();
+    addJob(); // Mar 15, 2025: long past
+    auto &c = container();
+    c.clientList().add({.email = "bo@berg.com",
+                        .firstName = "Bo",
+                        .lastName = "Berg",
+                        .phone = "1",
+                        .clientType = ClientType::residential});
+    std::string bo;
+    for (const auto &client : c.clientList().list())
+        if (client->lastName == "Berg")
+            bo = client->id;
+    c.propertyList().add({.clientId = bo,
+                          .name = "Elm",
+                          .address = "9 Elm St",
+                          .city = "Bath",
+                          .state = "ME",
+                          .zipCode = "04530",
+                          .propertyType = PropertyType::house});
+    std::string elm;
+    for (const auto &p : c.propertyList().list())
+        if (p->clientId == bo)
+            elm = p->id;
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    c.jobList().add({.clientId = bo,
+                     .propertyId = elm,
+                     .serviceType = ServiceType::standardClean,
+                     .scheduledDate =
+                         Stamp::fromLocal(tomorrow.year(), tomorrow.month(), tomorrow.day(), 9),
+                     .scheduledTime = "09:00-11:00",
+                     .estimatedHours = 2.0});
+    showSection(3);
+    // The rows the list shows, by their titles (a list keeps spare cards for reuse, so the
+    // cards on the window are not counted).
+    auto titles = [this] {
+        auto *model = m_scene.shownScreen()
+                          ->property("viewModel")
+                          .value<QObject *>()
+                          ->property("jobs")
+                          .value<QAbstractItemModel *>();
+        QStringList out;
+        const int role = model->roleNames().key("title");
+        for (int row = 0; row < model->rowCount(); ++row)
+            out << model->index(row, 0).data(role).toString();
+        return out;
+    };
+    QTRY_COMPARE(titles().size(), 2);
+
+    // Ctrl+F, then the address typed: only Bo's job.
+    key(Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(item(QStringLiteral("searchField"))->hasActiveFocus());
+    m_scene.type(QStringLiteral("elm st"));
+    QTRY_COMPARE(titles(), QStringList{QStringLiteral("Bo Berg - Standard Clean")});
+    // "Past" with that search: nothing; the clear mark and "Past" alone: Ann's old job.
+    click(waitItem(QStringLiteral("rangeChip3")));
+    QTRY_VERIFY(item(QStringLiteral("emptyState")));
+    click(waitItem(QStringLiteral("searchField"))->property("input").value<QQuickItem *>());
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_Delete);
+    QTRY_COMPARE(titles(), QStringList{QStringLiteral("Ann Lee - Deep Clean")});
+    // "Upcoming" by the keyboard: Tab onto its chip, Enter.
+    QQuickItem *upcoming = item(QStringLiteral("rangeChip2"));
+    for (int i = 0; i < 10 && !upcoming->hasActiveFocus(); ++i)
+        key(Qt::Key_Tab);
+    QVERIFY(upcoming->hasActiveFocus());
+    key(Qt::Key_Return);
+    QTRY_COMPARE(titles(), QStringList{QStringLiteral("Bo Berg - Standard Clean")});
 }
 
 QTEST_MAIN(JobsScene)

@@ -107,7 +107,7 @@ TEST(AppShellViewModel, BottomBarMarksTheSectionOrDashboard)
     EXPECT_EQ(vm.screenIndex(), 0);
 }
 
-TEST(AppShellViewModel, ScreenIsRebuiltOnSectionAndLayoutChangesOnly)
+TEST(AppShellViewModel, ScreenIsRebuiltOnSectionChangesOnly)
 {
     AppShellViewModel vm;
     vm.setAvailableWidth(1200);
@@ -119,12 +119,14 @@ TEST(AppShellViewModel, ScreenIsRebuiltOnSectionAndLayoutChangesOnly)
     EXPECT_EQ(rebuilds.count(), 1);
     vm.setAvailableWidth(1000); // still wide
     EXPECT_EQ(rebuilds.count(), 1);
-    vm.setAvailableWidth(700); // narrow: made afresh
-    EXPECT_EQ(rebuilds.count(), 2);
+    vm.setAvailableWidth(700); // narrow: the screen stays, with its entries
+    EXPECT_TRUE(!vm.wide());
+    EXPECT_EQ(rebuilds.count(), 1);
     EXPECT_EQ(vm.selectedIndex(), 4);
     EXPECT_EQ(vm.barIndex(), 0);
     vm.setAvailableWidth(900);
-    EXPECT_EQ(rebuilds.count(), 3);
+    EXPECT_TRUE(vm.wide());
+    EXPECT_EQ(rebuilds.count(), 1);
 }
 
 TEST(AppShellViewModel, SectionTableMatchesTheNavigation)

@@ -274,10 +274,23 @@ void ShellScene::switchingSectionsMakesTheScreenAfresh()
     QTest::qWait(50);
     QCOMPARE(shown(), again.data());
 
-    // A layout change makes it afresh too.
+    // A layout change keeps the screen, and what was typed into it.
+    click(item(QStringLiteral("railItem2")));
+    QTRY_VERIFY(typeName(shown()).startsWith(QLatin1String("ClientsScreen")));
+    QPointer<QQuickItem> clients = shown();
+    QQuickItem *search = item(QStringLiteral("searchField"));
+    QVERIFY(search);
+    click(search->property("input").value<QQuickItem *>());
+    for (char c : {'a', 'n', 'n'})
+        QTest::keyClick(m_window, c);
+    QTRY_COMPARE(search->property("text").toString(), QStringLiteral("ann"));
     resize(700);
-    QTRY_VERIFY(again.isNull());
-    QVERIFY(typeName(shown()).startsWith(QLatin1String("BookingScreen")));
+    QTRY_VERIFY(item(QStringLiteral("bottomBar"))->isVisible());
+    QCOMPARE(shown(), clients.data());
+    QCOMPARE(item(QStringLiteral("searchField"))->property("text").toString(), QStringLiteral("ann"));
+    resize(1200);
+    QTRY_VERIFY(item(QStringLiteral("railItem2"))->isVisible());
+    QCOMPARE(shown(), clients.data());
 }
 
 void ShellScene::calendarChosenWideStaysWhenNarrowed()

@@ -4,7 +4,8 @@ import Scrubline
 
 // The home screen: navigation between the nine sections, wide layout (rail, divider, screen)
 // from 840 px up, narrow layout (screen over a five-item bottom bar) below. The shown screen is
-// made afresh on every section or layout change, so its transient state goes with it.
+// made afresh on every section change, so its transient state goes with it; a layout change
+// keeps it, with what the user entered.
 Item {
     id: shell
 

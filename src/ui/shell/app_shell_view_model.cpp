@@ -91,10 +91,10 @@ void AppShellViewModel::setAvailableWidth(qreal width)
     const bool wide = isWideWidth(width);
     if (wide == m_wide)
         return;
+    // The screen stays: snapping the window to half a screen must not throw away a booking
+    // half filled in, a search or the chosen day. Only the navigation around it changes.
     m_wide = wide;
     emit wideChanged();
-    ++m_screenGeneration;
-    emit screenGenerationChanged();
 }
 
 int AppShellViewModel::barIndex() const
