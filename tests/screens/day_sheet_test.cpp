@@ -76,23 +76,27 @@ TEST_F(DaySheetTest, OneCleanersDayInTimeOrderWithEverythingTheyNeed)
     Job late = at(0, 0, {kim.id});
     late.scheduledDate = Stamp::parse("2025-03-06T03:00:00Z");
     late.scheduledTime = "22:00-23:00";
+    // Stored at midnight (as some records are) with its window in the afternoon: by the window.
+    Job midnight = at(0, 0, {kim.id});
+    midnight.scheduledTime = "14:00-15:00";
     Job dayBefore = at(0, 0, {kim.id});
     dayBefore.scheduledDate = Stamp::parse("2025-03-05T03:00:00Z"); // 22:00 on the 4th
     const Job tomorrow = job(ada.id, house.id, JobStatus::scheduled, 1, {kim.id});
     const Job cancelled = at(10, 0, {kim.id}, JobStatus::cancelled);
     const Job leesOwn = at(9, 0, {lee.id});
     const Job nobodys = at(9, 30, {});
-    store(kim, lee, ann, ada, house, afternoon, early, shared, sameA, sameB, late, dayBefore,
-          tomorrow, cancelled, leesOwn, nobodys);
+    store(kim, lee, ann, ada, house, afternoon, early, shared, sameA, sameB, late, midnight,
+          dayBefore, tomorrow, cancelled, leesOwn, nobodys);
 
     auto vm = open(kim.id);
     EXPECT_TRUE(vm->hasJobs());
-    EXPECT_EQ(vm->summaryText(), "6 jobs for Kim Park on Wed, Mar 5, 2025.");
+    EXPECT_EQ(vm->summaryText(), "7 jobs for Kim Park on Wed, Mar 5, 2025.");
     const QStringList pages = saved(*vm);
     const QString text = pages.join(QLatin1Char('\f'));
 
     qsizetype last = -1;
-    const std::vector<const Job *> inOrder = {&early, &shared, &afternoon, &sameB, &sameA, &late};
+    const std::vector<const Job *> inOrder = {&early,  &shared, &afternoon, &midnight,
+                                              &sameB, &sameA,  &late};
     for (const Job *j : inOrder) {
         const qsizetype at = text.indexOf(qs(j->jobNumber));
         EXPECT_GT(at, last) << j->jobNumber << " out of order\n" << text.toStdString();

@@ -98,6 +98,8 @@ KilnDialog {
         fileMode: FileDialog.SaveFile
         defaultSuffix: "pdf"
         nameFilters: ["PDF documents (*.pdf)"]
+        // Declared inside a pop-up, it finds its window through the overlay.
+        parentWindow: dialog.parent ? dialog.parent.Window.window : null
         onAccepted: {
             if (vm.savePdf(selectedFile))
                 dialog.accept();

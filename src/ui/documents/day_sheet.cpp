@@ -8,6 +8,7 @@
 
 #include "core/time/date_format.h"
 #include "core/time/stamp.h"
+#include "core/time/time_window.h"
 #include "ui/documents/paged_document.h"
 #include "ui/lists/screen_texts.h"
 
@@ -72,7 +73,17 @@ DaySheet buildDaySheet(const DaySheetSources &from, QDate day,
     for (const auto &j : from.jobs)
         if (j->status != JobStatus::cancelled && localDayOf(j->scheduledDate) == dayNumber)
             jobs.push_back(j.get());
-    std::stable_sort(jobs.begin(), jobs.end(), [](const Job *a, const Job *b) {
+    // By the time the window starts (what the cleaner reads), else the stored moment's time of
+    // day: a job stored at midnight with "14:00-16:00" comes after one at 09:00.
+    auto startMinute = [](const Job *j) {
+        if (const auto start = timeWindowStart(j->scheduledTime))
+            return start->first * 60 + start->second;
+        const CivilTime t = j->scheduledDate.toLocal().fields();
+        return t.hour * 60 + t.minute;
+    };
+    std::stable_sort(jobs.begin(), jobs.end(), [&](const Job *a, const Job *b) {
+        if (startMinute(a) != startMinute(b))
+            return startMinute(a) < startMinute(b);
         if (a->scheduledDate != b->scheduledDate)
             return a->scheduledDate < b->scheduledDate;
         return a->scheduledTime < b->scheduledTime;
