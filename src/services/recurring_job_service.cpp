@@ -143,9 +143,14 @@ std::size_t RecurringJobService::topUp()
     return count;
 }
 
-RecurringJobService::Made RecurringJobService::create(const JobDraft &job,
-                                                      const RepeatDraft &repeat)
+namespace {
+
+// A new series shaped like its first visit (a draft or a stored job: the same members).
+template<class FirstVisit>
+RecurringJob seriesLike(const FirstVisit &job, const RepeatDraft &repeat, const Clock &clock)
 {
+    if (repeat.maxVisits && *repeat.maxVisits < 1)
+        throw std::invalid_argument("A series needs at least one visit");
     RecurringJob series;
     series.id = newRecordId();
     series.clientId = job.clientId;
@@ -158,13 +163,20 @@ RecurringJobService::Made RecurringJobService::create(const JobDraft &job,
     series.endDate = repeat.endDate;
     series.maxVisits = repeat.maxVisits;
     series.clientNotes = job.clientNotes;
-    series.createdAt = Stamp::nowLocal(m_clock);
+    series.createdAt = Stamp::nowLocal(clock);
     series.updatedAt = series.createdAt;
-    if (repeat.maxVisits && *repeat.maxVisits < 1)
-        throw std::invalid_argument("A series needs at least one visit");
-    const std::int64_t first = localDayOf(series.startDate);
-    if (series.endDate && localDayOf(*series.endDate) < first)
+    if (series.endDate && localDayOf(*series.endDate) < localDayOf(series.startDate))
         throw std::invalid_argument("The series ends before its first visit");
+    return series;
+}
+
+} // namespace
+
+RecurringJobService::Made RecurringJobService::create(const JobDraft &job,
+                                                      const RepeatDraft &repeat)
+{
+    const RecurringJob series = seriesLike(job, repeat, m_clock);
+    const std::int64_t first = localDayOf(series.startDate);
     m_storage.put(kCollection, series.id, series.toJson());
     Made made{series, makeVisit(series, first), makeVisits(series, first)};
     return made;
@@ -172,25 +184,10 @@ RecurringJobService::Made RecurringJobService::create(const JobDraft &job,
 
 RecurringJobService::Made RecurringJobService::repeatJob(const Job &job, const RepeatDraft &repeat)
 {
-    RecurringJob series;
-    series.id = newRecordId();
-    series.clientId = job.clientId;
-    series.propertyId = job.propertyId;
-    series.serviceType = job.serviceType;
-    series.frequency = repeat.frequency;
-    series.startDate = job.scheduledDate.toLocal();
-    series.scheduledTime = job.scheduledTime;
-    series.estimatedHours = job.estimatedHours;
-    series.endDate = repeat.endDate;
-    series.maxVisits = repeat.maxVisits;
+    RecurringJob series = seriesLike(job, repeat, m_clock);
     series.assignedCleanerIds = job.assignedCleanerIds;
-    series.clientNotes = job.clientNotes;
     series.internalNotes = job.internalNotes;
     series.originJobId = job.id.str();
-    series.createdAt = Stamp::nowLocal(m_clock);
-    series.updatedAt = series.createdAt;
-    if (repeat.maxVisits && *repeat.maxVisits < 1)
-        throw std::invalid_argument("A series needs at least one visit");
     Job first = job;
     first.recurringJobId = series.id.str();
     first.updatedAt = Stamp::editedAfter(job.updatedAt, m_clock);

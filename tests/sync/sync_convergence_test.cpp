@@ -119,18 +119,26 @@ TEST(Convergence, ThreeStoresInRandomOrders)
 
 // Payments recorded on one invoice on different computers between syncs are all kept; one
 // removed anywhere stays removed; every store ends with the same invoice.
+// Three computers on one shared clock, the first the admin who approved the other two.
+std::vector<std::unique_ptr<Device>> approvedGroup(const std::filesystem::path &share,
+                                                   const Clock &clock)
+{
+    std::vector<std::unique_ptr<Device>> devices;
+    for (int i = 0; i < 3; ++i)
+        devices.push_back(std::make_unique<Device>(share, &clock));
+    for (auto &d : devices)
+        d->sync->ensureManifest();
+    devices[0]->sync->approveDevice(devices[1]->id());
+    devices[0]->sync->approveDevice(devices[2]->id());
+    return devices;
+}
+
 TEST(Convergence, PaymentsOnOneInvoiceFromThreeComputers)
 {
     for (unsigned seed = 1; seed <= 8; ++seed) {
         TempDir share;
         FixedClock clock(kT0);
-        std::vector<std::unique_ptr<Device>> devices;
-        for (int i = 0; i < 3; ++i)
-            devices.push_back(std::make_unique<Device>(share.path(), &clock));
-        for (auto &d : devices)
-            d->sync->ensureManifest();
-        devices[0]->sync->approveDevice(devices[1]->id());
-        devices[0]->sync->approveDevice(devices[2]->id());
+        std::vector<std::unique_ptr<Device>> devices = approvedGroup(share.path(), clock);
 
         const Invoice invoice = InvoiceService(*devices[0]->store, clock)
                                     .create({.clientId = "c1", .total = 1000.0, .dueDate = Stamp(kT0, false)});
@@ -211,13 +219,7 @@ TEST(Convergence, SeriesToppedUpOnTwoComputersAtOnceMakeEachVisitOnce)
     for (unsigned seed = 1; seed <= 8; ++seed) {
         TempDir share;
         FixedClock clock(kT0);
-        std::vector<std::unique_ptr<Device>> devices;
-        for (int i = 0; i < 3; ++i)
-            devices.push_back(std::make_unique<Device>(share.path(), &clock));
-        for (auto &d : devices)
-            d->sync->ensureManifest();
-        devices[0]->sync->approveDevice(devices[1]->id());
-        devices[0]->sync->approveDevice(devices[2]->id());
+        std::vector<std::unique_ptr<Device>> devices = approvedGroup(share.path(), clock);
         auto visitsOf = [](Device &d) {
             JobService jobs(*d.store);
             std::vector<Job> out;
