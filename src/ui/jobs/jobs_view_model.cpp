@@ -1,7 +1,8 @@
 #include "jobs_view_model.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <cctype>
+#include <unordered_map>
 
 #include "providers/providers.h"
 #include "providers/list_holders.h"
@@ -95,12 +96,44 @@ void JobsViewModel::setSearchText(const QString &text)
 
 void JobsViewModel::rebuildSearchTexts()
 {
+    m_jobKeysFor.reset(); // the positions change
     m_clientTexts.clear();
     m_propertyTexts.clear();
     for (const auto &c : m_container.clientList().list())
         m_clientTexts.emplace_back(c->id, qs(c->fullName()).toLower());
     for (const auto &p : m_container.propertyList().list())
         m_propertyTexts.emplace_back(p->id, qs(p->fullAddress()).toLower());
+}
+
+void JobsViewModel::indexJobKeys(const ListRef<Job> &list)
+{
+    if (m_jobKeysFor == list)
+        return;
+    std::unordered_map<std::string_view, std::uint32_t> clients, properties;
+    clients.reserve(m_clientTexts.size());
+    properties.reserve(m_propertyTexts.size());
+    for (std::uint32_t i = 0; i < m_clientTexts.size(); ++i)
+        clients.emplace(m_clientTexts[i].first, i);
+    for (std::uint32_t i = 0; i < m_propertyTexts.size(); ++i)
+        properties.emplace(m_propertyTexts[i].first, i);
+    auto position = [](const std::unordered_map<std::string_view, std::uint32_t> &in,
+                       std::string_view id) {
+        const auto it = in.find(id);
+        return it == in.end() ? kNoText : it->second;
+    };
+    m_jobKeys.clear();
+    m_jobKeys.reserve(list->size());
+    m_jobNumbers.clear();
+    m_jobNumbers.reserve(list->size() * 16);
+    for (const auto &j : *list) {
+        const auto at = static_cast<std::uint32_t>(m_jobNumbers.size());
+        for (char c : j->jobNumber)
+            m_jobNumbers += char(std::toupper(static_cast<unsigned char>(c)));
+        m_jobKeys.push_back({position(clients, j->clientId.view()),
+                             position(properties, j->propertyId.view()), at,
+                             static_cast<std::uint32_t>(j->jobNumber.size())});
+    }
+    m_jobKeysFor = list;
 }
 
 void JobsViewModel::onJobsChanged()
@@ -135,25 +168,6 @@ void JobsViewModel::onCleanersChanged()
     emit cleanersChanged();
 }
 
-namespace {
-
-// Whether text holds the lower-cased ASCII query, ignoring ASCII case (job numbers are ASCII).
-bool containsIgnoringCase(std::string_view text, std::string_view lowerQuery)
-{
-    if (lowerQuery.size() > text.size())
-        return false;
-    for (std::size_t i = 0; i + lowerQuery.size() <= text.size(); ++i) {
-        std::size_t k = 0;
-        while (k < lowerQuery.size() &&
-               char(std::tolower(static_cast<unsigned char>(text[i + k]))) == lowerQuery[k])
-            ++k;
-        if (k == lowerQuery.size())
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 void JobsViewModel::rebuild()
 {
@@ -193,28 +207,43 @@ void JobsViewModel::rebuild()
         break;
     }
 
-    // A search names clients and properties first, then takes their jobs by id.
+    // A search marks the clients and properties it matches, then takes their jobs by position.
     const QString query = m_searchText.trimmed().toLower();
     const std::string queryUtf8 = query.toStdString();
-    std::unordered_set<std::string_view> clients, properties;
+    std::vector<char> clientMatch, propertyMatch;
     if (!query.isEmpty()) {
-        for (const auto &[id, text] : m_clientTexts)
-            if (text.contains(query))
-                clients.insert(id);
-        for (const auto &[id, text] : m_propertyTexts)
-            if (text.contains(query))
-                properties.insert(id);
+        indexJobKeys(list);
+        clientMatch.resize(m_clientTexts.size() + 1, 0);
+        propertyMatch.resize(m_propertyTexts.size() + 1, 0);
+        for (std::size_t i = 0; i < m_clientTexts.size(); ++i)
+            clientMatch[i] = m_clientTexts[i].second.contains(query);
+        for (std::size_t i = 0; i < m_propertyTexts.size(); ++i)
+            propertyMatch[i] = m_propertyTexts[i].second.contains(query);
     }
+    // A job number holds digits, dashes and "job" only: a query with anything else (a name, a
+    // street) skips that test.
+    const bool numberQuery =
+        std::all_of(queryUtf8.begin(), queryUtf8.end(), [](char c) {
+            return (c >= '0' && c <= '9') || c == '-' || c == 'j' || c == 'o' || c == 'b';
+        });
+    std::string upperQuery = queryUtf8;
+    for (char &c : upperQuery)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    auto matches = [&](std::size_t position) {
+        const JobKeys &k = m_jobKeys[position];
+        return (k.client != kNoText && clientMatch[k.client]) ||
+               (k.property != kNoText && propertyMatch[k.property]) ||
+               (numberQuery && std::string_view(m_jobNumbers.data() + k.numberAt, k.numberSize)
+                                       .find(upperQuery) != std::string_view::npos);
+    };
 
     std::vector<Ref<Job>> rows;
     m_todayRow = -1;
     for (auto it = first; it != last; ++it) {
+        if (!query.isEmpty() && !matches(static_cast<std::size_t>(it - list->begin())))
+            continue;
         const Job &j = **it;
         if (m_filter && j.status != *m_filter)
-            continue;
-        if (!query.isEmpty() && !clients.count(j.clientId.view()) &&
-            !properties.count(j.propertyId.view()) &&
-            !containsIgnoringCase(j.jobNumber, queryUtf8))
             continue;
         if (m_todayRow < 0 && j.scheduledDate.micros() >= todayStart)
             m_todayRow = static_cast<int>(rows.size());

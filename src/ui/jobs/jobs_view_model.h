@@ -108,6 +108,22 @@ private:
     // their ids, so a keystroke scans the clients and properties once and the jobs by id.
     std::vector<std::pair<std::string, QString>> m_clientTexts;
     std::vector<std::pair<std::string, QString>> m_propertyTexts;
+    // Per job of the list searched last, in list order: the positions of its client and
+    // property in the texts above (kNoText when unknown). Made on the first keystroke after the
+    // jobs or those lists changed, so the keystrokes after it scan a compact array instead of every job record.
+    struct JobKeys
+    {
+        std::uint32_t client;
+        std::uint32_t property;
+        std::uint32_t numberAt; // the job number, upper-cased, in m_jobNumbers
+        std::uint32_t numberSize;
+    };
+    static constexpr std::uint32_t kNoText = 0xFFFFFFFF;
+    std::vector<JobKeys> m_jobKeys;
+    std::string m_jobNumbers;
+    // Held, so a later list can never take its place in memory and pass for it.
+    ListRef<Job> m_jobKeysFor;
+    void indexJobKeys(const ListRef<Job> &list);
     std::shared_ptr<const RecordIndex<Client>> m_clientIndex;
     std::shared_ptr<const RecordIndex<Property>> m_propertyIndex;
     std::vector<std::string> m_activeCleanerIds;
