@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "core/storage/storage_service.h"
+#include "providers/automatic_backups.h"
 #include "providers/calendar_event_sync.h"
 #include "providers/providers.h"
 #include "services/service_catalog_service.h"
@@ -34,7 +35,7 @@ bool shouldStartWatching(bool syncEnabled, const std::optional<std::string> &syn
 AppServices::~AppServices() = default;
 
 std::unique_ptr<AppServices> AppServices::open(const std::filesystem::path &documents,
-                                               bool inBackground)
+                                               bool inBackground, bool dailyBackups)
 {
     std::unique_ptr<AppServices> app(new AppServices);
     app->m_events = std::make_unique<QObject>();
@@ -76,6 +77,16 @@ std::unique_ptr<AppServices> AppServices::open(const std::filesystem::path &docu
     app->m_sync->setOnDataChanged([container = app->m_container.get()] { container->refreshAll(); });
     // Jobs changed by another program run (or a peer) reach the linked calendar.
     app->m_container->calendarEventSync().scheduleWrite();
+    // A backup a day into this computer's backup folder. One that fails says why, in a notice
+    // that stays until dismissed: a business that thinks it has backups must hear it has none.
+    AutomaticBackups &backups = app->m_container->automaticBackups();
+    QObject::connect(&backups, &AutomaticBackups::dailyBackupFailed, app->m_events.get(),
+                     [](const QString &message) {
+                         AppContext::instance()->snackBar()->showAction(
+                             message, QString(), SnackBarQueue::kPersistentMs, true);
+                     });
+    if (dailyBackups)
+        backups.start();
     // Left open for days, repeat cleanings keep their visits booked ahead: each new local day
     // tops them up (start-up does so once the jobs are loaded).
     QObject::connect(MinuteTicker::instance(), &MinuteTicker::minutePassed, app->m_events.get(),

@@ -44,8 +44,10 @@ public:
     // catalog cannot be seeded.
     // With `inBackground`, the large record collections open on a worker thread after this
     // returns (the window need not wait for them); their holders load once each is open.
+    // Without `dailyBackups` no automatic backup is made (a run that quits at its first frame
+    // would leave one half written).
     static std::unique_ptr<AppServices> open(const std::filesystem::path &documents,
-                                             bool inBackground = false);
+                                             bool inBackground = false, bool dailyBackups = true);
     ~AppServices();
 
     StorageService &storage() { return *m_storage; }

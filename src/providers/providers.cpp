@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "providers/automatic_backups.h"
 #include "providers/calendar_event_sync.h"
 #include "providers/list_holders.h"
 #include "services/backup_service.h"
@@ -66,6 +67,10 @@ BackupService &AppContainer::backupService()
 DemoDataService &AppContainer::demoDataService()
 {
     return lazy(m_demoDataService, m_storage, m_clock);
+}
+AutomaticBackups &AppContainer::automaticBackups()
+{
+    return lazy(m_automaticBackups, *this);
 }
 
 ClientListNotifier &AppContainer::clientList()

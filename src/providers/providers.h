@@ -15,6 +15,7 @@
 
 namespace scrubline {
 
+class AutomaticBackups;
 class BackupService;
 class CalendarEventSync;
 class CalendarService;
@@ -61,6 +62,8 @@ public:
     // Backups and demo data; after their writes call refreshAll().
     BackupService &backupService();
     DemoDataService &demoDataService();
+    // The daily backups and the ones before bulk changes, into this computer's backup folder.
+    AutomaticBackups &automaticBackups();
 
     // List holders, created on first use (they read their list at once).
     ClientListNotifier &clientList();
@@ -117,6 +120,7 @@ private:
     std::unique_ptr<ServiceCatalogNotifier> m_serviceCatalog;
     std::filesystem::path m_calendarFolder;
     std::unique_ptr<IcsCalendarPlatform> m_calendarPlatform;
+    std::unique_ptr<AutomaticBackups> m_automaticBackups;
     std::unique_ptr<CalendarService> m_calendarService;
     // Last: it goes first, before the holders it listens to.
     std::unique_ptr<CalendarEventSync> m_calendarEventSync;

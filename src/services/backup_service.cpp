@@ -79,9 +79,13 @@ void readAsRecord(std::string_view collection, std::string_view text)
     // "notes" has no record type in this program: any object with an id.
 }
 
+// Settings that describe this computer, not the business: its sync identity and folder, its
+// calendar link, and where its own backups go, how many it keeps and when it last made one
+// ("backup_"). A backup from another computer, or an older one of this computer, must not move
+// this computer's backup folder or reset its schedule.
 bool isDeviceSetting(std::string_view key)
 {
-    return key.starts_with("sync_") || key.starts_with("calendar_");
+    return key.starts_with("sync_") || key.starts_with("calendar_") || key.starts_with("backup_");
 }
 
 CheckedBackup::Collection checkCollection(std::string_view name, const Json &list)
@@ -298,11 +302,10 @@ std::size_t BackupService::importFromJson(std::string_view text)
     return apply(check(text));
 }
 
-std::string BackupService::readFile(const std::filesystem::path &file)
+std::string BackupService::readFile(const std::filesystem::path &file, Links links)
 {
-    // The person chose this file: a link to it is fine, a device or a huge file is not.
     try {
-        return readInputFile(file, kMaxBackupBytes, Links::Follow);
+        return readInputFile(file, kMaxBackupBytes, links);
     } catch (const InputRejected &e) {
         throw BackupError(e.what());
     } catch (const std::exception &) {
@@ -337,11 +340,12 @@ BackupImportResult BackupService::importBackup(const std::filesystem::path &file
     return applyImport(std::move(*prepared.backup));
 }
 
-BackupService::PreparedImport BackupService::prepareImport(const std::filesystem::path &file)
+BackupService::PreparedImport BackupService::prepareImport(const std::filesystem::path &file,
+                                                           Links links)
 {
     PreparedImport prepared;
     try {
-        prepared.backup = check(readFile(file));
+        prepared.backup = check(readFile(file, links));
     } catch (const BackupError &e) {
         prepared.failure.message =
             std::string("Import failed: ") + e.what() + ". Nothing was changed.";

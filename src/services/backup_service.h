@@ -4,9 +4,9 @@
 // Import checks the whole text before it writes anything (check()), then
 // replaces each collection the file names with one batch (apply()). A file
 // that fails the check changes nothing; the error says what is wrong and
-// where. This device's "sync_" and "calendar_" settings are never taken from
-// a file: a backup made on another computer must not give this one that
-// computer's identity, folder or calendar.
+// where. This device's "sync_", "calendar_" and "backup_" settings are never
+// taken from a file: a backup made on another computer must not give this one
+// that computer's identity, folder, calendar or backup folder.
 //
 // After an import the caller reloads the lists (AppContainer::refreshAll()).
 //
@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "core/storage/storage_service.h"
+#include "core/storage/untrusted_input.h"
 #include "core/time/clock.h"
 #include "core/time/stamp.h"
 
@@ -55,7 +56,7 @@ struct CheckedBackup
     std::vector<Collection> collections;
     // (key, text) in the file's order; null values and this device's keys left out.
     std::vector<std::pair<std::string, std::string>> settings;
-    // "sync_" and "calendar_" keys the file holds and the import leaves alone.
+    // "sync_", "calendar_" and "backup_" keys the file holds and the import leaves alone.
     std::vector<std::string> keptDeviceKeys;
 
     std::size_t recordCount() const;
@@ -130,8 +131,9 @@ public:
     static std::string fileNameFor(std::string_view exportedAt);
     // Writes a backup object into folder under fileNameFor(its "exportedAt"); returns the path.
     static std::filesystem::path writeFile(const std::filesystem::path &folder, const Json &backup);
-    // The whole file as bytes; throws BackupError naming the file when it cannot be read.
-    static std::string readFile(const std::filesystem::path &file);
+    // The whole file as bytes; throws BackupError naming the file when it cannot be read. A file
+    // the person chose may be a link (Links::Follow); one found in the backup folder may not.
+    static std::string readFile(const std::filesystem::path &file, Links links = Links::Follow);
 
     // For the Settings screen: never throws; the message is ready to show.
     BackupExportResult exportBackup() const;
@@ -148,7 +150,8 @@ public:
         std::optional<CheckedBackup> backup;
         BackupImportResult failure;
     };
-    static PreparedImport prepareImport(const std::filesystem::path &file);
+    static PreparedImport prepareImport(const std::filesystem::path &file,
+                                        Links links = Links::Follow);
     BackupImportResult applyImport(CheckedBackup backup);
 
 private:

@@ -1,6 +1,7 @@
 // The Settings section in the app's window offscreen, driven by clicks and keys: theme family,
-// variant, UI scale and the dyslexia font; the data actions; naming the device, choosing the sync
-// folder (the folder dialog answered by a fixed path), switching sync on and Sync Now.
+// variant, UI scale and the dyslexia font; the data actions; the automatic backups (how many are
+// kept, their folder, Restore…); naming the device, choosing the sync folder (the folder dialog
+// answered by a fixed path), switching sync on and Sync Now.
 #include <QtQml/qqmlextensionplugin.h>
 #include <QSemaphore>
 #include <QtTest>
@@ -9,8 +10,10 @@
 
 #include <fstream>
 
+#include "providers/automatic_backups.h"
 #include "providers/providers.h"
 #include "providers/list_holders.h"
+#include "services/client_service.h"
 #include "services/sync_service.h"
 #include "providers/background_work.h"
 #include "support/scene.h"
@@ -34,6 +37,7 @@ private slots:
     void appearanceByMouseAndKeys();
     void dataActionsRoundTrip();
     void bulkChangesWarnAboutPeers();
+    void backupsKeptFolderAndRestore();
     void nameFolderEnableAndSyncNow();
 
 private:
@@ -239,6 +243,111 @@ void SettingsScene::bulkChangesWarnAboutPeers()
         QStringLiteral("will send their records back")));
     m_scene.key(Qt::Key_Escape);
     QTRY_VERIFY(!m_scene.anyPopupOpen());
+}
+
+// The number kept by mouse and keys (a number out of range is refused in place), the backup
+// folder from its dialog, then Restore… by keyboard alone: the oldest backup comes back.
+void SettingsScene::backupsKeptFolderAndRestore()
+{
+    AppContainer &app = m_scene.container();
+    AutomaticBackups &backups = app.automaticBackups();
+    // The start made today's backup (of an empty store) in the default folder.
+    const std::filesystem::path folder = backups.schedule().folder();
+    QTRY_VERIFY(!backups.writing());
+    QTRY_COMPARE(BackupFolder::list(folder).size(), std::size_t(1));
+
+    clearSnacks();
+    click(item(QStringLiteral("backupKeepEntry")));
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("backupKeepDialog")));
+    QQuickItem *field = item(QStringLiteral("backupKeepField"));
+    QTRY_VERIFY(m_scene.focusInside(m_scene.openPopup(QStringLiteral("backupKeepDialog"))));
+    m_scene.key(Qt::Key_A, Qt::ControlModifier);
+    m_scene.type(QStringLiteral("400"));
+    m_scene.key(Qt::Key_Return);
+    QTRY_COMPARE(field->property("errorText").toString(),
+                 QStringLiteral("Enter a whole number from 1 to 365"));
+    QVERIFY(m_scene.openPopup(QStringLiteral("backupKeepDialog")));
+    QCOMPARE(backups.schedule().keep(), 14);
+    m_scene.key(Qt::Key_A, Qt::ControlModifier);
+    m_scene.type(QStringLiteral("3"));
+    QVERIFY(m_scene.click(item(QStringLiteral("saveButton"))));
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
+    QCOMPARE(backups.schedule().keep(), 3);
+    QCOMPARE(subtitleOf(QStringLiteral("backupKeepEntry")),
+             QStringLiteral("The newest 3 backups are kept"));
+
+    // Another folder: a backup goes there at once.
+    TempDir chosen;
+    AppContext::instance()->setDialogAnswer(QStringLiteral("folder"),
+                                            QString::fromStdString(chosen.path().string()));
+    click(item(QStringLiteral("backupFolderEntry")));
+    QTRY_COMPARE(subtitleOf(QStringLiteral("backupFolderEntry")),
+                 QString::fromStdString(chosen.path().string()));
+    QTRY_COMPARE(BackupFolder::list(chosen.path()).size(), std::size_t(1));
+    QTRY_VERIFY(subtitleOf(QStringLiteral("restoreEntry")).startsWith(QStringLiteral("Last backup ")));
+    AppContext::instance()->setDialogAnswer(QStringLiteral("folder"), std::nullopt);
+
+    // Two older backups there, of one client and of two.
+    ClientService &clients = app.clientService();
+    const auto backUpAt = [&](const char *stamp) {
+        BackupService::Snapshot snapshot = app.backupService().snapshot();
+        snapshot.exportedAt = stamp;
+        QVERIFY(BackupFolder::write(chosen.path(), false, 14, snapshot).ok);
+    };
+    clients.create({.email = "ada@example.com", .firstName = "Ada", .lastName = "Lovelace",
+                    .phone = "555-0100"});
+    backUpAt("2025-01-02T09:00:00.000");
+    clients.create({.email = "bo@example.com", .firstName = "Bo", .lastName = "Kim",
+                    .phone = "555-0101"});
+    backUpAt("2025-01-03T09:00:00.000");
+    app.refreshAll();
+    QCOMPARE(app.clientList().size(), std::size_t(2));
+
+    // Keyboard alone: Tab to Restore…, Space; the list has the focus; End, Enter; then the
+    // question: Tab to Restore, Space.
+    clearSnacks();
+    QQuickItem *restore = item(QStringLiteral("restoreEntry"));
+    for (int i = 0; i < 80 && !restore->hasActiveFocus(); ++i)
+        m_scene.key(Qt::Key_Tab);
+    QVERIFY(restore->hasActiveFocus());
+    m_scene.key(Qt::Key_Space);
+    QObject *dialog = nullptr;
+    QTRY_VERIFY((dialog = m_scene.openPopup(QStringLiteral("restoreBackupDialog"))));
+    QQuickItem *list = item(QStringLiteral("backupList"));
+    QTRY_COMPARE(list->property("count").toInt(), 3);
+    QTRY_VERIFY(list->hasActiveFocus());
+    QTRY_COMPARE(findItem(list, QStringLiteral("backupDetail"), [](QQuickItem *detail) {
+                     return detail->property("text").toString().startsWith(QStringLiteral("1 client"));
+                 }) != nullptr,
+                 true);
+    // The question comes over the list; Escape answers no and gives the list the keys back.
+    m_scene.key(Qt::Key_Return);
+    QTRY_VERIFY(m_scene.openPopup(QStringLiteral("dataActionDialog")));
+    m_scene.key(Qt::Key_Escape);
+    QTRY_VERIFY(!m_scene.openPopup(QStringLiteral("dataActionDialog")));
+    QVERIFY(m_scene.openPopup(QStringLiteral("restoreBackupDialog")));
+    QTRY_VERIFY(list->hasActiveFocus());
+    QCOMPARE(app.clientList().size(), std::size_t(2));
+    m_scene.key(Qt::Key_End);
+    m_scene.key(Qt::Key_Return);
+    QObject *question = nullptr;
+    QTRY_VERIFY((question = m_scene.openPopup(QStringLiteral("dataActionDialog"))));
+    QCOMPARE(question->property("title").toString(), QStringLiteral("Restore This Backup?"));
+    QVERIFY2(question->property("text").toString().contains(
+                 QStringLiteral("Thu, Jan 2, 2025 at 9:00 AM")),
+             qPrintable(question->property("text").toString()));
+    QTRY_VERIFY(m_scene.focusInside(question));
+    m_scene.key(Qt::Key_Tab);
+    QTRY_VERIFY(item(QStringLiteral("confirmButton"))->hasActiveFocus());
+    m_scene.key(Qt::Key_Space);
+    QTRY_VERIFY(snackText().startsWith(QStringLiteral("Imported 1 records")));
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
+    QCOMPARE(app.clientList().size(), std::size_t(1));
+    QCOMPARE(app.clientList().list().front()->firstName, std::string("Ada"));
+    // The backup made first holds the two clients; three are kept.
+    const auto kept = BackupFolder::list(chosen.path());
+    QCOMPARE(kept.size(), std::size_t(3));
+    QCOMPARE(BackupFolder::summarize(kept.front().path).counts[0], std::size_t(2));
 }
 
 void SettingsScene::nameFolderEnableAndSyncNow()

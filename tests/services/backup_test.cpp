@@ -334,10 +334,14 @@ TEST_F(Backup, ThisDevicesSyncAndCalendarSettingsAreKept)
     a.storage->setSetting("sync_device_id", "mine");
     a.storage->setSetting("sync_directory", "/mine");
     a.storage->setSetting("calendar_id", "cal-mine");
+    // Where this computer's own backups go, how many it keeps and when it made the last one.
+    a.storage->setSetting("backup_folder", "/mine/backups");
+    a.storage->setSetting("backup_last", "2025-03-05T14:07:09.123");
     const auto path = a.dir.path() / "other.json";
     writeText(path, R"({"settings": {"sync_device_id": "theirs", "sync_directory": "/theirs",
         "sync_enabled": "true", "calendar_sync_enabled": "true", "calendar_id": "cal-theirs",
-        "businessName": "Theirs Co."}})");
+        "backup_folder": "/theirs/backups", "backup_keep": "2",
+        "backup_last": "2024-01-01T00:00:00.000", "businessName": "Theirs Co."}})");
 
     const BackupImportResult result = BackupService(*a.storage, clock).importBackup(path);
 
@@ -345,7 +349,9 @@ TEST_F(Backup, ThisDevicesSyncAndCalendarSettingsAreKept)
     EXPECT_EQ(result.message,
               "Imported 0 records. This device's sync and calendar settings were kept.");
     EXPECT_EQ(a.storage->getAllSettings(),
-              (std::map<std::string, std::string>{{"businessName", "Theirs Co."},
+              (std::map<std::string, std::string>{{"backup_folder", "/mine/backups"},
+                                                  {"backup_last", "2025-03-05T14:07:09.123"},
+                                                  {"businessName", "Theirs Co."},
                                                   {"calendar_id", "cal-mine"},
                                                   {"sync_device_id", "mine"},
                                                   {"sync_directory", "/mine"}}));

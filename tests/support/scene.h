@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/startup.h"
+#include "providers/background_work.h"
 #include "providers/providers.h"
 #include "providers/list_holders.h"
 #include "services/sync_service.h"
@@ -119,6 +120,8 @@ public:
         m_window = nullptr;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_services.reset();
+        // A backup still being written must not land in a folder that is being removed.
+        waitForBackgroundWork();
         m_dir.reset();
         AppContext::instance()->setContainer(nullptr);
     }

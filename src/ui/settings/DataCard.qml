@@ -4,8 +4,9 @@ import QtQuick.Dialogs
 import QtQuick.Layouts
 import Scrubline
 
-// The "DATA" card: export, CSV exports for the accountant, import, clear and load demo. The one running shows its progress in
-// place of its icon and subtitle; the others wait until it ends.
+// The "DATA" card: export, CSV exports for the accountant, import, the automatic backups (restore
+// one, their folder, how many are kept), clear and load demo. The one running shows its progress
+// in place of its icon and subtitle; the others wait until it ends.
 SectionCard {
     id: card
 
@@ -24,6 +25,21 @@ SectionCard {
             fileDialog.open();
         else if (answer.length > 0)
             askImport("file://" + answer);
+    }
+
+    function chooseBackupFolder() {
+        const answer = AppContext.dialogAnswer("folder");
+        if (answer === undefined)
+            folderDialog.open();
+        else if (answer.length > 0)
+            vm.chooseBackupFolder("file://" + answer);
+    }
+
+    FolderDialog {
+        id: folderDialog
+        title: "Choose Backup Folder"
+        currentFolder: vm.backupFolderUrl
+        onAccepted: vm.chooseBackupFolder(selectedFolder)
     }
 
     FileDialog {
@@ -61,6 +77,37 @@ SectionCard {
         busy: vm.running === "import"
         enabled: !vm.busy
         onClicked: card.chooseImportFile()
+    }
+    Divider {}
+    SettingsEntry {
+        objectName: "restoreEntry"
+        iconName: "restore"
+        title: "Restore\u2026"
+        subtitle: vm.running === "restore" ? vm.progressText : vm.backupStatusText
+        subtitleLines: 2
+        busy: vm.running === "restore"
+        enabled: !vm.busy
+        onClicked: AppContext.openDialog(Qt.resolvedUrl("RestoreBackupDialog.qml"))
+        KilnIcon { name: "chevron_right"; color: Theme.mutedText }
+    }
+    Divider {}
+    SettingsEntry {
+        objectName: "backupFolderEntry"
+        iconName: "folder"
+        title: "Backup Folder"
+        subtitle: vm.backupFolderText
+        subtitleLines: 2
+        onClicked: card.chooseBackupFolder()
+        KilnIcon { name: "chevron_right"; color: Theme.mutedText }
+    }
+    Divider {}
+    SettingsEntry {
+        objectName: "backupKeepEntry"
+        iconName: "layers"
+        title: "Backups Kept"
+        subtitle: vm.backupKeepText
+        onClicked: AppContext.openDialog(Qt.resolvedUrl("BackupKeepDialog.qml"))
+        KilnIcon { name: "edit"; size: 18; color: Theme.mutedText }
     }
     Divider {}
     SettingsEntry {

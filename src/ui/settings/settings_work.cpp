@@ -4,6 +4,7 @@
 
 #include <QTimer>
 
+#include "providers/automatic_backups.h"
 #include "providers/providers.h"
 #include "services/backup_service.h"
 #include "services/demo_data_service.h"
@@ -16,6 +17,21 @@ namespace {
 
 // How often a bulk change asks again whether the folder import it waits for has ended.
 constexpr int kHoldRetryMs = 200;
+
+// The bulk changes as the Settings page names them.
+QString actionTitle(SettingsWork::Action action)
+{
+    switch (action) {
+    case SettingsWork::Action::clearData:
+        return QStringLiteral("Clear All Data");
+    case SettingsWork::Action::loadDemo:
+        return QStringLiteral("Load Demo Data");
+    case SettingsWork::Action::restoreBackup:
+        return QStringLiteral("Restore");
+    default:
+        return QStringLiteral("Import Data");
+    }
+}
 
 } // namespace
 
@@ -31,6 +47,8 @@ SettingsWork &SettingsWork::instance()
 
 QString SettingsWork::progressText() const
 {
+    if (m_backingUp)
+        return QStringLiteral("Saving a backup first\u2026");
     switch (m_running) {
     case Action::none:
         return {};
@@ -42,6 +60,8 @@ QString SettingsWork::progressText() const
         return QStringLiteral("Clearing all data\u2026");
     case Action::loadDemo:
         return QStringLiteral("Loading demo data\u2026");
+    case Action::restoreBackup:
+        return QStringLiteral("Restoring\u2026");
     case Action::syncNow:
         return QStringLiteral("Syncing\u2026");
     }
@@ -57,11 +77,15 @@ bool SettingsWork::begin(Action action)
     return true;
 }
 
-void SettingsWork::end(const QString &message)
+void SettingsWork::end(const QString &message, bool persistent)
 {
     m_running = Action::none;
+    m_backingUp = false;
     emit runningChanged();
-    if (!message.isEmpty())
+    if (persistent)
+        AppContext::instance()->snackBar()->showAction(message, QString(),
+                                                       SnackBarQueue::kPersistentMs, true);
+    else if (!message.isEmpty())
         AppContext::instance()->snackBar()->show(message);
     emit finished(message);
 }
@@ -75,19 +99,44 @@ void SettingsWork::whileImportsHeld(std::function<QString()> change)
         });
         return;
     }
-    // A turn of the event loop first, so the window shows the progress before the writes.
+    // A turn of the event loop first, so the window shows the progress before the snapshot.
     QTimer::singleShot(0, this, [this, change = std::move(change)] {
-        QString message;
-        try {
-            message = change();
-        } catch (const std::exception &e) {
-            message = QString::fromStdString(e.what());
-        }
-        AppContainer &container = AppContext::container();
-        container.syncService().releaseImports();
-        container.refreshAll();
-        end(message);
+        m_backingUp = true;
+        emit runningChanged();
+        // The whole business is about to be replaced: without a copy of it the change does not
+        // run. The person is told why, in a notice that stays, and can mend or change the
+        // backup folder and try again; going on silently could lose every record for good.
+        AppContext::container().automaticBackups().backUp(
+            this, [this, change](const BackupFolder::WriteResult &backup) {
+                m_backingUp = false;
+                if (!backup.ok) {
+                    AppContext::container().syncService().releaseImports();
+                    end(QStringLiteral("%1 did not run: the backup it makes first failed: %2. "
+                                       "Nothing was changed. Choose another backup folder in "
+                                       "Settings (or make room on the disk) and try again.")
+                            .arg(actionTitle(m_running), QString::fromStdString(backup.problem)),
+                        true);
+                    return;
+                }
+                emit runningChanged();
+                // Again a turn first, so the window shows the action's own progress.
+                QTimer::singleShot(0, this, [this, change] { applyHeld(change); });
+            });
     });
+}
+
+void SettingsWork::applyHeld(const std::function<QString()> &change)
+{
+    QString message;
+    try {
+        message = change();
+    } catch (const std::exception &e) {
+        message = QString::fromStdString(e.what());
+    }
+    AppContainer &container = AppContext::container();
+    container.syncService().releaseImports();
+    container.refreshAll();
+    end(message);
 }
 
 bool SettingsWork::exportData()
@@ -113,11 +162,24 @@ bool SettingsWork::exportData()
 
 bool SettingsWork::importData(const QString &file)
 {
-    if (!begin(Action::importData))
+    // The person chose the file: a link to it is fine.
+    return importFrom(Action::importData, file, Links::Follow);
+}
+
+bool SettingsWork::restoreBackup(const QString &file)
+{
+    // Found in the backup folder, which anyone with access may have written to.
+    return importFrom(Action::restoreBackup, file, Links::Refuse);
+}
+
+bool SettingsWork::importFrom(Action action, const QString &file, Links links)
+{
+    if (!begin(action))
         return false;
     const std::filesystem::path path(file.toStdString());
+    // Checked before the backup: a file that cannot be imported changes nothing and needs none.
     runInBackground<BackupService::PreparedImport>(
-        this, WorkPool::general, [path] { return BackupService::prepareImport(path); },
+        this, WorkPool::general, [path, links] { return BackupService::prepareImport(path, links); },
         [this](BackupService::PreparedImport prepared) {
             if (!prepared.backup) {
                 end(QString::fromStdString(prepared.failure.message));
