@@ -39,7 +39,6 @@ JobsViewModel::JobsViewModel(AppContainer &container, QObject *parent)
             rebuild();
     });
     onCleanersChanged();
-    rebuildSearchTexts();
     rebuild();
 }
 
@@ -94,11 +93,20 @@ void JobsViewModel::setSearchText(const QString &text)
     rebuild();
 }
 
-void JobsViewModel::rebuildSearchTexts()
+void JobsViewModel::forgetSearchTexts()
 {
+    m_searchTextsReady = false;
     m_jobKeysFor.reset(); // the positions change
     m_clientTexts.clear();
     m_propertyTexts.clear();
+}
+
+void JobsViewModel::prepareSearchTexts()
+{
+    // Made at the first keystroke, not when the list opens: most visits never search.
+    if (m_searchTextsReady)
+        return;
+    m_searchTextsReady = true;
     for (const auto &c : m_container.clientList().list())
         m_clientTexts.emplace_back(c->id, qs(c->fullName()).toLower());
     for (const auto &p : m_container.propertyList().list())
@@ -145,7 +153,7 @@ void JobsViewModel::onLookupsChanged()
 {
     m_clientIndex = RecordIndex<Client>::of(m_container.clientList().state());
     m_propertyIndex = RecordIndex<Property>::of(m_container.propertyList().state());
-    rebuildSearchTexts();
+    forgetSearchTexts();
     if (!m_searchText.isEmpty())
         rebuild(); // a new name or address may match now
     m_model->refreshAll(); // names and addresses look into these lists
@@ -212,6 +220,7 @@ void JobsViewModel::rebuild()
     const std::string queryUtf8 = query.toStdString();
     std::vector<char> clientMatch, propertyMatch;
     if (!query.isEmpty()) {
+        prepareSearchTexts();
         indexJobKeys(list);
         clientMatch.resize(m_clientTexts.size() + 1, 0);
         propertyMatch.resize(m_propertyTexts.size() + 1, 0);
@@ -239,15 +248,21 @@ void JobsViewModel::rebuild()
 
     std::vector<Ref<Job>> rows;
     m_todayRow = -1;
-    for (auto it = first; it != last; ++it) {
-        if (!query.isEmpty() && !matches(static_cast<std::size_t>(it - list->begin())))
-            continue;
-        const Job &j = **it;
-        if (m_filter && j.status != *m_filter)
-            continue;
-        if (m_todayRow < 0 && j.scheduledDate.micros() >= todayStart)
-            m_todayRow = static_cast<int>(rows.size());
-        rows.push_back(*it);
+    if (query.isEmpty() && !m_filter) {
+        // Nothing to test: the slice as it is.
+        rows.assign(first, last);
+        m_todayRow = static_cast<int>(std::max(first, at(todayStart)) - first);
+    } else {
+        for (auto it = first; it != last; ++it) {
+            if (!query.isEmpty() && !matches(static_cast<std::size_t>(it - list->begin())))
+                continue;
+            const Job &j = **it;
+            if (m_filter && j.status != *m_filter)
+                continue;
+            if (m_todayRow < 0 && j.scheduledDate.micros() >= todayStart)
+                m_todayRow = static_cast<int>(rows.size());
+            rows.push_back(*it);
+        }
     }
     if (m_todayRow < 0)
         m_todayRow = static_cast<int>(rows.size());

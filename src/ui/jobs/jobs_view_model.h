@@ -95,7 +95,8 @@ private:
     void onLookupsChanged();
     void onCleanersChanged();
     void rebuild();
-    void rebuildSearchTexts();
+    void prepareSearchTexts();
+    void forgetSearchTexts();
     QVariant rowData(const Job &job, int role) const;
 
     AppContainer &m_container;
@@ -106,6 +107,7 @@ private:
     std::int64_t m_today = 0; // the local day the ranges were worked out for
     // Lower-cased client names and property addresses of the lists now published, beside
     // their ids, so a keystroke scans the clients and properties once and the jobs by id.
+    bool m_searchTextsReady = false;
     std::vector<std::pair<std::string, QString>> m_clientTexts;
     std::vector<std::pair<std::string, QString>> m_propertyTexts;
     // Per job of the list searched last, in list order: the positions of its client and
