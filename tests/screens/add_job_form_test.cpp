@@ -107,6 +107,31 @@ TEST_F(AddJob, PropertiesThatArriveLaterAreOffered)
     EXPECT_TRUE(form->canSchedule());
 }
 
+TEST_F(AddJob, ClientsThatArriveLaterAreOfferedAndTheChosenOneStays)
+{
+    auto form = open();
+    form->setClientIndex(1); // Ann (the list is newest first: Bo, Ann)
+    form->setPropertyIndex(1);
+    QSignalSpy clientsChanged(form.get(), &AddJobForm::clientsChanged);
+    container->clientList().add({.email = "cy@dee.com",
+                                 .firstName = "Cy",
+                                 .lastName = "Dee",
+                                 .phone = "1",
+                                 .clientType = ClientType::residential});
+    EXPECT_EQ(clientsChanged.count(), 1);
+    EXPECT_EQ(texts(form->clients()), QStringList({"Cy Dee", "Bo Berg", "Ann Lee"}));
+    EXPECT_EQ(form->clientIndex(), 2) << "Ann stays chosen, one row further down";
+    EXPECT_EQ(form->propertyIndex(), 1) << "and so does her property";
+    EXPECT_TRUE(form->canSchedule());
+
+    // The chosen client deleted elsewhere: nobody is chosen, and no property either.
+    container->clientList().remove(ann.id);
+    EXPECT_EQ(texts(form->clients()), QStringList({"Cy Dee", "Bo Berg"}));
+    EXPECT_EQ(form->clientIndex(), -1);
+    EXPECT_EQ(form->propertyIndex(), -1);
+    EXPECT_FALSE(form->canSchedule());
+}
+
 TEST_F(AddJob, HoursSliderOffersSixteenHalves)
 {
     auto form = open();

@@ -166,6 +166,16 @@ void JobsScene::scheduleAJobFromTheDialog()
     key(Qt::Key_Down);
     QTRY_COMPARE(propertyBox->property("currentText").toString(), QStringLiteral("Lake House"));
     QTRY_VERIFY(schedule->isEnabled());
+    // A client added elsewhere while the dialog is open is offered; Ann stays chosen.
+    container().clientList().add({.email = "bo@berg.com",
+                                  .firstName = "Bo",
+                                  .lastName = "Berg",
+                                  .phone = "1",
+                                  .clientType = ClientType::residential});
+    QTRY_COMPARE(clientBox->property("count").toInt(), 2);
+    QCOMPARE(clientBox->property("currentText").toString(), QStringLiteral("Ann Lee"));
+    QCOMPARE(propertyBox->property("currentText").toString(), QStringLiteral("Lake House"));
+    QVERIFY(schedule->isEnabled());
     key(Qt::Key_Tab);
     QTRY_VERIFY(item(QStringLiteral("serviceTypeBox"))->hasActiveFocus());
     key(Qt::Key_Down);

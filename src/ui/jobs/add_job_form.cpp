@@ -39,6 +39,7 @@ AddJobForm::AddJobForm(AppContainer &container, QObject *parent)
     connect(this, &AddJobForm::dateChanged, this, [this] { m_repeat->setFirstDay(m_date); });
     connect(&container.propertyList(), &ListHolderBase::changed, this,
             &AddJobForm::followProperties);
+    connect(&container.clientList(), &ListHolderBase::changed, this, &AddJobForm::followClients);
     for (auto changed : {&AddJobForm::dateChanged, &AddJobForm::timeSlotChanged,
                          &AddJobForm::hoursChanged, &AddJobForm::loaded})
         connect(this, changed, this, &AddJobForm::clashChanged);
@@ -123,6 +124,28 @@ void AddJobForm::fillPropertyChoices()
         }
     }
     m_propertyChoices->setRows(std::move(rows));
+}
+
+void AddJobForm::followClients()
+{
+    const std::string chosen =
+        m_clientIndex >= 0 ? (*m_clientList)[static_cast<std::size_t>(m_clientIndex)]->id
+                           : std::string();
+    m_clientList = m_container.clientList().state();
+    m_clientChoices = clientChoices(*m_clientList);
+    int index = -1;
+    for (std::size_t i = 0; i < m_clientList->size() && !chosen.empty(); ++i)
+        if ((*m_clientList)[i]->id == chosen)
+            index = static_cast<int>(i);
+    emit clientsChanged();
+    if (index != m_clientIndex) {
+        if (index < 0 && !editing())
+            setClientIndex(-1); // the chosen client is gone: so is its property
+        else {
+            m_clientIndex = index;
+            emit clientChanged();
+        }
+    }
 }
 
 void AddJobForm::followProperties()

@@ -30,7 +30,9 @@ class AddJobForm : public QObject
     QML_ELEMENT
 
     // {text: fullName, value: id} in the clients list's order.
-    Q_PROPERTY(QVariantList clients READ clients CONSTANT)
+    // It follows the clients list (opened while it was still being read, or changed since); the
+    // chosen client stays chosen while it exists.
+    Q_PROPERTY(QVariantList clients READ clients NOTIFY clientsChanged)
     // Index into clients, -1 for none; choosing a client clears the property.
     Q_PROPERTY(int clientIndex READ clientIndex WRITE setClientIndex NOTIFY clientChanged)
     // Rows text (name) and value (id): the chosen client's properties, in the properties list's
@@ -120,6 +122,7 @@ public:
     Q_INVOKABLE bool save(int scope = kThisVisit);
 
 signals:
+    void clientsChanged();
     void clientChanged();
     void propertyChanged();
     void serviceTypeChanged();
@@ -137,6 +140,7 @@ private:
     AppContainer &m_container;
     void fillPropertyChoices();
     void followProperties();
+    void followClients();
     ListRef<Client> m_clientList;
     ListRef<Property> m_propertyList;
     QVariantList m_clientChoices;
