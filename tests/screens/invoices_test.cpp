@@ -156,6 +156,18 @@ TEST_F(Invoices, LinesAddUpInCents)
 }
 
 // Opened for a job: its client, one line with the catalog's name and price for its service.
+TEST_F(Invoices, FormFollowsClientsAddedWhileItIsOpen)
+{
+    const Client ada = client("Ada", "Lovelace");
+    store(ada);
+    CreateInvoiceForm form(*container);
+    form.setClientIndex(0);
+    store(client("Bo", "Berg")); // newest first: Bo comes before Ada
+    ASSERT_EQ(form.clients().size(), 2);
+    EXPECT_EQ(form.clients()[form.clientIndex()].toMap().value("text").toString(), "Ada Lovelace");
+    EXPECT_TRUE(form.canCreate());
+}
+
 TEST_F(Invoices, FormFilledInFromAJob)
 {
     const Client ada = client("Ada", "Lovelace");

@@ -25,11 +25,15 @@ CreateInvoiceForm::CreateInvoiceForm(AppContainer &container, QObject *parent)
     : QObject(parent), m_container(container), m_clock(container.clock()),
       m_taxBasisPoints(readBusinessProfile(container.storage()).taxBasisPoints)
 {
-    const auto list = container.clientList().state();
-    if (list)
-        for (const auto &c : *list)
-            m_clients.append(QVariantMap{{QStringLiteral("text"), qs(c->fullName())},
-                                         {QStringLiteral("value"), qs(c->id)}});
+    if (const auto list = container.clientList().state())
+        m_clients = clientChoices(*list);
+    connect(&container.clientList(), &ListHolderBase::changed, this, [this] {
+        const QString chosen = choiceValue(m_clients, m_clientIndex);
+        m_clients = clientChoices(*m_container.clientList().state());
+        m_clientIndex = choiceIndexOf(m_clients, chosen);
+        emit clientsChanged();
+        emit inputsChanged();
+    });
     Line first{QStringLiteral("Cleaning service"), QStringLiteral("1"), QStringLiteral("150.00")};
     read(first);
     m_lines.push_back(std::move(first));
@@ -71,10 +75,8 @@ void CreateInvoiceForm::setJobId(const QString &id)
     if (job) {
         m_jobText = QStringLiteral("For ") + qs(job->jobNumber) + QStringLiteral(" · ") +
                     jobWhenLine(*job);
-        for (int i = 0; i < m_clients.size(); ++i)
-            if (m_clients[i].toMap().value(QStringLiteral("value")).toString() ==
-                qs(job->clientId))
-                m_clientIndex = i;
+        if (const int i = choiceIndexOf(m_clients, qs(job->clientId)); i >= 0)
+            m_clientIndex = i;
         // The catalog's entry for the job's service, else the service's own name.
         Line l{serviceTypeLabel(job->serviceType), QStringLiteral("1"), QString()};
         for (const auto &entry : m_container.serviceCatalog().list())
@@ -237,8 +239,7 @@ bool CreateInvoiceForm::create()
     const CivilTime t = now.fields();
     const Stamp due =
         Stamp::fromLocal(t.year, t.month, t.day + 30, t.hour, t.minute, t.second, t.microsecond);
-    const QString clientId =
-        m_clients[m_clientIndex].toMap().value(QStringLiteral("value")).toString();
+    const QString clientId = choiceValue(m_clients, m_clientIndex);
     std::optional<std::string> jobId;
     if (!m_jobText.isEmpty())
         jobId = m_jobId.toStdString();

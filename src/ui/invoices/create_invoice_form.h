@@ -25,7 +25,8 @@ class CreateInvoiceForm : public QObject
     QML_ELEMENT
 
     // {text, value}: the clients' full names in list order, the id as value.
-    Q_PROPERTY(QVariantList clients READ clients CONSTANT)
+    // It follows the clients list; the chosen client stays chosen while it exists.
+    Q_PROPERTY(QVariantList clients READ clients NOTIFY clientsChanged)
     Q_PROPERTY(int clientIndex READ clientIndex WRITE setClientIndex NOTIFY inputsChanged)
     // The job the invoice is for, or "" (set before the dialog shows: it fills the form in).
     Q_PROPERTY(QString jobId READ jobId WRITE setJobId NOTIFY jobChanged)
@@ -79,6 +80,7 @@ public:
     Q_INVOKABLE QString createdId() const { return m_createdId; }
 
 signals:
+    void clientsChanged();
     void inputsChanged();
     void linesChanged();
     void jobChanged();

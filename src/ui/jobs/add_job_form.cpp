@@ -128,15 +128,10 @@ void AddJobForm::fillPropertyChoices()
 
 void AddJobForm::followClients()
 {
-    const std::string chosen =
-        m_clientIndex >= 0 ? (*m_clientList)[static_cast<std::size_t>(m_clientIndex)]->id
-                           : std::string();
+    const QString chosen = choiceValue(m_clientChoices, m_clientIndex);
     m_clientList = m_container.clientList().state();
     m_clientChoices = clientChoices(*m_clientList);
-    int index = -1;
-    for (std::size_t i = 0; i < m_clientList->size() && !chosen.empty(); ++i)
-        if ((*m_clientList)[i]->id == chosen)
-            index = static_cast<int>(i);
+    const int index = choiceIndexOf(m_clientChoices, chosen);
     emit clientsChanged();
     if (index != m_clientIndex) {
         if (index < 0 && !editing())

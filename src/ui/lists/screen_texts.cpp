@@ -430,4 +430,21 @@ QVariantList clientChoices(const RecordList<Client> &clients)
     return out;
 }
 
+int choiceIndexOf(const QVariantList &choices, const QString &value)
+{
+    if (value.isEmpty())
+        return -1;
+    for (qsizetype i = 0; i < choices.size(); ++i)
+        if (choices[i].toMap().value(QStringLiteral("value")).toString() == value)
+            return static_cast<int>(i);
+    return -1;
+}
+
+QString choiceValue(const QVariantList &choices, int index)
+{
+    return index >= 0 && index < choices.size()
+               ? choices[index].toMap().value(QStringLiteral("value")).toString()
+               : QString();
+}
+
 } // namespace scrubline::screens

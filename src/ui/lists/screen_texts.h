@@ -87,6 +87,10 @@ QString cleanerLeftBehind(const Cleaner &cleaner, const RecordList<Job> &jobs);
 
 // The client choices of a form: {text: fullName, value: id} in the list's order.
 QVariantList clientChoices(const RecordList<Client> &clients);
+// The entry of such choices whose value is `value`, or -1; and the value of an entry ("" for
+// none), so a form that follows a new list keeps what was chosen.
+int choiceIndexOf(const QVariantList &choices, const QString &value);
+QString choiceValue(const QVariantList &choices, int index);
 
 // The first character (code point) of a text, or nothing.
 QString firstLetter(std::string_view text);
