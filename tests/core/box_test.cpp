@@ -2,12 +2,15 @@
 
 #include <fstream>
 #include <map>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "core/storage/box.h"
 #include "core/storage/box_format.h"
 #include "core/storage/file_io.h"
+#include "support/child_role.h"
 #include "support/fault_injection.h"
 #include "support/temp_dir.h"
 
@@ -295,30 +298,53 @@ TEST(BoxOperations, ClearBatchAndReplace)
     EXPECT_EQ(reopened->find("y")->value(), "2");
 }
 
+namespace {
+
+// The second process's answer: 'l' when the open is refused as locked.
+char openClientsBox(const fs::path &dir)
+{
+    try {
+        auto other = Box::open(dir, "clients", [](std::string_view) {});
+        return 'o';
+    } catch (const scrubline::storage::IoError &) {
+        return 'l';
+    } catch (...) {
+        return 'x';
+    }
+}
+
+#ifdef _WIN32
+[[maybe_unused]] const bool kOpenClientsRole = child_role::define(
+    L"open-clients-box", [](const fs::path &dir, const std::wstring &) -> int {
+        return openClientsBox(dir);
+    });
+#endif
+
+} // namespace
+
 TEST(BoxLock, SecondProcessIsRefused)
 {
     TempDir dir;
     Console console;
     auto box = openBox(dir, console, "clients");
+#ifdef _WIN32
+    child_role::Child child(L"open-clients-box", dir.path());
+    ASSERT_TRUE(child.started());
+    const char result = static_cast<char>(child.wait());
+#else
     int pipeFd[2];
     ASSERT_EQ(pipe(pipeFd), 0);
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        char result = 'o';
-        try {
-            auto other = Box::open(dir.path(), "clients", [](std::string_view) {});
-        } catch (const scrubline::storage::IoError &) {
-            result = 'l';
-        } catch (...) {
-            result = 'x';
-        }
+        const char result = openClientsBox(dir.path());
         (void)!write(pipeFd[1], &result, 1);
         _exit(0);
     }
     char result = 0;
     ASSERT_EQ(read(pipeFd[0], &result, 1), 1);
     waitpid(pid, nullptr, 0);
+#endif
     EXPECT_EQ(result, 'l') << "the second process must fail at once";
     box.reset();
 }

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#ifdef _WIN32
+#include <string>
+#else
 #include <csignal>
 #include <poll.h>
-#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "core/storage/box.h"
+#include "support/child_role.h"
 #include "support/temp_dir.h"
 
 using scrubline::storage::Box;
@@ -21,7 +28,8 @@ std::string valueFor(int i)
 }
 
 // The child appends records forever and reports each index once its write returned.
-[[noreturn]] void childLoop(const std::filesystem::path &dir, int start, int out)
+template <typename Report>
+[[noreturn]] void childLoop(const std::filesystem::path &dir, int start, Report report)
 {
     try {
         auto box = Box::open(dir, "jobs", [](std::string_view) {});
@@ -35,13 +43,24 @@ std::string valueFor(int i)
             box->put("rec-" + std::to_string(i), valueFor(i));
             if (i % 7 == 0)
                 box->put("hot", std::to_string(i)); // drives compactions too
-            if (write(out, &i, sizeof i) != sizeof i)
-                _exit(3);
+            if (!report(i))
+                std::_Exit(3);
         }
     } catch (...) {
-        _exit(2);
+        std::_Exit(2);
     }
 }
+
+#ifdef _WIN32
+// Windows has no fork: the child is this executable again, started with the first index.
+[[maybe_unused]] const bool kAppendRole = child_role::define(
+    L"append-jobs", [](const std::filesystem::path &dir, const std::wstring &start) -> int {
+        childLoop(dir, std::stoi(start),
+                  [](int i) { return child_role::report(&i, sizeof i); });
+    });
+// The exit code TerminateProcess gives the killed child.
+constexpr unsigned kKilled = 137;
+#endif
 
 } // namespace
 
@@ -53,17 +72,36 @@ TEST(BoxCrash, EveryReturnedWriteSurvivesSigkill)
     int lastAcked = -1;
     const int rounds = 40;
     for (int round = 0; round < rounds; ++round) {
+        const int runMs = std::uniform_int_distribution<int>(1, 40)(rng);
+#ifdef _WIN32
+        // A process starts far slower here (under Wine above all): the random while runs from
+        // the first acknowledgement, so that every round kills the child amid its writes.
+        child_role::Child child(L"append-jobs", dir.path(), std::to_wstring(next));
+        ASSERT_TRUE(child.started());
+        int i;
+        if (child.read(&i, sizeof i, true) == sizeof i)
+            lastAcked = i;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(runMs);
+        while (std::chrono::steady_clock::now() < deadline)
+            if (child.read(&i, sizeof i, false) == sizeof i)
+                lastAcked = i;
+        child.kill(kKilled);
+        const unsigned long status = child.wait();
+        ASSERT_EQ(status, kKilled) << "child ended on its own with " << status;
+        while (child.read(&i, sizeof i, true) == sizeof i)
+            lastAcked = i;
+#else
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             close(fds[0]);
-            childLoop(dir.path(), next, fds[1]);
+            childLoop(dir.path(), next,
+                      [out = fds[1]](int i) { return write(out, &i, sizeof i) == sizeof i; });
         }
         close(fds[1]);
         // Let it run a random while, reading acknowledgements as they come.
-        const int runMs = std::uniform_int_distribution<int>(1, 40)(rng);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(runMs);
         while (std::chrono::steady_clock::now() < deadline) {
             pollfd p{fds[0], POLLIN, 0};
@@ -81,6 +119,7 @@ TEST(BoxCrash, EveryReturnedWriteSurvivesSigkill)
         while (read(fds[0], &i, sizeof i) == sizeof i)
             lastAcked = i;
         close(fds[0]);
+#endif
 
         auto box = Box::open(dir.path(), "jobs", [](std::string_view) {});
         for (int k = 0; k <= lastAcked; ++k) {

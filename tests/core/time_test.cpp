@@ -224,13 +224,17 @@ TEST(Stamp, ManyYearsOfLocalTimes)
     for (std::int64_t t = Stamp::fromUtc(1990, 1, 1).micros();
          t < Stamp::fromUtc(2040, 1, 1).micros(); t += 3'600'000'000LL * 7 + 1'000'123) {
         const Stamp s(t, false);
-        // The cached offsets agree with the C library.
+#ifndef _WIN32
+        // The cached offsets agree with the C library. (Windows' C library knows only the
+        // current year's rules of the zone, and reads TZ in a form of its own: there the
+        // zone's rules per year are the source, checked by the New York tables.)
         const std::time_t secs = static_cast<std::time_t>(t / 1'000'000);
         std::tm tm{};
         localtime_r(&secs, &tm);
         const auto f = s.fields();
         ASSERT_EQ(f.hour, tm.tm_hour) << s.toIso();
         ASSERT_EQ(f.day, tm.tm_mday) << s.toIso();
+#endif
         const Stamp back = Stamp::parse(s.toIso());
         if (back.toIso() == s.toIso())
             ++checked;

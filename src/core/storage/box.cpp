@@ -45,7 +45,11 @@ fs::path sideFilePath(const fs::path &dir, const std::string &name)
 {
     const std::time_t now = std::time(nullptr);
     std::tm tm{};
+#ifdef _WIN32
+    gmtime_s(&tm, &now);
+#else
     gmtime_r(&now, &tm);
+#endif
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
     const std::string base = name + ".damaged-" + stamp;
@@ -114,9 +118,11 @@ void Box::load()
 
     // The frames are checked through a window of the file read with pread (a read error is an
     // IoError, not a crash), so the whole file is never in memory at once; values are later read
-    // through the mapping, from the page cache.
+    // through the mapping, from the page cache. The mapping comes after a damaged tail is cut
+    // off: Windows cannot shorten a mapped file.
     const std::uint64_t fileSize = m_file.size();
-    m_mapped = MappedFile::map(m_file, fileSize);
+    // Where the values of uint keys lie, until the mapping is there to view them.
+    std::map<std::uint32_t, std::pair<std::uint64_t, std::uint32_t>> uintValues;
     FrameReader frames(
         fileSize,
         [this](std::uint64_t at, char *out, std::size_t n) { return m_file.readAt(at, out, n); },
@@ -128,12 +134,15 @@ void Box::load()
             auto it = m_uintIndex.find(frame->uintKey);
             if (it != m_uintIndex.end()) {
                 ++m_deadFrames;
-                if (!frame->hasValue)
+                if (!frame->hasValue) {
                     m_uintIndex.erase(it);
+                    uintValues.erase(frame->uintKey);
+                }
             }
             if (frame->hasValue) {
                 BoxEntry &e = m_uintIndex[frame->uintKey];
-                e.view(std::string_view(m_mapped.data() + frame->valueOffset, frame->value.size()));
+                uintValues[frame->uintKey] = {frame->valueOffset,
+                                              static_cast<std::uint32_t>(frame->value.size())};
                 e.offset = frame->offset;
                 e.length = frame->length;
                 e.revision = m_nextRevision++;
@@ -150,7 +159,6 @@ void Box::load()
     }
     const std::uint64_t offset = frames.goodEnd();
     const bool damaged = frames.damaged();
-    buildIndex(text);
     if (damaged) {
         // Keep the cut bytes beside the box so that records after a damaged
         // frame in the middle can still be recovered by hand.
@@ -167,6 +175,12 @@ void Box::load()
         syncDirectory(m_dir);
         m_console("Recovering corrupted box.");
     }
+    m_mapped = MappedFile::map(m_file, offset);
+    for (auto &[key, e] : m_uintIndex) {
+        const auto [at, size] = uintValues.at(key);
+        e.view(std::string_view(m_mapped.data() + at, size));
+    }
+    buildIndex(text);
     m_appendPos = offset;
     resetJournal();
     m_journalOn = true;
@@ -380,8 +394,9 @@ void Box::append(const std::string &bytes, std::vector<BoxWrite> &writes,
 
 void Box::clear()
 {
-    m_file.truncate(0);
-    m_file.sync();
+    // The values read at open view the mapping, and Windows cannot empty a mapped file: the
+    // index and the mapping go first. Should emptying fail, the next write cuts the file
+    // before it reports success (the records come back only if no write lands after).
     m_index.clear();
     m_uintIndex.clear();
     m_mapped = MappedFile();
@@ -389,6 +404,13 @@ void Box::clear()
     m_deadFrames = 0;
     ++m_generation;
     resetJournal();
+    try {
+        m_file.truncate(0);
+        m_file.sync();
+    } catch (...) {
+        m_tailPending = true;
+        throw;
+    }
 }
 
 void Box::maybeCompact()
@@ -467,7 +489,6 @@ void Box::compact()
         }
         // The copy is on disk before it replaces the data file.
         out.sync();
-        out.renameTo(m_dataPath);
     } catch (const std::exception &e) {
         // The data file is still whole and open: keep using it.
         out.close();
@@ -477,15 +498,55 @@ void Box::compact()
             throw;
         throw BoxError(std::string("Could not compact box: ") + e.what());
     }
+    std::vector<std::uint64_t> copyOffsets;
+    copyOffsets.reserve(live.size());
+    std::uint64_t offset = 0;
+    for (const Live &l : live) {
+        copyOffsets.push_back(offset);
+        offset += l.length;
+    }
+    // Windows cannot replace a file that is open or mapped: the values read at open move to a
+    // mapping of the copy (the same bytes, at the frames' new offsets), and the data file is
+    // unmapped and closed before the copy is renamed over it. A failed rename reopens it.
+    const std::uint64_t mappedSize = m_mapped.size();
+    const auto moveViews = [&](const MappedFile &from, const MappedFile &to, bool toCopy) {
+        for (std::size_t n = 0; n < live.size(); ++n) {
+            BoxEntry &e = *live[n].entry;
+            if (e.m_owned)
+                continue;
+            const std::uint64_t fromFrame = toCopy ? live[n].offset : copyOffsets[n];
+            const std::uint64_t toFrame = toCopy ? copyOffsets[n] : live[n].offset;
+            const std::uint64_t inFrame =
+                static_cast<std::uint64_t>(e.m_data - from.data()) - fromFrame;
+            e.view(std::string_view(to.data() + toFrame + inFrame, e.m_size));
+        }
+    };
+    try {
+        MappedFile copy = MappedFile::map(out, offset);
+        moveViews(m_mapped, copy, true);
+        m_mapped = std::move(copy);
+        m_file.close();
+        try {
+            out.renameTo(m_dataPath);
+        } catch (...) {
+            m_file = File(m_dataPath, File::Mode::ReadWrite);
+            MappedFile data = MappedFile::map(m_file, mappedSize);
+            moveViews(m_mapped, data, false);
+            m_mapped = std::move(data);
+            throw;
+        }
+    } catch (const std::exception &e) {
+        out.close();
+        std::error_code ignored;
+        fs::remove(m_compactPath, ignored);
+        throw BoxError(std::string("Could not compact box: ") + e.what());
+    }
     // The copy is already open for reading and writing: nothing can fail
     // between the rename and using it.
     m_file = std::move(out);
 
-    std::uint64_t offset = 0;
-    for (const Live &l : live) {
-        l.entry->offset = offset;
-        offset += l.length;
-    }
+    for (std::size_t n = 0; n < live.size(); ++n)
+        live[n].entry->offset = copyOffsets[n];
     m_appendPos = offset;
     m_deadFrames = 0;
     try {

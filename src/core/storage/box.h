@@ -170,7 +170,8 @@ private:
     File m_file;
     Index m_index;
     std::map<std::uint32_t, BoxEntry> m_uintIndex;
-    // The file as mapped at open; entries loaded then view their values here.
+    // The file as mapped at open (or the compacted copy, since a compaction); entries loaded
+    // then view their values here.
     MappedFile m_mapped;
     // How much of the file open() checks at a time.
     static constexpr std::size_t kLoadWindow = 4 << 20;

@@ -1,6 +1,6 @@
 // The few file operations the box files need, behind one small interface so
-// the rest of the storage code has no OS calls. POSIX today; a Windows
-// implementation goes beside file_io_posix.cpp.
+// the rest of the storage code has no OS calls: file_io_posix.cpp and
+// file_io_windows.cpp (wide-character paths, Windows handles).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+#ifdef _WIN32
+using NativeFile = void *; // a HANDLE
+inline const NativeFile kNoFile = nullptr;
+#else
+using NativeFile = int; // a file descriptor
+inline constexpr NativeFile kNoFile = -1;
+#endif
+
 class File
 {
 public:
@@ -31,7 +39,7 @@ public:
     File &operator=(const File &) = delete;
     ~File();
 
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_fd != kNoFile; }
     const std::filesystem::path &path() const { return m_path; }
 
     std::uint64_t size() const;
@@ -40,27 +48,29 @@ public:
     std::size_t readAt(std::uint64_t offset, char *buffer, std::size_t size) const;
     void writeAt(std::uint64_t offset, std::string_view data);
     void truncate(std::uint64_t size);
-    // Data reaches the disk (fdatasync); metadata that reading needs comes along.
+    // Data reaches the disk (fdatasync; FlushFileBuffers on Windows); metadata that reading
+    // needs comes along.
     void sync();
     // Asks the system to start writing that range to the disk now, without waiting, so a
     // later sync() has less left to wait for. A hint: where the system has no such call, or it
     // fails, nothing happens.
     void startWriteback(std::uint64_t offset, std::uint64_t length) noexcept;
-    // Renames the file over `to` (replacing it); it stays open.
+    // Renames the file over `to` (replacing it); it stays open. On Windows `to` must be neither
+    // open nor mapped.
     void renameTo(const std::filesystem::path &to);
     void close();
 
 private:
     friend class MappedFile;
-    int m_fd = -1;
+    NativeFile m_fd = kNoFile;
     std::filesystem::path m_path;
 };
 
 // The first `size` bytes of a file, read-only, shared with the page cache rather than copied
 // into the process: its pages are read in when touched and can be handed back
 // (releaseResident), to be read again from the file when touched next. Mapping reads nothing.
-// The mapping stays valid when the file is renamed over or unlinked; the file must not shrink
-// below the bytes still used.
+// On POSIX the mapping stays valid when the file is renamed over or unlinked. On Windows a
+// mapped file can be neither replaced nor shortened below the mapping: unmap it first.
 class MappedFile
 {
 public:
@@ -97,16 +107,17 @@ public:
     // Creates (or empties) the file and locks it without waiting; throws
     // IoError when another process holds the lock.
     static FileLock acquire(const std::filesystem::path &path);
-    bool isHeld() const { return m_fd >= 0; }
+    bool isHeld() const { return m_fd != kNoFile; }
 
 private:
-    int m_fd = -1;
+    NativeFile m_fd = kNoFile;
 };
 
 // Makes a rename or file creation inside dir durable.
 void syncDirectory(const std::filesystem::path &dir);
 
-// Renames from over to (replacing it); IoError when that fails.
+// Renames from over to (replacing it); IoError when that fails. On Windows to must be neither
+// open nor mapped.
 void renameFile(const std::filesystem::path &from, const std::filesystem::path &to);
 
 // The operations a test may make fail (see setFaultHook).

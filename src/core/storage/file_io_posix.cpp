@@ -1,6 +1,6 @@
 #include "core/storage/file_io.h"
+#include "core/storage/file_io_detail.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -20,20 +20,9 @@ namespace {
     throw IoError(std::string(what) + " " + path.string() + ": " + std::strerror(err));
 }
 
-std::atomic<FaultHook> g_faultHook{nullptr};
-
-void checkFault(FileOp op, const std::filesystem::path &path)
-{
-    if (FaultHook hook = g_faultHook.load(std::memory_order_relaxed))
-        hook(op, path);
-}
-
 } // namespace
 
-void setFaultHook(FaultHook hook)
-{
-    g_faultHook.store(hook);
-}
+using detail::checkFault;
 
 File::File(const std::filesystem::path &path, Mode mode) : m_path(path)
 {
@@ -56,24 +45,6 @@ File::File(const std::filesystem::path &path, Mode mode) : m_path(path)
     if (m_fd < 0)
         fail("Cannot open", path, errno);
 }
-
-File::File(File &&other) noexcept : m_fd(other.m_fd), m_path(std::move(other.m_path))
-{
-    other.m_fd = -1;
-}
-
-File &File::operator=(File &&other) noexcept
-{
-    if (this != &other) {
-        close();
-        m_fd = other.m_fd;
-        m_path = std::move(other.m_path);
-        other.m_fd = -1;
-    }
-    return *this;
-}
-
-File::~File() { close(); }
 
 void File::close()
 {
@@ -108,13 +79,6 @@ std::size_t File::readAt(std::uint64_t offset, char *buffer, std::size_t size) c
     return done;
 }
 
-std::string File::readAll() const
-{
-    std::string data(size(), '\0');
-    data.resize(readAt(0, data.data(), data.size()));
-    return data;
-}
-
 MappedFile MappedFile::map(const File &file, std::uint64_t size)
 {
     MappedFile mapped;
@@ -126,25 +90,6 @@ MappedFile MappedFile::map(const File &file, std::uint64_t size)
     mapped.m_data = static_cast<char *>(p);
     mapped.m_size = static_cast<std::size_t>(size);
     return mapped;
-}
-
-MappedFile::MappedFile(MappedFile &&other) noexcept
-    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0))
-{}
-
-MappedFile &MappedFile::operator=(MappedFile &&other) noexcept
-{
-    if (this != &other) {
-        unmap();
-        m_data = std::exchange(other.m_data, nullptr);
-        m_size = std::exchange(other.m_size, 0);
-    }
-    return *this;
-}
-
-MappedFile::~MappedFile()
-{
-    unmap();
 }
 
 void MappedFile::unmap()
@@ -209,12 +154,6 @@ void File::startWriteback(std::uint64_t offset, std::uint64_t length) noexcept
     (void)offset;
     (void)length;
 #endif
-}
-
-void File::renameTo(const std::filesystem::path &to)
-{
-    renameFile(m_path, to);
-    m_path = to;
 }
 
 FileLock::FileLock(FileLock &&other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }

@@ -1,7 +1,13 @@
-// Local time's offset from UTC: the two calls into the C library, and a per-thread cache of
-// the intervals between transitions so that most look-ups never reach it.
+// Local time's offset from UTC: the one call into the system (localtime_r over the tz
+// database on POSIX; the zone's rules for the year on Windows, which has no tz database and
+// whose C library knows only the current year's rules), and a per-thread cache of the
+// intervals between transitions so that most look-ups never reach it.
 #include <algorithm>
 #include <ctime>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "core/time/stamp.h"
 #include "core/time/time_detail.h"
@@ -12,24 +18,70 @@ using namespace time_detail;
 
 namespace {
 
-// ---- The two local-time primitives (the only calls into the C library) ----
+// ---- The local-time primitive (the only call into the system) ----
 
-std::int64_t naiveSeconds(const std::tm &tm)
+std::int64_t naiveSeconds(std::int64_t year, unsigned month, unsigned day, int hour, int minute,
+                          int second)
 {
-    return daysFromCivil(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
-                         static_cast<unsigned>(tm.tm_mday)) *
-               kSecondsPerDay +
-           tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+    return daysFromCivil(year, month, day) * kSecondsPerDay + hour * 3600 + minute * 60 + second;
 }
+
+#ifdef _WIN32
+
+void ensureTzset() {}
+
+// FILETIME counts 100 ns from 1601-01-01 UTC.
+constexpr std::int64_t kFileTimeEpoch = 11'644'473'600;
+
+SYSTEMTIME systemTimeAt(std::int64_t utcSeconds)
+{
+    const std::uint64_t ticks = static_cast<std::uint64_t>(utcSeconds + kFileTimeEpoch) * 10'000'000u;
+    FILETIME ft{static_cast<DWORD>(ticks & 0xffffffffu), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME st{};
+    FileTimeToSystemTime(&ft, &st);
+    return st;
+}
+
+// The zone's rules of one year (they change over the years: US daylight saving moved in 2007).
+const TIME_ZONE_INFORMATION *zoneForYear(WORD year)
+{
+    thread_local WORD cachedYear = 0;
+    thread_local TIME_ZONE_INFORMATION tzi{};
+    thread_local bool known = false;
+    if (year != cachedYear) {
+        cachedYear = year;
+        known = GetTimeZoneInformationForYear(year, nullptr, &tzi) != FALSE;
+    }
+    return known ? &tzi : nullptr;
+}
+
+std::int64_t rawLocalOffset(std::int64_t utcSeconds)
+{
+    // SYSTEMTIME holds the years 1601 to 30827.
+    constexpr std::int64_t kFirst = -kFileTimeEpoch;
+    constexpr std::int64_t kLast = 910'600'000'000; // late in 30824
+    utcSeconds = std::clamp(utcSeconds, kFirst, kLast);
+    const SYSTEMTIME utc = systemTimeAt(utcSeconds);
+    SYSTEMTIME local{};
+    // A local time in another year than its UTC instant (around New Year) takes that year's rules.
+    for (WORD year : {utc.wYear, WORD(0)}) {
+        const TIME_ZONE_INFORMATION *tzi = zoneForYear(year ? year : local.wYear);
+        if (!tzi || !SystemTimeToTzSpecificLocalTime(tzi, &utc, &local))
+            return 0;
+        if (local.wYear == utc.wYear)
+            break;
+    }
+    return naiveSeconds(local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute,
+                        local.wSecond) -
+           utcSeconds;
+}
+
+#else
 
 void ensureTzset()
 {
     static const bool done = [] {
-#ifdef _WIN32
-        _tzset();
-#else
         tzset();
-#endif
         return true;
     }();
     (void)done;
@@ -39,15 +91,14 @@ std::int64_t rawLocalOffset(std::int64_t utcSeconds)
 {
     const std::time_t t = static_cast<std::time_t>(utcSeconds);
     std::tm tm{};
-#ifdef _WIN32
-    if (localtime_s(&tm, &t) != 0)
-        return 0;
-#else
     if (!localtime_r(&t, &tm))
         return 0;
-#endif
-    return naiveSeconds(tm) - utcSeconds;
+    return naiveSeconds(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
+                        static_cast<unsigned>(tm.tm_mday), tm.tm_hour, tm.tm_min, tm.tm_sec) -
+           utcSeconds;
 }
+
+#endif
 
 // ---- Per-thread cache of offset intervals ----
 //
