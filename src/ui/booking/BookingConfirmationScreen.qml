@@ -111,10 +111,15 @@ Item {
                         }
                         RowLayout {
                             Layout.alignment: Qt.AlignHCenter
+                            Layout.maximumWidth: referenceColumn.width
                             spacing: Theme.spacingXs
 
+                            // A number too long for the panel breaks rather than runs off it.
                             KilnText {
                                 objectName: "referenceNumber"
+                                Layout.fillWidth: true
+                                Layout.maximumWidth: Math.ceil(implicitWidth)
+                                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                                 text: vm.referenceNumber
                                 textFormat: Text.PlainText
                                 color: Theme.accent

@@ -66,7 +66,7 @@ AbstractButton {
                 color: Theme.text
                 font.pixelSize: Theme.bodyLarge
                 font.weight: Font.DemiBold
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
             KilnText {
@@ -75,8 +75,6 @@ AbstractButton {
                 color: Theme.mutedText
                 font.pixelSize: Theme.bodySmall
                 wrapMode: Text.Wrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
                 Layout.fillWidth: true
             }
         }

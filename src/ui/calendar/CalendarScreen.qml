@@ -38,6 +38,7 @@ Item {
         spacing: 0
 
         AppHeader {
+            id: calendarHeader
             Layout.fillWidth: true
             title: "Calendar"
 
@@ -165,7 +166,12 @@ Item {
                     objectName: "calendarGrid"
 
                     readonly property real cellWidth: width / 7
-                    readonly property real cellHeight: Math.round((screen.wide ? 58 : 46) * Theme.uiScale)
+                    // Wide, the weeks share the height beside the day's list (a short window at
+                    // a large UI scale would cut the last week off); narrow, the page scrolls.
+                    readonly property real cellHeight: Math.round(screen.wide
+                        ? Math.min(58 * Theme.uiScale, (screen.height - calendarHeader.height - y - Theme.spacingS)
+                                                       / Math.max(1, Math.ceil(vm.cells.count / 7)))
+                        : 46 * Theme.uiScale)
                     // The ring marks the keyboard's day once keys are in use, not after a click.
                     property bool keysInUse: false
 

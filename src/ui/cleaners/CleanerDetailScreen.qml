@@ -159,7 +159,7 @@ Item {
                                 color: Theme.text
                                 font.pixelSize: 18 * Theme.uiScale
                                 font.bold: true
-                                elide: Text.ElideRight
+                                wrapMode: Text.Wrap
                                 Layout.fillWidth: true
                             }
                             Row {

@@ -62,7 +62,7 @@ Item {
                 anchors.leftMargin: 12
                 anchors.rightMargin: 12
                 topMargin: 4
-                bottomMargin: 88 // room above the add button
+                bottomMargin: addButton.clearance
                 visible: !vm.isEmpty
                 clip: true
                 spacing: Theme.spacingS
@@ -106,6 +106,7 @@ Item {
     }
 
     Fab {
+        id: addButton
         objectName: "addCleanerButton"
         anchors.right: parent.right
         anchors.bottom: parent.bottom

@@ -22,14 +22,11 @@ KilnDialog {
         id: form
     }
 
-    Flickable {
+    KilnScrollPage {
         implicitWidth: dialog.preferredWidth
         implicitHeight: Math.min(rows.implicitHeight,
                                  dialog.parent ? dialog.parent.height - 200 : rows.implicitHeight)
         contentHeight: rows.implicitHeight
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
-        ScrollBar.vertical: KilnScrollBar {}
 
         ColumnLayout {
             id: rows

@@ -37,14 +37,11 @@ KilnDialog {
                  dialog.saved(email, firstName, lastName, phone, businessName, clientType)
     }
 
-    Flickable {
+    KilnScrollPage {
         implicitWidth: dialog.preferredWidth
         implicitHeight: Math.min(fields.implicitHeight,
                                  dialog.parent ? dialog.parent.height - 200 : fields.implicitHeight)
         contentHeight: fields.implicitHeight
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
-        ScrollBar.vertical: KilnScrollBar {}
 
         ColumnLayout {
             id: fields

@@ -11,6 +11,8 @@ Item {
     property string clientId
     readonly property alias viewModel: vm
     readonly property alias tabs: tabBar
+    // Cards two by two would take too much of a short page: they then scroll with the overview.
+    readonly property bool cardsScroll: statsGrid.columns < 4
 
     ClientDetailViewModel {
         id: vm
@@ -30,60 +32,36 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        // The app bar: the kit's header has no place for a badge beside the title.
-        Rectangle {
+        AppHeader {
             Layout.fillWidth: true
-            implicitHeight: Math.max(64, titleText.implicitHeight + 24)
-            color: Theme.background
+            showBack: true
+            title: vm.title
+            titleItem.objectName: "pageTitle"
+            onBackClicked: AppContext.popPage()
 
-            RowLayout {
-                anchors.fill: parent
-                anchors.leftMargin: Theme.spacingS
-                anchors.rightMargin: Theme.spacingS
-                spacing: Theme.spacingS
+            titleExtras: StatusBadge {
+                objectName: "headerBadge"
+                visible: vm.found
+                text: vm.statusName
+                tint: Theme[vm.statusTone]
+                fontSize: 11 * Theme.uiScale
+            }
 
-                KilnIconButton {
-                    objectName: "backButton"
-                    iconName: "arrow_back"
-                    toolTipText: "Back"
-                    onClicked: AppContext.popPage()
-                }
-                KilnText {
-                    id: titleText
-                    objectName: "pageTitle"
-                    text: vm.title
-                    color: Theme.text
-                    font.pixelSize: Theme.titleLarge
-                    font.weight: Font.DemiBold
-                    elide: Text.ElideRight
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: Math.ceil(implicitWidth)
-                }
-                StatusBadge {
-                    objectName: "headerBadge"
-                    visible: vm.found
-                    Layout.leftMargin: 8 - Theme.spacingS
-                    text: vm.statusName
-                    tint: Theme[vm.statusTone]
-                    fontSize: 11 * Theme.uiScale
-                }
-                Item { Layout.fillWidth: true }
-                KilnIconButton {
-                    objectName: "editClientButton"
-                    visible: vm.found
-                    iconName: "edit"
-                    toolTipText: "Edit client"
-                    onClicked: AppContext.openDialog(Qt.resolvedUrl("AddClientDialog.qml"),
-                                                     { clientId: page.clientId })
-                }
-                KilnIconButton {
-                    id: statusButton
-                    objectName: "statusButton"
-                    visible: vm.found
-                    iconName: "flag"
-                    toolTipText: "Change status"
-                    onClicked: statusMenu.popup(statusButton, 0, statusButton.height)
-                }
+            KilnIconButton {
+                objectName: "editClientButton"
+                visible: vm.found
+                iconName: "edit"
+                toolTipText: "Edit client"
+                onClicked: AppContext.openDialog(Qt.resolvedUrl("AddClientDialog.qml"),
+                                                 { clientId: page.clientId })
+            }
+            KilnIconButton {
+                id: statusButton
+                objectName: "statusButton"
+                visible: vm.found
+                iconName: "flag"
+                toolTipText: "Change status"
+                onClicked: statusMenu.popup(statusButton, 0, statusButton.height)
             }
         }
 
@@ -100,20 +78,11 @@ Item {
             }
         }
 
-        RowLayout {
-            visible: vm.found
+        InfoCards {
+            visible: vm.found && !page.cardsScroll
             Layout.fillWidth: true
             Layout.leftMargin: Theme.spacingL
             Layout.rightMargin: Theme.spacingL
-            spacing: Theme.spacingS
-
-            Repeater {
-                model: vm.cards
-                delegate: InfoCard {
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                }
-            }
         }
 
         KilnTabBar {
@@ -146,9 +115,16 @@ Item {
                     width: parent.width - 2 * Theme.spacingL
                     spacing: Theme.spacingL
 
-                    RowLayout {
+                    InfoCards {
+                        visible: page.cardsScroll
                         Layout.fillWidth: true
-                        spacing: Theme.spacingS
+                    }
+
+                    FigureGrid {
+                        id: statsGrid
+                        Layout.fillWidth: true
+                        columnSpacing: Theme.spacingS
+                        rowSpacing: Theme.spacingS
                         Repeater {
                             model: vm.stats
                             delegate: StatChip {
@@ -272,6 +248,19 @@ Item {
         onTriggered: (index) => vm.setStatus(index)
     }
 
+    // The contact cards, four in a row or two by two.
+    component InfoCards: FigureGrid {
+        columnSpacing: Theme.spacingS
+        rowSpacing: Theme.spacingS
+        Repeater {
+            model: vm.cards
+            delegate: InfoCard {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+            }
+        }
+    }
+
     component InfoCard: Rectangle {
         id: infoCard
         required property string iconName
@@ -299,7 +288,7 @@ Item {
                 color: Theme.mutedText
                 font.pixelSize: 10 * Theme.uiScale
                 Layout.fillWidth: true
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
             }
             KilnText {
                 objectName: "cardValue"
@@ -307,8 +296,8 @@ Item {
                 color: Theme.text
                 font.pixelSize: 13 * Theme.uiScale
                 font.weight: Font.DemiBold
-                maximumLineCount: 1
-                elide: Text.ElideRight
+                // An e-mail address has no spaces: it breaks anywhere rather than lose its end.
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 Layout.fillWidth: true
             }
         }
@@ -341,12 +330,12 @@ Item {
                 font.bold: true
             }
             KilnText {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.maximumWidth: chipColumn.width
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
                 text: chip.label
                 color: Theme.mutedText
                 font.pixelSize: 10 * Theme.uiScale
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
             }
         }
     }

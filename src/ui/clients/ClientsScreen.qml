@@ -99,7 +99,7 @@ Item {
                 spacing: Theme.spacingS
                 reuseItems: true
                 model: vm.clients
-                bottomMargin: 88 // room above the add button
+                bottomMargin: addButton.clearance
                 ScrollBar.vertical: KilnScrollBar {
                     // In the margin beside the cards, not over them.
                     parent: list.parent
@@ -139,6 +139,7 @@ Item {
     }
 
     Fab {
+        id: addButton
         objectName: "addClientButton"
         anchors.right: parent.right
         anchors.bottom: parent.bottom

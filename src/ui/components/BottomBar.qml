@@ -12,6 +12,17 @@ Rectangle {
 
     signal activated(int index)
 
+    // Every label shown while each fits its item; otherwise icons only (a label cut in half
+    // reads as another word), their names still spoken and shown as tooltips.
+    readonly property bool labelsShown: {
+        for (let i = 0; i < items.count; ++i) {
+            const entry = items.itemAt(i);
+            if (entry && !entry.labelFits)
+                return false;
+        }
+        return true;
+    }
+
     implicitHeight: row.implicitHeight + 8
     color: Theme.surface
 
@@ -28,6 +39,7 @@ Rectangle {
         anchors.topMargin: 4
 
         Repeater {
+            id: items
             model: root.model
 
             delegate: AbstractButton {
@@ -37,6 +49,7 @@ Rectangle {
                 required property int index
                 readonly property bool active: index === root.currentIndex
                 readonly property color tint: active ? Theme.accent : Theme.mutedText
+                readonly property bool labelFits: label.implicitWidth <= width - 8
 
                 objectName: "barItem" + index
                 width: row.width / Math.max(1, root.model.length)
@@ -72,12 +85,19 @@ Rectangle {
                         color: item.tint
                     }
                     KilnText {
+                        id: label
+                        visible: root.labelsShown
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: item.modelData.label
                         color: item.tint
                         font.pixelSize: Theme.labelMedium
                         font.weight: item.active ? Font.DemiBold : Font.Normal
                     }
+                }
+
+                KilnToolTip {
+                    visible: !root.labelsShown && item.hovered
+                    text: item.modelData.label
                 }
             }
         }

@@ -10,6 +10,9 @@ AbstractButton {
     property string iconName: "add"
     property string label
     property string toolTipText
+    // The room a list under the button leaves below its last row (button, margin, a gap), so
+    // the last row can scroll clear of it at every UI scale.
+    readonly property real clearance: implicitHeight + 2 * Theme.spacingL
 
     implicitHeight: 56 * Math.max(1, Theme.uiScale * 0.9)
     implicitWidth: label.length > 0 ? row.implicitWidth + 40 : implicitHeight

@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import Scrubline
 
 // A detail line: optional icon and the label in a fixed column (muted), then the value (text
-// colour), which wraps.
-RowLayout {
+// colour), which wraps. Too narrow for both side by side (large UI scales), the value goes
+// under its label.
+GridLayout {
     id: root
 
     property string iconName
@@ -13,11 +14,16 @@ RowLayout {
     property real labelWidth: 120
     property color valueColor: Theme.text
 
-    spacing: Theme.spacingS
+    readonly property bool stacked: width < 2.5 * labelWidth * Theme.uiScale
+
+    columns: stacked ? 1 : 2
+    columnSpacing: Theme.spacingS
+    rowSpacing: 0
 
     // A fixed column, so values line up whether or not a row has an icon.
     Item {
         Layout.preferredWidth: root.labelWidth * Theme.uiScale
+        Layout.fillWidth: root.stacked
         Layout.alignment: Qt.AlignTop
         implicitHeight: labelRow.implicitHeight
 

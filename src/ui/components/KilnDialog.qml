@@ -17,9 +17,12 @@ Dialog {
     anchors.centerIn: parent
     modal: true
     focus: true
+    // A narrow window gives the fields the room of the margins.
+    readonly property bool narrow: parent ? parent.width < preferredWidth + 2 * Theme.spacingXl + 32 : false
+
     width: Math.min(preferredWidth + leftPadding + rightPadding,
-                    (parent ? parent.width : preferredWidth) - 32)
-    padding: Theme.spacingXl
+                    (parent ? parent.width : preferredWidth) - (narrow ? 16 : 32))
+    padding: narrow ? Theme.spacingL : Theme.spacingXl
     topPadding: Theme.spacingM
     bottomPadding: Theme.spacingS
     font.family: Theme.fontFamily.length > 0 ? Theme.fontFamily : Qt.application.font.family

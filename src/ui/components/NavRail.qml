@@ -18,7 +18,24 @@ Rectangle {
     implicitWidth: Math.max(80, column.implicitWidth)
     color: Theme.surface
 
+    // Scrolls the rail just enough to show a destination whole.
+    function reveal(destination) {
+        if (!destination)
+            return;
+        const top = destination.y;
+        const bottom = top + destination.height;
+        if (top < rail.contentY)
+            rail.contentY = Math.max(0, top - Theme.spacingS);
+        else if (bottom > rail.contentY + rail.height)
+            rail.contentY = Math.min(rail.contentHeight - rail.height, bottom - rail.height + Theme.spacingS);
+    }
+
+    // The current destination stays in view when it changes (Ctrl+9) and when the window shrinks.
+    onCurrentIndexChanged: reveal(destinations.itemAt(currentIndex))
+    onHeightChanged: reveal(destinations.itemAt(currentIndex))
+
     Flickable {
+        id: rail
         anchors.fill: parent
         contentHeight: column.implicitHeight
         boundsBehavior: Flickable.StopAtBounds
@@ -54,6 +71,7 @@ Rectangle {
             }
 
             Repeater {
+                id: destinations
                 model: root.model
 
                 delegate: AbstractButton {
@@ -73,6 +91,7 @@ Rectangle {
                     Accessible.name: modelData.label
                     Accessible.role: Accessible.PageTab
                     onClicked: root.activated(index)
+                    onActiveFocusChanged: if (activeFocus) root.reveal(destination)
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
 

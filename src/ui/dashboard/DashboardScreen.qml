@@ -88,13 +88,10 @@ Item {
                     }
                 }
 
-                GridLayout {
+                FigureGrid {
                     id: figures
                     objectName: "figures"
                     Layout.fillWidth: true
-                    columns: width > 600 ? 4 : 2
-                    columnSpacing: Theme.spacingM
-                    rowSpacing: Theme.spacingM
 
                     StatCard {
                         objectName: "todaysJobsCard"

@@ -35,7 +35,7 @@ Rectangle {
                 text: root.label
                 color: Theme.mutedText
                 font.pixelSize: Theme.labelMedium
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
             }
             KilnIcon {
                 name: root.iconName

@@ -24,15 +24,12 @@ KilnDialog {
         onCreated: dialog.created()
     }
 
-    Flickable {
+    KilnScrollPage {
         id: flick
         implicitWidth: dialog.preferredWidth
         implicitHeight: Math.min(fields.implicitHeight,
                                  dialog.parent ? dialog.parent.height - 200 : fields.implicitHeight)
         contentHeight: fields.implicitHeight
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
-        ScrollBar.vertical: KilnScrollBar {}
 
         ColumnLayout {
             id: fields
@@ -98,10 +95,19 @@ KilnDialog {
                         Component.onCompleted: text = form.description(lineItem.index)
                         onTextChanged: form.setDescription(lineItem.index, text)
                     }
-                    RowLayout {
+                    // The line's total goes under its fields when a price would have too
+                    // little room beside them.
+                    GridLayout {
+                        id: amounts
+                        readonly property bool stacked: quantityField.Layout.preferredWidth
+                                                        + lineTotal.Layout.preferredWidth
+                                                        + 120 * Theme.uiScale + 2 * columnSpacing > width
                         Layout.fillWidth: true
-                        spacing: Theme.spacingS
+                        columns: stacked ? 2 : 3
+                        columnSpacing: Theme.spacingS
+                        rowSpacing: 0
                         KilnTextField {
+                            id: quantityField
                             objectName: "quantityField" + lineItem.index
                             Layout.preferredWidth: 96 * Theme.uiScale
                             label: "Qty"
@@ -121,10 +127,12 @@ KilnDialog {
                             errorText: form.lineCount, form.totalText, form.unitPriceError(lineItem.index)
                         }
                         KilnText {
+                            id: lineTotal
                             objectName: "lineTotal" + lineItem.index
                             Layout.preferredWidth: 90 * Theme.uiScale
-                            Layout.alignment: Qt.AlignTop
-                            Layout.topMargin: Theme.spacingL
+                            Layout.columnSpan: amounts.stacked ? 2 : 1
+                            Layout.alignment: amounts.stacked ? Qt.AlignRight : Qt.AlignTop
+                            Layout.topMargin: amounts.stacked ? 0 : Theme.spacingL
                             horizontalAlignment: Text.AlignRight
                             text: form.lineCount, form.totalText, form.lineTotalText(lineItem.index)
                             color: Theme.text

@@ -137,18 +137,26 @@ Item {
                     border.width: 1
                     border.color: Qt.alpha(tint, 0.30)
 
-                    RowLayout {
+                    // The amount goes under the status when both do not fit side by side.
+                    GridLayout {
                         id: bannerRow
+                        readonly property bool stacked: bannerIcon.width + statusColumn.implicitWidth
+                                                        + dueColumn.implicitWidth
+                                                        + 2 * columnSpacing > width
                         anchors.fill: parent
                         anchors.margins: Theme.spacingL
-                        spacing: Theme.spacingL
+                        columns: stacked ? 2 : 3
+                        columnSpacing: Theme.spacingL
+                        rowSpacing: Theme.spacingS
 
                         KilnIcon {
+                            id: bannerIcon
                             name: vm.statusIcon
                             size: 36 * Theme.uiScale
                             color: banner.tint
                         }
                         ColumnLayout {
+                            id: statusColumn
                             Layout.fillWidth: true
                             spacing: 2
                             KilnText {
@@ -167,16 +175,19 @@ Item {
                             }
                         }
                         ColumnLayout {
+                            id: dueColumn
+                            Layout.columnSpan: bannerRow.stacked ? 2 : 1
+                            Layout.leftMargin: bannerRow.stacked ? bannerIcon.width + bannerRow.columnSpacing : 0
                             spacing: 2
                             KilnText {
-                                Layout.alignment: Qt.AlignRight
+                                Layout.alignment: bannerRow.stacked ? Qt.AlignLeft : Qt.AlignRight
                                 text: "Amount Due"
                                 color: Theme.mutedText
                                 font.pixelSize: Theme.labelMedium
                             }
                             KilnText {
                                 objectName: "bannerDue"
-                                Layout.alignment: Qt.AlignRight
+                                Layout.alignment: bannerRow.stacked ? Qt.AlignLeft : Qt.AlignRight
                                 text: vm.dueText
                                 color: Theme.text
                                 font.pixelSize: Theme.titleLarge
@@ -348,7 +359,7 @@ Item {
                                     text: "Recorded by " + payment.createdBy
                                     color: Theme.mutedText
                                     font.pixelSize: Theme.bodySmall
-                                    elide: Text.ElideRight
+                                    wrapMode: Text.Wrap
                                     Layout.fillWidth: true
                                 }
                             }

@@ -74,7 +74,7 @@ Item {
                 anchors.leftMargin: 12
                 anchors.rightMargin: 12
                 topMargin: 4
-                bottomMargin: 88 // room above the add button
+                bottomMargin: addButton.clearance
                 visible: !vm.isEmpty
                 clip: true
                 spacing: Theme.spacingS
@@ -116,6 +116,7 @@ Item {
     }
 
     Fab {
+        id: addButton
         objectName: "addInvoiceButton"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -195,10 +196,13 @@ Item {
                 Layout.fillWidth: true
                 spacing: 2
 
-                RowLayout {
+                // The status goes under the number when both do not fit side by side.
+                Flow {
+                    Layout.fillWidth: true
                     spacing: Theme.spacingS
                     KilnText {
                         objectName: "tileTitle"
+                        width: Math.min(implicitWidth, parent.width)
                         text: tile.invoiceNumber
                         color: Theme.text
                         font.pixelSize: Theme.bodyLarge
@@ -218,7 +222,7 @@ Item {
                     text: tile.clientLine
                     color: Theme.mutedText
                     font.pixelSize: 12 * Theme.uiScale
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                     Layout.fillWidth: true
                 }
                 KilnText {
@@ -226,7 +230,7 @@ Item {
                     text: tile.dueLine
                     color: Theme.mutedText
                     font.pixelSize: 12 * Theme.uiScale
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                     Layout.fillWidth: true
                 }
                 KilnText {
@@ -236,6 +240,7 @@ Item {
                     color: Theme.warning
                     font.pixelSize: 12 * Theme.uiScale
                     font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
                     Layout.fillWidth: true
                 }
             }

@@ -44,15 +44,12 @@ KilnDialog {
                               estimatedHours)
     }
 
-    Flickable {
+    KilnScrollPage {
         id: flick
         implicitWidth: dialog.preferredWidth
         implicitHeight: Math.min(fields.implicitHeight,
                                  dialog.parent ? dialog.parent.height - 200 : fields.implicitHeight)
         contentHeight: fields.implicitHeight
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
-        ScrollBar.vertical: KilnScrollBar {}
 
         ColumnLayout {
             id: fields

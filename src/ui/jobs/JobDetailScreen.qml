@@ -242,7 +242,7 @@ Item {
                                 text: cleanerRow.name
                                 color: Theme.text
                                 font.pixelSize: Theme.bodyLarge
-                                elide: Text.ElideRight
+                                wrapMode: Text.Wrap
                                 Layout.fillWidth: true
                             }
                             KilnIconButton {

@@ -133,7 +133,7 @@ Item {
                 spacing: Theme.spacingS
                 reuseItems: true
                 model: vm.jobs
-                bottomMargin: 88 // room above the add button
+                bottomMargin: addButton.clearance
                 ScrollBar.vertical: KilnScrollBar {
                     // In the margin beside the cards, not over them.
                     parent: list.parent
@@ -177,6 +177,7 @@ Item {
     }
 
     Fab {
+        id: addButton
         objectName: "addJobButton"
         anchors.right: parent.right
         anchors.bottom: parent.bottom

@@ -61,7 +61,7 @@ Item {
                 anchors.leftMargin: 12
                 anchors.rightMargin: 12
                 topMargin: 4
-                bottomMargin: 88 // room above the add button
+                bottomMargin: addButton.clearance
                 visible: !vm.isEmpty
                 clip: true
                 spacing: Theme.spacingS
@@ -104,6 +104,7 @@ Item {
     }
 
     Fab {
+        id: addButton
         objectName: "addPropertyButton"
         anchors.right: parent.right
         anchors.bottom: parent.bottom

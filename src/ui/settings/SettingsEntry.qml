@@ -66,7 +66,7 @@ AbstractButton {
                 text: root.title
                 color: Theme.text
                 font.pixelSize: Theme.bodyLarge
-                elide: Text.ElideRight
+                wrapMode: Text.Wrap
             }
             KilnText {
                 objectName: "subtitle"
