@@ -43,6 +43,7 @@ SCRUBLINE_FUZZ_TARGET(records)
     roundTrip<Invoice>(input, "Invoice");
     roundTrip<Cleaner>(input, "Cleaner");
     roundTrip<CatalogService>(input, "CatalogService");
+    roundTrip<RecurringJob>(input, "RecurringJob");
     // Jobs have the fast reader too; job_diff holds the two readers to each other.
     roundTrip<Job>(input, "Job");
     return 0;
