@@ -38,30 +38,8 @@ private:
             QVERIFY(m_scene.scrollIntoView(target));
         QVERIFY(m_scene.click(target));
     }
-    // Opens a drop-down with a click and takes the entry `downs` steps down with the keyboard.
-    void choose(const QString &comboName, int downs)
-    {
-        QQuickItem *box = m_scene.waitItem(comboName);
-        click(box);
-        QObject *popup = box->property("popup").value<QObject *>();
-        QVERIFY(popup);
-        QTRY_VERIFY(popup->property("opened").toBool());
-        for (int i = 0; i < downs; ++i)
-            m_scene.key(Qt::Key_Down);
-        m_scene.key(Qt::Key_Return);
-        QTRY_VERIFY(!m_scene.anyPopupOpen());
-    }
-    void retype(const QString &field, const QString &text)
-    {
-        QQuickItem *f = m_scene.waitItem(field);
-        QVERIFY(f);
-        QQuickItem *input = f->property("input").value<QQuickItem *>();
-        click(input ? input : f);
-        QTRY_VERIFY(f->hasActiveFocus());
-        m_scene.key(Qt::Key_A, Qt::ControlModifier);
-        m_scene.type(text);
-        QTRY_COMPARE(f->property("text").toString(), text);
-    }
+    void choose(const QString &comboName, int downs) { QVERIFY(m_scene.choose(comboName, downs)); }
+    void retype(const QString &field, const QString &text) { QVERIFY(m_scene.retype(field, text)); }
     // The jobs list's card of that job.
     QQuickItem *jobCard(const std::string &jobId)
     {

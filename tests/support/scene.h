@@ -193,6 +193,44 @@ public:
             QTest::keyClick(m_window, c.toLatin1());
     }
 
+    // Opens a drop-down with a click and takes the entry `downs` steps down with the keyboard;
+    // true once its list has closed again.
+    bool choose(const QString &comboName, int downs)
+    {
+        QQuickItem *box = waitItem(comboName);
+        if (!box || !(inWindow(box) || scrollIntoView(box)) || !click(box))
+            return false;
+        QObject *popup = box->property("popup").value<QObject *>();
+        if (!popup || !QTest::qWaitFor([&] { return popup->property("opened").toBool(); }))
+            return false;
+        for (int i = 0; i < downs; ++i)
+            key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        return QTest::qWaitFor([&] { return !anyPopupOpen(); });
+    }
+    // Clicks into a text field, selects what it holds and types text over it; true once the
+    // field holds the text.
+    bool retype(const QString &fieldName, const QString &text)
+    {
+        QQuickItem *field = waitItem(fieldName);
+        if (!field)
+            return false;
+        QQuickItem *input = field->property("input").value<QQuickItem *>();
+        QQuickItem *target = input ? input : field;
+        if (!(inWindow(target) || scrollIntoView(target)) || !click(target) ||
+            !QTest::qWaitFor([&] { return field->hasActiveFocus(); }))
+            return false;
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(text);
+        return QTest::qWaitFor([&] { return field->property("text").toString() == text; });
+    }
+    // Whether the item lies wholly inside the window.
+    bool inWindow(QQuickItem *target) const
+    {
+        const QRectF r = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+        return r.top() >= 0 && r.bottom() <= m_window->height();
+    }
+
     // Whether any dialog, sheet or menu is open (a closing one still takes the clicks).
     bool anyPopupOpen() const { return !shownPopups(m_window).isEmpty(); }
     // The open (fully entered) pop-up of that name, or null.
