@@ -106,8 +106,8 @@ namespace {
 void collectMissing(const StorageService &store, const RecurringJob &series, std::int64_t fromDay,
                     std::int64_t toDay, std::vector<std::pair<std::string, std::string>> &out)
 {
-    const storage::Box &jobs = const_cast<StorageService &>(store).boxFor(kJobs);
-    const storage::Box &markers = const_cast<StorageService &>(store).boxFor(kDeletions);
+    const storage::Box &jobs = store.boxFor(kJobs);
+    const storage::Box &markers = store.boxFor(kDeletions);
     const recurrence::Rule rule = recurrence::ruleOf(series);
     for (const recurrence::Occurrence &o : recurrence::occurrences(rule, fromDay, toDay)) {
         if (o.index == 0 && series.originJobId)

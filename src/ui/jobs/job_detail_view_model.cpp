@@ -2,17 +2,16 @@
 
 #include <QDate>
 
-#include "services/recurring_job_service.h"
-#include "ui/jobs/repeat_form.h"
-
 #include <algorithm>
 
 #include "core/time/date_format.h"
 #include "providers/providers.h"
 #include "providers/list_holders.h"
 #include "ui/app_context.h"
+#include "services/recurring_job_service.h"
 #include "services/schedule_clashes.h"
 #include "ui/jobs/job_actions.h"
+#include "ui/jobs/repeat_form.h"
 #include "ui/lists/record_index.h"
 #include "ui/lists/screen_texts.h"
 
