@@ -21,6 +21,7 @@
 #include "services/sync_service.h"
 #include "services/update_checker.h"
 #include "ui/app_context.h"
+#include "ui/components/accessibility_bridge.h"
 #include "ui/lists/minute_ticker.h"
 #include "ui/theme/theme_bridge.h"
 
@@ -149,6 +150,8 @@ QQuickWindow *loadInterface(QQmlApplicationEngine &engine, AppServices &services
             },
             Qt::QueuedConnection);
     });
+    // Before the window's items exist: an item's accessible interface is made once.
+    installAccessibilityBridge();
     addModuleImportPath(engine);
     engine.load(QUrl(QStringLiteral("qrc:/Scrubline/app/ScrublineApp.qml")));
     if (engine.rootObjects().isEmpty())

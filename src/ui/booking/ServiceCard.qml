@@ -26,6 +26,8 @@ AbstractButton {
     Accessible.description: priceText + ", " + hoursText
     Accessible.checkable: true
     Accessible.checked: selected
+    Accessible.onPressAction: if (enabled) clicked()
+    Accessible.onToggleAction: if (enabled) clicked()
 
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()

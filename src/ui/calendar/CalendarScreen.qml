@@ -110,6 +110,7 @@ Item {
                         topPadding: Theme.spacingXs
                         bottomPadding: Theme.spacingXs
                         Accessible.name: vm.nextFormatLabel
+                        Accessible.onPressAction: clicked()
                         Keys.onReturnPressed: clicked()
                         Keys.onEnterPressed: clicked()
                         onClicked: vm.nextFormat()
@@ -225,6 +226,7 @@ Item {
                                 hoverEnabled: true
                                 Accessible.role: Accessible.Button
                                 Accessible.name: accessibleName
+                                Accessible.onPressAction: if (enabled) clicked()
                                 onClicked: {
                                     vm.chooseDay(index);
                                     grid.keysInUse = false;

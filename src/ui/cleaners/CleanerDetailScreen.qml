@@ -491,6 +491,8 @@ Item {
         topPadding: 4
         bottomPadding: 4
         onClicked: page.openJob(jobId)
+        Accessible.name: subtitle.length > 0 ? title + ", " + subtitle : title
+        Accessible.onPressAction: clicked()
         contentItem: RowLayout {
             spacing: Theme.spacingM
             KilnIcon {

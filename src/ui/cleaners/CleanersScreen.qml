@@ -152,7 +152,7 @@ Item {
     component CleanerTile: ListTile {
         id: tile
 
-        accessibleName: tile.title + ", " + tile.statusLabel + ", " + tile.jobsText
+        accessibleName: [tile.title, tile.statusLabel, tile.jobsText].filter(part => part.length > 0).join(", ")
 
         required property string cleanerId
         required property string title

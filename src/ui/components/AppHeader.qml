@@ -56,6 +56,9 @@ Rectangle {
 
             KilnText {
                 id: titleLabel
+                // The page's name for a screen reader.
+                Accessible.role: Accessible.Heading
+                Accessible.name: root.title
                 // Its one-line width from metrics: its own implicit width follows the wrapping.
                 width: Math.min(Math.ceil(titleWidth.advanceWidth) + 1, titleFlow.width)
                 text: root.title

@@ -58,6 +58,8 @@ Rectangle {
                 focusPolicy: Qt.TabFocus
                 Accessible.name: modelData.label
                 Accessible.role: Accessible.PageTab
+                Accessible.selected: active
+                Accessible.onPressAction: clicked()
                 onClicked: root.activated(index)
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()

@@ -107,6 +107,8 @@ Popup {
 
                     objectName: "sheetEntry" + index
                     Accessible.name: label
+                    Accessible.selected: selected
+                    Accessible.onPressAction: clicked()
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
                     Keys.onUpPressed: root.focusEntry(index - 1)

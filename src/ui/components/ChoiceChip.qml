@@ -25,6 +25,11 @@ AbstractButton {
     checked: selected
     Accessible.name: label
     Accessible.role: Accessible.CheckBox
+    Accessible.checkable: true
+    Accessible.checked: selected
+    // Both run the owner's choice; Qt's own toggle would only flip a copy of selected.
+    Accessible.onPressAction: if (enabled) clicked()
+    Accessible.onToggleAction: if (enabled) clicked()
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 

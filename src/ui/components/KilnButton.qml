@@ -36,6 +36,7 @@ Button {
     font.capitalization: Font.MixedCase
     hoverEnabled: true
     Accessible.name: text
+    Accessible.onPressAction: if (enabled) clicked()
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 

@@ -23,6 +23,9 @@ ComboBox {
     font.pixelSize: Theme.bodyLarge
     hoverEnabled: true
     Accessible.name: label
+    // The choice is read after the name.
+    Accessible.description: displayText
+    Accessible.onPressAction: if (enabled) popup.open()
 
     background: Rectangle {
         color: Theme.surface
@@ -79,7 +82,15 @@ ComboBox {
 
         width: ListView.view ? ListView.view.width : implicitWidth
         highlighted: root.highlightedIndex === index
+        Accessible.name: optionText.text
+        // Chooses the entry as a click does: the owners listen to activated().
+        Accessible.onPressAction: {
+            root.currentIndex = index;
+            root.activated(index);
+            root.popup.close();
+        }
         contentItem: KilnText {
+            id: optionText
             // C++ models expose the role by name; JS arrays of objects only through modelData.
             text: {
                 const entry = option.model;

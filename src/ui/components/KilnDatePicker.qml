@@ -151,6 +151,8 @@ KilnDialog {
                     focusPolicy: Qt.NoFocus
                     hoverEnabled: true
                     Accessible.name: String(day)
+                    Accessible.selected: selected
+                    Accessible.onPressAction: if (enabled) clicked()
                     onClicked: {
                         days.selectCell(index);
                         grid.forceActiveFocus();

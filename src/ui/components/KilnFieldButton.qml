@@ -23,6 +23,7 @@ AbstractButton {
 
     Accessible.role: Accessible.Button
     Accessible.name: label.length > 0 ? label + ": " + text : text
+    Accessible.onPressAction: if (enabled) clicked()
 
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()

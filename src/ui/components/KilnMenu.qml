@@ -40,6 +40,8 @@ Menu {
             objectName: "menuItem" + index
             text: label
             onTriggered: root.triggered(index)
+            // A screen reader's press chooses the entry as a click does, and the menu closes.
+            Accessible.onPressAction: if (enabled) { triggered(); root.close(); }
 
             contentItem: Row {
                 spacing: Theme.spacingM

@@ -6,6 +6,11 @@ import Scrubline
 ScrollBar {
     id: root
 
+    Accessible.name: orientation === Qt.Vertical ? "Vertical scroll bar" : "Horizontal scroll bar"
+    // One step of the view, as the arrow keys scroll it.
+    Accessible.onIncreaseAction: increase()
+    Accessible.onDecreaseAction: decrease()
+
     contentItem: Rectangle {
         implicitWidth: 6
         implicitHeight: 6

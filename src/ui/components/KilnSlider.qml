@@ -21,6 +21,9 @@ Slider {
     rightPadding: 10
     Accessible.role: Accessible.Slider
     Accessible.name: accessibleName
+    // One step, as an arrow key does; the owners listen to moved().
+    Accessible.onIncreaseAction: if (enabled) { increase(); moved(); }
+    Accessible.onDecreaseAction: if (enabled) { decrease(); moved(); }
     // Home and End reach the ends, as in every desktop slider.
     Keys.onPressed: (event) => {
         if (event.key !== Qt.Key_Home && event.key !== Qt.Key_End)

@@ -19,6 +19,15 @@ Switch {
     Accessible.name: accessibleName
     Accessible.checkable: true
     Accessible.checked: checked
+    Accessible.onPressAction: flip()
+    Accessible.onToggleAction: flip()
+    // As a click does: the owners listen to toggled().
+    function flip() {
+        if (!enabled)
+            return;
+        toggle();
+        toggled();
+    }
     Keys.onReturnPressed: toggle(), toggled()
     Keys.onEnterPressed: toggle(), toggled()
 

@@ -164,6 +164,8 @@ TabBar {
             width: implicitWidth
             hoverEnabled: true
             Accessible.name: text
+            Accessible.selected: selected
+            Accessible.onPressAction: root.setCurrentIndex(index)
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
             // Tabbing onto a tab under an edge brings it into view too.

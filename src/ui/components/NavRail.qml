@@ -90,6 +90,8 @@ Rectangle {
                     focusPolicy: Qt.TabFocus
                     Accessible.name: modelData.label
                     Accessible.role: Accessible.PageTab
+                    Accessible.selected: selected
+                    Accessible.onPressAction: clicked()
                     onClicked: root.activated(index)
                     onActiveFocusChanged: if (activeFocus) root.reveal(destination)
                     Keys.onReturnPressed: clicked()

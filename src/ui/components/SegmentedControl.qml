@@ -44,6 +44,10 @@ Rectangle {
                 focusPolicy: Qt.StrongFocus
                 Accessible.name: modelData
                 Accessible.role: Accessible.RadioButton
+                Accessible.checkable: true
+                Accessible.checked: selected
+                Accessible.onPressAction: clicked()
+                Accessible.onToggleAction: clicked()
                 checked: selected
                 onClicked: {
                     if (!selected)

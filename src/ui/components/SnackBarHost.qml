@@ -29,6 +29,9 @@ Item {
         border.color: Theme.border
         opacity: shown ? 1 : 0
         visible: opacity > 0
+        // Read aloud as it appears, as an alert is.
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: root.queue ? root.queue.text : ""
 
         Behavior on y { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
         Behavior on opacity { NumberAnimation { duration: 150 } }

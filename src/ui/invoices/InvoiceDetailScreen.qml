@@ -221,6 +221,7 @@ Item {
                         padding: Theme.spacingS
                         Accessible.role: Accessible.Link
                         Accessible.name: "Open job " + vm.jobText
+                        Accessible.onPressAction: clicked()
                         onClicked: AppContext.openJob(vm.jobId)
                         Keys.onReturnPressed: clicked()
                         Keys.onEnterPressed: clicked()

@@ -104,6 +104,7 @@ KilnDialog {
                 hoverEnabled: true
                 Accessible.role: Accessible.Button
                 Accessible.name: form.dateText
+                Accessible.onPressAction: clicked()
                 onClicked: datePicker.openAt(form.dateIso, form.firstDateIso, form.lastDateIso)
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()

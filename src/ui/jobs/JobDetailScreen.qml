@@ -275,6 +275,7 @@ Item {
                         rightPadding: Theme.spacingM
                         Accessible.role: Accessible.Button
                         Accessible.name: "Assign Cleaner"
+                        Accessible.onPressAction: clicked()
                         onClicked: assignMenu.popup(assignButton, 0, assignButton.height)
                         Keys.onReturnPressed: clicked()
                         Keys.onEnterPressed: clicked()
@@ -477,6 +478,7 @@ Item {
                 Accessible.name: clash.length > 0 ? name + ". " + clash : name
                 // After the menu has closed: the write rebuilds this menu's items, this one too.
                 onTriggered: Qt.callLater(vm.assignCleaner, cleanerId)
+                Accessible.onPressAction: { triggered(); assignMenu.close(); }
                 contentItem: Row {
                     spacing: Theme.spacingM
                     Avatar {

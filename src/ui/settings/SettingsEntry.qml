@@ -25,6 +25,7 @@ AbstractButton {
     Accessible.role: clickable ? Accessible.Button : Accessible.StaticText
     Accessible.name: title
     Accessible.description: subtitle
+    Accessible.onPressAction: if (enabled && clickable) clicked()
     Keys.onReturnPressed: if (clickable) clicked()
     Keys.onEnterPressed: if (clickable) clicked()
 

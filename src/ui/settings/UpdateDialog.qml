@@ -120,6 +120,7 @@ KilnDialog {
             focusPolicy: Qt.StrongFocus
             hoverEnabled: true
             Accessible.name: text
+            Accessible.onPressAction: if (enabled) clicked()
             implicitHeight: 40
             leftPadding: 12
             rightPadding: 12
@@ -152,6 +153,7 @@ KilnDialog {
             focusPolicy: Qt.StrongFocus
             hoverEnabled: true
             Accessible.name: text
+            Accessible.onPressAction: if (enabled) clicked()
             implicitHeight: 40
             leftPadding: 16
             rightPadding: 16

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace scrubline {
+
+// What Qt Quick 6.4 leaves out on the accessibility bus (AT-SPI on Linux), mended in one place:
+// - text fields and areas offer their text but no way to change it, so a screen reader's
+//   "set text" or insert fails; here they take edits as typing does;
+// - hidden items (a closed page's Back button, the bottom bar beside the rail, a snack bar that
+//   has gone) stay among their parent's children; here only items that can be seen are listed.
+// Call before the QML engine loads the window: an item keeps the interface it was first given.
+void installAccessibilityBridge();
+
+} // namespace scrubline
