@@ -277,11 +277,11 @@ def open_and_audit(where, opener, dialog_name, problems, seen, close="Cancel"):
     gone(dialog_name, "dialog")
 
 
-def first_row(list_name):
+def first_row(list_name, containing=""):
     lst = find(list_name, "list")
     return wait_for(f'a row in "{list_name}"',
                     lambda: next((n for n in nodes(lst) if n.getRoleName() == "list item"
-                                  and state(n, pyatspi.STATE_SHOWING)), None))
+                                  and containing in n.name and state(n, pyatspi.STATE_SHOWING)), None))
 
 
 # The sections whose screen is a list named as the section.
@@ -334,17 +334,32 @@ def walk():
         go_to(section)
         open_and_audit(f"{section}: {title} dialog", find(button, "push button"), title, problems, seen)
 
-    for section in ["Clients", "Jobs", "Cleaners", "Invoices"]:
+    # Each detail page, and the dialogs it opens; an invoice with money due has Record Payment.
+    pages = {"Clients": ("", [("Edit client", "Edit Client")]),
+             "Jobs": ("", [("Edit or reschedule", "Edit Job"), ("Repeat…", "Repeat Cleaning")]),
+             "Cleaners": ("", [("Edit Availability", "Weekly Availability")]),
+             "Invoices": ("Sent", [("Record Payment", "Record Payment")])}
+    for section, (marked, dialogs) in pages.items():
         go_to(section)
-        row = first_row(section)
+        row = first_row(section, marked)
         label = row.name
         do(row)
         back = find("Back", "push button")
         gone(section, "heading")  # the list has slid away and is hidden
         audit(f"{section}: the page of {label}", problems, seen)
+        for button, title in dialogs:
+            open_and_audit(f"{section}: the {title} dialog", find(button, "push button", showing=False),
+                           title, problems, seen)
         do(back)
         gone("Back", "push button")
         first_row(section)
+
+    go_to("Settings")
+    for button, title in [("Business Details", "Business Details"), ("Device Name", "Name This Device"),
+                          ("Backups Kept", "Backups Kept"), ("Add Service", "Add Service"),
+                          ("Regular Clean", "Edit Service"), ("Clear All Data", "Clear All Data?")]:
+        open_and_audit(f"Settings: the {title} dialog", find(button, "push button", showing=False),
+                       title, problems, seen)
 
     for line in problems:
         print("PROBLEM", line)

@@ -57,6 +57,21 @@ public:
         return QAccessibleQuickItem::interface_cast(type);
     }
 
+    // A disabled item (or one inside a disabled field) reads as disabled; a read-only field as
+    // read-only.
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleQuickItem::state();
+        if (!isValid())
+            return state;
+        if (!item()->isEnabled()) {
+            state.disabled = true;
+            state.focusable = false;
+        }
+        if (textItem() && object()->property("readOnly").toBool())
+            state.readOnly = true;
+        return state;
+    }
+
     // Qt lists an action twice when the role offers it and the QML handles it too.
     QStringList actionNames() const override {
         QStringList names = QAccessibleQuickItem::actionNames();
@@ -79,9 +94,11 @@ public:
     }
 
 private:
+    bool textItem() const {
+        return qobject_cast<QQuickTextInput *>(object()) || qobject_cast<QQuickTextEdit *>(object());
+    }
     bool editable() const {
-        const bool textItem = qobject_cast<QQuickTextInput *>(object()) || qobject_cast<QQuickTextEdit *>(object());
-        return textItem && isValid() && item()->isEnabled() && !object()->property("readOnly").toBool();
+        return isValid() && textItem() && item()->isEnabled() && !object()->property("readOnly").toBool();
     }
 };
 
