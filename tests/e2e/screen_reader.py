@@ -327,6 +327,21 @@ def walk():
             first_row(section)
         audit(f"section {section}", problems, seen)
 
+    # The calendar's chosen day is read as selected, and a press on another day moves it there.
+    go_to("Calendar")
+    days = [n for n in nodes(application()) if n.getRoleName() == "push button"
+            and (n.name.endswith(" job") or n.name.endswith(" jobs")) and state(n, pyatspi.STATE_ENABLED)]
+    chosen = [n for n in days if state(n, pyatspi.STATE_SELECTED)]
+    # A day of the same month: one of another month turns the page.
+    month = chosen[0].name.split(" ")[0] if len(chosen) == 1 else ""
+    other = next((n for n in days if not state(n, pyatspi.STATE_SELECTED) and n.name.startswith(month + " ")), None)
+    if len(chosen) != 1 or other is None:
+        raise Failure(f"the calendar shows {len(chosen)} selected days among {len(days)}")
+    do(other)
+    wait_for(f'"{other.name}" to be the selected day', lambda: True if state(other, pyatspi.STATE_SELECTED) else None)
+    if state(chosen[0], pyatspi.STATE_SELECTED):
+        raise Failure(f'"{chosen[0].name}" is still selected too')
+
     adders = [("Clients", "Add Client", "Add Client"), ("Properties", "Add Property", "Add Property"),
               ("Cleaners", "Add Cleaner", "Add Cleaner"), ("Jobs", "Schedule Job", "Schedule Job"),
               ("Invoices", "Create Invoice", "Create Invoice")]

@@ -226,6 +226,7 @@ Item {
                                 hoverEnabled: true
                                 Accessible.role: Accessible.Button
                                 Accessible.name: accessibleName
+                                Accessible.selected: style === "selected"
                                 Accessible.onPressAction: if (enabled) clicked()
                                 onClicked: {
                                     vm.chooseDay(index);
