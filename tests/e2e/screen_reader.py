@@ -236,6 +236,11 @@ def audit(where, problems, seen):
     app = application()
     window = extents(next(n for n in nodes(app) if n.getRoleName() == "frame"))
     print(f"== {where}")
+    # A row's own buttons say whose row they are: the same name twice in a list is not read apart.
+    for lst in (n for n in nodes(app) if n.getRoleName() == "list"):
+        names = [n.name for n in nodes(lst) if n.getRoleName() == "push button"]
+        for name in sorted({n for n in names if names.count(n) > 1}):
+            problems.append(f'{where}: {names.count(name)} buttons in "{lst.name}" read as "{name}"')
     for node in nodes(app):
         role = node.getRoleName()
         if role in ("application", "frame"):

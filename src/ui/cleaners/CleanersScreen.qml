@@ -242,6 +242,7 @@ Item {
                 iconName: "more_vert"
                 iconColor: Theme.mutedText
                 toolTipText: "More"
+                Accessible.name: "More for " + tile.title
                 onClicked: tile.menuRequested(menuButton)
             }
         }

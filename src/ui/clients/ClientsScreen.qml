@@ -251,6 +251,8 @@ Item {
                 iconName: "more_vert"
                 iconColor: Theme.mutedText
                 toolTipText: "More"
+                // Says whose row it is: a list reads many of them.
+                Accessible.name: "More for " + tile.displayName
                 onClicked: tile.menuRequested(menuButton)
             }
         }

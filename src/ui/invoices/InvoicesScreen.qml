@@ -251,6 +251,7 @@ Item {
                 iconName: "more_vert"
                 iconColor: Theme.mutedText
                 toolTipText: "More"
+                Accessible.name: "More for " + tile.invoiceNumber
                 onClicked: tile.menuRequested(menuButton)
             }
         }

@@ -299,6 +299,7 @@ Item {
                 iconName: "person_add"
                 iconColor: Theme.accent
                 toolTipText: "Assign cleaner"
+                Accessible.name: "Assign cleaner to " + card.title + ", " + card.dateLine
                 onClicked: card.assignRequested(assignButton)
             }
 
@@ -308,6 +309,7 @@ Item {
                 iconName: "more_vert"
                 iconColor: Theme.mutedText
                 toolTipText: "Change status"
+                Accessible.name: "Change status of " + card.title + ", " + card.dateLine
                 onClicked: card.statusRequested(statusButton)
             }
         }

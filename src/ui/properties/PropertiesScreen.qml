@@ -217,6 +217,7 @@ Item {
                 iconName: "more_vert"
                 iconColor: Theme.mutedText
                 toolTipText: "More"
+                Accessible.name: "More for " + tile.name
                 onClicked: tile.menuRequested(menuButton)
             }
         }
