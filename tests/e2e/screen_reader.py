@@ -160,7 +160,7 @@ def wait_for_record(documents, box, describe, test):
 # ---- the scenario ----
 
 def book(documents):
-    press("Clients")
+    go_to("Clients")
     press("Add Client", "push button")
     form = dialog("Add Client")
     set_text("First Name", "Ada", form)
@@ -176,7 +176,7 @@ def book(documents):
         raise Failure(f"the stored client is {client}")
     print("ok: a client added through the bus is in the list and in clients.box")
 
-    press("Properties")
+    go_to("Properties")
     press("Add Property", "push button")
     form = dialog("Add Property")
     choose("Client", "Ada Lovelace")
@@ -192,11 +192,11 @@ def book(documents):
                     lambda r: r.get("address") == "12 Analytical Row" and r.get("clientId") == client.get("id"))
     print("ok: a property added through the bus is in properties.box")
 
-    press("Book")
+    go_to("Book")
     choose("Client", "Ada Lovelace")
     choose("Property", "Home")
-    deep = find("Deep Clean", prefix=True)
-    do(deep)
+    deep = find("Deep Clean", "radio button", prefix=True)
+    do(deep, "Toggle")
     wait_for('"Deep Clean" checked', lambda: True if state(deep, pyatspi.STATE_CHECKED) else None)
     field = find("Special Instructions", "text", showing=False)
     field.queryEditableText().setTextContents("Mind the engine")
@@ -274,10 +274,12 @@ def audit(where, problems, seen):
             problems.append(f'{where}: {role} "{node.name}" cannot be typed into')
 
 
-def open_and_audit(where, opener, dialog_name, problems, seen, close="Cancel"):
+def open_and_audit(where, opener, dialog_name, problems, seen, close="Cancel", then=None):
     do(opener)
     dialog(dialog_name)
     audit(where, problems, seen)
+    if then:
+        then()
     press(close, "push button")
     gone(dialog_name, "dialog")
 
@@ -295,7 +297,7 @@ LISTS = {"Clients", "Jobs", "Cleaners", "Properties", "Invoices"}
 
 def go_to(section):
     """Presses the rail's item and waits until it is the current one."""
-    rail = find(section, "push button")
+    rail = find(section, "page tab")
     do(rail)
     wait_for(f"{section} to be the current section",
              lambda: True if state(rail, pyatspi.STATE_SELECTED) else None)
@@ -347,12 +349,31 @@ def walk():
     if state(chosen[0], pyatspi.STATE_SELECTED):
         raise Failure(f'"{chosen[0].name}" is still selected too')
 
+    # A switch toggles and reads its state; a slider steps and reads its value.
+    go_to("Settings")
+    switch = find("Dyslexia-Friendly Font", "check box", showing=False)
+    was = state(switch, pyatspi.STATE_CHECKED)
+    for want in (not was, was):
+        do(switch, "Toggle")
+        wait_for(f'the font switch to read {"on" if want else "off"}',
+                 lambda: True if state(switch, pyatspi.STATE_CHECKED) == want else None)
+
+    def step_hours():
+        slider = find("Estimated Hours", "slider", prefix=True)
+        value = slider.queryValue()
+        start = value.currentValue
+        do(slider, "Increase")
+        wait_for("the hours to go up", lambda: True if value.currentValue > start else None)
+        do(slider, "Decrease")
+        wait_for("the hours to come back", lambda: True if value.currentValue == start else None)
+
     adders = [("Clients", "Add Client", "Add Client"), ("Properties", "Add Property", "Add Property"),
               ("Cleaners", "Add Cleaner", "Add Cleaner"), ("Jobs", "Schedule Job", "Schedule Job"),
               ("Invoices", "Create Invoice", "Create Invoice")]
     for section, button, title in adders:
         go_to(section)
-        open_and_audit(f"{section}: {title} dialog", find(button, "push button"), title, problems, seen)
+        open_and_audit(f"{section}: {title} dialog", find(button, "push button"), title, problems, seen,
+                       then=step_hours if title == "Schedule Job" else None)
 
     # Each detail page, and the dialogs it opens; an invoice with money due has Record Payment.
     pages = {"Clients": ("", [("Edit client", "Edit Client")]),

@@ -21,7 +21,9 @@ AbstractButton {
     leftPadding: Theme.spacingM
     rightPadding: Theme.spacingL
 
-    Accessible.role: Accessible.RadioButton
+    // What the accessibility bridge reports; Qt Quick Controls would say push button.
+    readonly property int accessibleRole: Accessible.RadioButton
+    Accessible.role: accessibleRole
     Accessible.name: name
     Accessible.description: priceText + ", " + hoursText
     Accessible.checkable: true

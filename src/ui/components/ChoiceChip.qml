@@ -24,7 +24,9 @@ AbstractButton {
     checkable: false
     checked: selected
     Accessible.name: label
-    Accessible.role: Accessible.CheckBox
+    // What the accessibility bridge reports; Qt Quick Controls would say push button.
+    readonly property int accessibleRole: Accessible.CheckBox
+    Accessible.role: accessibleRole
     Accessible.checkable: true
     Accessible.checked: selected
     // Both run the owner's choice; Qt's own toggle would only flip a copy of selected.

@@ -89,7 +89,9 @@ Rectangle {
                     hoverEnabled: true
                     focusPolicy: Qt.TabFocus
                     Accessible.name: modelData.label
-                    Accessible.role: Accessible.PageTab
+                    // What the accessibility bridge reports; Qt Quick Controls would say push button.
+                    readonly property int accessibleRole: Accessible.PageTab
+                    Accessible.role: accessibleRole
                     Accessible.selected: selected
                     Accessible.onPressAction: clicked()
                     onClicked: root.activated(index)

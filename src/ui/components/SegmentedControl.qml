@@ -43,7 +43,9 @@ Rectangle {
                 // A clicked segment takes the arrows next, as a radio group does.
                 focusPolicy: Qt.StrongFocus
                 Accessible.name: modelData
-                Accessible.role: Accessible.RadioButton
+                // What the accessibility bridge reports; Qt Quick Controls would say push button.
+                readonly property int accessibleRole: Accessible.RadioButton
+                Accessible.role: accessibleRole
                 Accessible.checkable: true
                 Accessible.checked: selected
                 Accessible.onPressAction: clicked()

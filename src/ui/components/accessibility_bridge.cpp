@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QtQuick/private/qaccessiblequickitem_p.h>
 #include <QtQuick/private/qaccessiblequickview_p.h>
+
 #include <QtQuick/private/qquickitem_p.h>
 #include <QtQuick/private/qquicktextedit_p.h>
 #include <QtQuick/private/qquicktextinput_p.h>
@@ -55,6 +56,17 @@ public:
         if (type == QAccessible::EditableTextInterface && editable())
             return static_cast<QAccessibleEditableTextInterface *>(this);
         return QAccessibleQuickItem::interface_cast(type);
+    }
+
+    // Qt Quick Controls 6.4 put back a control's own role (push button) once a reader attaches,
+    // over the one its QML set; a kit control names the role it means in accessibleRole.
+    QAccessible::Role role() const override {
+        if (isValid()) {
+            const QVariant wanted = object()->property("accessibleRole");
+            if (wanted.isValid())
+                return static_cast<QAccessible::Role>(wanted.toInt());
+        }
+        return QAccessibleQuickItem::role();
     }
 
     // A disabled item (or one inside a disabled field) reads as disabled; a read-only field as

@@ -219,7 +219,9 @@ Item {
                         focusPolicy: Qt.TabFocus
                         hoverEnabled: true
                         padding: Theme.spacingS
-                        Accessible.role: Accessible.Link
+                        // What the accessibility bridge reports; Qt Quick Controls would say push button.
+                        readonly property int accessibleRole: Accessible.Link
+                        Accessible.role: accessibleRole
                         Accessible.name: "Open job " + vm.jobText
                         Accessible.onPressAction: clicked()
                         onClicked: AppContext.openJob(vm.jobId)

@@ -22,7 +22,9 @@ AbstractButton {
     implicitHeight: Math.max(56 * Math.max(1, Theme.uiScale * 0.9), row.implicitHeight + 16)
     focusPolicy: clickable ? Qt.TabFocus : Qt.NoFocus
     hoverEnabled: clickable
-    Accessible.role: clickable ? Accessible.Button : Accessible.StaticText
+    // What the accessibility bridge reports; Qt Quick Controls would say push button.
+    readonly property int accessibleRole: clickable ? Accessible.Button : Accessible.StaticText
+    Accessible.role: accessibleRole
     Accessible.name: title
     Accessible.description: subtitle
     Accessible.onPressAction: if (enabled && clickable) clicked()
