@@ -4,6 +4,8 @@
   screen_reader.py book DOCUMENTS   adds a client with the rail's and the dialog's actions and
                                     text set over the bus, adds a property the same way, books
                                     a cleaning, and reads the records back from the boxes
+  screen_reader.py narrow           with the window made narrow: the bottom bar alone is on the
+                                    bus, and its items work
   screen_reader.py walk             goes through every section, add dialog and detail page (demo
                                     data loaded through Settings first), lists every control with
                                     its role, name and actions, and fails on an interactive
@@ -316,6 +318,7 @@ def walk():
         raise Failure("the demo data question has no button to go on")
     do(buttons[-1])
     gone(confirm.name, "dialog")
+    find("Demo data loaded", "alert")  # the snack bar, read aloud as an alert
     go_to("Clients")
     first_row("Clients")
     # The demo business has no cleaners: one is added the same way, for the cleaner's page.
@@ -409,12 +412,32 @@ def walk():
     print(f"ok: {len(seen)} controls, each named and with its action; nothing hidden on the bus")
 
 
+def narrow():
+    """The narrow layout: the bottom bar's items alone (the rail is hidden), each pressable."""
+    problems, seen = [], set()
+    wait_for("the narrow layout", lambda: True if len(
+        [n for n in nodes(application()) if n.getRoleName() == "page tab" and n.name == "Calendar"]) == 0 else None)
+    for section in ["Dashboard", "Book", "Clients", "Jobs", "Settings"]:
+        tabs = [n for n in nodes(application()) if n.getRoleName() == "page tab" and n.name == section]
+        if len(tabs) != 1:
+            raise Failure(f'{len(tabs)} "{section}" tabs on the bus in the narrow layout')
+        go_to(section)
+        audit(f"narrow: section {section}", problems, seen)
+    for line in problems:
+        print("PROBLEM", line)
+    if problems:
+        raise Failure(f"{len(problems)} problems on the bus")
+    print("ok: the narrow layout's bottom bar works over the bus; nothing hidden on it")
+
+
 def main():
     try:
         if sys.argv[1] == "book":
             book(sys.argv[2])
         elif sys.argv[1] == "walk":
             walk()
+        elif sys.argv[1] == "narrow":
+            narrow()
         else:
             raise SystemExit(__doc__)
     except Failure as failure:
