@@ -40,6 +40,21 @@ int fail(const QString &message)
     return 2;
 }
 
+// The shown item of that name anywhere in the window, the overlay's pop-ups included (items
+// made by a list or a repeater are no QObject children of the window).
+QObject *shownControl(QQuickItem *item, const QString &name)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        if (QObject *found = shownControl(child, name))
+            return found;
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -163,6 +178,17 @@ int main(int argc, char *argv[])
         // Each call: a function of the screen, else of its view model, with whole-number
         // arguments ("selectClient(0)").
         for (const QString &call : entry->action.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            // "click:NAME" / "trigger:NAME": the control of that objectName, as a click does
+            // (a button's clicked(), a menu item's triggered()).
+            if (call.startsWith(QLatin1String("click:")) || call.startsWith(QLatin1String("trigger:"))) {
+                const QString objectName = call.section(QLatin1Char(':'), 1);
+                QObject *control = shownControl(window->contentItem(), objectName);
+                const char *signal = call.startsWith(QLatin1String("click:")) ? "clicked" : "triggered";
+                if (!control || !QMetaObject::invokeMethod(control, signal))
+                    return fail(QStringLiteral("cannot %1").arg(call));
+                settle(300);
+                continue;
+            }
             const qsizetype open = call.indexOf(QLatin1Char('('));
             const QByteArray name = (open < 0 ? call : call.left(open)).trimmed().toLatin1();
             QList<int> args;

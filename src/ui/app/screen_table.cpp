@@ -73,6 +73,14 @@ constexpr std::array kRows = {
     Row{"settings-calendar-on", -1, "settings/CalendarCardPage.qml", nullptr, nullptr, "switchOn"},
     Row{"settings-calendar-dialog", -1, "settings/CalendarCardPage.qml", nullptr, nullptr,
         "switchOn;chooseCalendar"},
+    // The edit forms, opened as their buttons open them.
+    Row{"client-edit", -1, "clients/ClientDetailScreen.qml", "clientId", "clients",
+        "click:editClientButton"},
+    Row{"property-edit", 6, nullptr, nullptr, nullptr, "click:tileMenuButton;trigger:menuItem0"},
+    Row{"job-edit", -1, "jobs/JobDetailScreen.qml", "jobId", "jobs", "click:editJobButton"},
+    Row{"cleaner-availability", -1, "cleaners/CleanerDetailScreen.qml", "cleanerId", "cleaners",
+        "click:editAvailabilityButton"},
+    Row{"settings-service-edit", 8, nullptr, nullptr, nullptr, "click:serviceEntry0"},
 };
 
 } // namespace
