@@ -151,6 +151,13 @@ public:
         QTest::mouseClick(m_window, Qt::LeftButton, {}, target->mapToScene(at).toPoint());
         return true;
     }
+    // A wheel event's time stamp, each later than the last: the window drops a wheel event that
+    // repeats the previous one's stamp.
+    static ulong nextWheelStamp()
+    {
+        static ulong stamp = 0;
+        return stamp += 100;
+    }
     // Turns the mouse wheel over the window's middle until target lies wholly inside the window.
     bool scrollIntoView(QQuickItem *target)
     {
@@ -169,6 +176,7 @@ public:
             QWheelEvent wheel(at, m_window->mapToGlobal(at), QPoint(),
                               QPoint(0, r.bottom() > m_window->height() ? -120 : 120), Qt::NoButton,
                               Qt::NoModifier, Qt::NoScrollPhase, false);
+            wheel.setTimestamp(nextWheelStamp());
             QGuiApplication::sendEvent(m_window, &wheel);
             QTest::qWait(60);
             // A page whose controls keep the wheel (the Settings page offscreen) is reached

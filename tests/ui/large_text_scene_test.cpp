@@ -22,6 +22,8 @@ struct Place
     int section;
     const char *opener; // clicked once the section shows; none: the section itself
     const char *dialog; // the pop-up the opener shows; none: the opener pushes a page
+    const char *then = nullptr;       // then clicked on the page (a tab, a button)
+    const char *thenDialog = nullptr; // the pop-up it shows; none: the page itself is checked
 };
 
 const Place places[] = {
@@ -43,6 +45,15 @@ const Place places[] = {
     {"job page", 3, "jobCard", nullptr},
     {"cleaner page", 5, "cleanerTile", nullptr},
     {"invoice page", 7, "invoiceTile", nullptr},
+    {"client properties tab", 2, "clientTile", nullptr, "tab1"},
+    {"client invoices tab", 2, "clientTile", nullptr, "tab3"},
+    {"edit client", 2, "clientTile", nullptr, "editClientButton", "addClientDialog"},
+    {"edit job", 3, "jobCard", nullptr, "editJobButton", "addJobDialog"},
+    {"repeat job", 3, "jobCard", nullptr, "repeatJobButton", "repeatJobDialog"},
+    {"weekly availability", 5, "cleanerTile", nullptr, "editAvailabilityButton", "availabilityDialog"},
+    {"business details", 8, "businessEntry", "businessDialog"},
+    {"edit service", 8, "serviceEntry0", "serviceDialog"},
+    {"clear data", 8, "clearEntry", "dataActionDialog"},
 };
 
 const QSize sizes[] = {{1100, 760}, {420, 860}};
@@ -153,6 +164,7 @@ private slots:
 private:
     void addRecords();
     QQuickItem *openPlace(const Place &place);
+    QQuickItem *popupItem(const QString &dialog);
     bool wheel(QQuickItem *flickable, bool down);
     bool inView(QQuickItem *control) const;
     QQuickItem *coverOf(QQuickItem *control, QQuickItem *root) const;
@@ -237,16 +249,37 @@ QQuickItem *LargeTextScene::openPlace(const Place &place)
             QQuickItem *stack = m_scene.item(QStringLiteral("pageStack"));
             return stack && stack->property("depth").toInt() > 1;
         });
-        return pushed && m_scene.waitPagesIdle() ? content : nullptr;
+        if (!pushed || !m_scene.waitPagesIdle())
+            return nullptr;
+        if (!place.then)
+            return content;
+        QQuickItem *then = m_scene.waitItem(QString::fromLatin1(place.then));
+        // A tab past the strip's end is paged in with its "More tabs" arrow, as by the mouse.
+        for (int i = 0; i < 6 && then && sceneRect(then).right() > m_scene.window()->width(); ++i) {
+            QQuickItem *more = m_scene.item(QStringLiteral("tabScrollEndButton"));
+            if (!more || !m_scene.click(more))
+                break;
+            QTest::qWait(300);
+        }
+        if (!m_scene.scrollIntoView(then) || !m_scene.click(then))
+            return nullptr;
+        if (!place.thenDialog)
+            return m_scene.waitPagesIdle() ? content : nullptr;
+        return popupItem(QString::fromLatin1(place.thenDialog));
     }
-    const QString dialog = QString::fromLatin1(place.dialog);
+    return popupItem(QString::fromLatin1(place.dialog));
+}
+
+// The item of the pop-up of that name once it is open, or null.
+QQuickItem *LargeTextScene::popupItem(const QString &dialog)
+{
     if (!QTest::qWaitFor([&] { return m_scene.openPopup(dialog) != nullptr; }))
         return nullptr;
-    for (QQuickItem *layer : content->childItems())
+    for (QQuickItem *layer : m_scene.window()->contentItem()->childItems())
         if (layer->inherits("QQuickOverlay"))
-            for (QQuickItem *popupItem : layer->childItems())
-                if (popupItem->parent() == m_scene.openPopup(dialog))
-                    return popupItem;
+            for (QQuickItem *item : layer->childItems())
+                if (item->parent() == m_scene.openPopup(dialog))
+                    return item;
     return nullptr;
 }
 
@@ -275,9 +308,7 @@ bool LargeTextScene::wheel(QQuickItem *flickable, bool down)
     QWheelEvent event(at, m_scene.window()->mapToGlobal(at), QPoint(),
                       QPoint(0, down ? -120 : 120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
-    // Each its own time: the window drops a wheel event that repeats the last one's stamp.
-    static ulong stamp = 0;
-    event.setTimestamp(stamp += 100);
+    event.setTimestamp(SceneWindow::nextWheelStamp());
     QGuiApplication::sendEvent(m_scene.window(), &event);
     (void)QTest::qWaitFor([&] { return !flickable->property("moving").toBool(); });
     return QPointF(flickable->property("contentX").toReal(),
@@ -322,10 +353,16 @@ QStringList LargeTextScene::check(QQuickItem *root)
         collect(root, controls);
         // Guarded: a list may drop a row while the page scrolls.
         for (const QPointer<QQuickItem> &control : controls) {
-            if (!control || seen.contains(control) || !shown(control))
+            // A disabled control (a day off's hours) is not one to reach now.
+            if (!control || seen.contains(control) || !shown(control) || !control->isEnabled())
                 continue;
             seen.insert(control);
             QQuickItem *flick = flickableAbove(control);
+            // Text taller than its area scrolls inside it: the area's own view is the control
+            // that must show.
+            if (control->inherits("QQuickTextEdit") && flick && isInside(control, flick) &&
+                sceneRect(control).height() > sceneRect(flick).height() + 1)
+                continue;
             // Scroll its page until it shows whole: the nearest flickable, then the ones around it
             // (a text area's own view cannot bring it into the dialog's).
             for (QQuickItem *f = flick; f && !inView(control); f = flickableAbove(f))
@@ -375,7 +412,8 @@ QStringList LargeTextScene::check(QQuickItem *root)
             for (int i = 0; i < 80 && wheel(flick, true); ++i) {
             }
     }
-    if (seen.size() < 3)
+    // A question has two buttons; fewer means the walk found nothing.
+    if (seen.size() < 2)
         problems << QStringLiteral("only %1 controls found").arg(seen.size());
     return problems;
 }

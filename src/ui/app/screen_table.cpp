@@ -81,6 +81,7 @@ constexpr std::array kRows = {
     Row{"cleaner-availability", -1, "cleaners/CleanerDetailScreen.qml", "cleanerId", "cleaners",
         "click:editAvailabilityButton"},
     Row{"settings-service-edit", 8, nullptr, nullptr, nullptr, "click:serviceEntry0"},
+    Row{"settings-clear", 8, nullptr, nullptr, nullptr, "click:clearEntry"},
 };
 
 } // namespace

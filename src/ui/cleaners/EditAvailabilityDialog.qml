@@ -46,40 +46,59 @@ KilnDialog {
                     Layout.fillWidth: true
                     spacing: 2
 
-                    RowLayout {
+                    // The day and its hours on one line, or the hours under the day when the
+                    // line is too narrow (large UI scales, narrow windows).
+                    GridLayout {
+                        id: line
                         Layout.fillWidth: true
-                        spacing: Theme.spacingS
-                        KilnSwitch {
-                            objectName: "worksSwitch" + dayRow.index
-                            checked: dayRow.works
-                            accessibleName: dayRow.day + (dayRow.works ? ", working" : ", off")
-                            onToggled: form.setWorks(dayRow.index, checked)
-                        }
-                        KilnText {
-                            text: dayRow.day
-                            color: Theme.text
-                            font.pixelSize: Theme.bodyMedium
-                            font.weight: Font.DemiBold
+                        columns: width >= dayPart.implicitWidth + hours.implicitWidth + columnSpacing ? 2 : 1
+                        columnSpacing: Theme.spacingS
+                        rowSpacing: 2
+                        RowLayout {
+                            id: dayPart
                             Layout.fillWidth: true
-                            Layout.minimumWidth: 90 * Theme.uiScale
+                            spacing: Theme.spacingS
+                            KilnSwitch {
+                                objectName: "worksSwitch" + dayRow.index
+                                checked: dayRow.works
+                                accessibleName: dayRow.day + (dayRow.works ? ", working" : ", off")
+                                onToggled: form.setWorks(dayRow.index, checked)
+                            }
+                            KilnText {
+                                text: dayRow.day
+                                color: Theme.text
+                                font.pixelSize: Theme.bodyMedium
+                                font.weight: Font.DemiBold
+                                Layout.fillWidth: true
+                                Layout.minimumWidth: 90 * Theme.uiScale
+                            }
                         }
-                        KilnTextField {
-                            objectName: "startField" + dayRow.index
-                            enabled: dayRow.works
-                            label: "From"
-                            text: dayRow.start
-                            Accessible.name: dayRow.day + " from"
-                            Layout.preferredWidth: 96 * Theme.uiScale
-                            onTextChanged: form.setStart(dayRow.index, text)
-                        }
-                        KilnTextField {
-                            objectName: "endField" + dayRow.index
-                            enabled: dayRow.works
-                            label: "To"
-                            text: dayRow.end
-                            Accessible.name: dayRow.day + " to"
-                            Layout.preferredWidth: 96 * Theme.uiScale
-                            onTextChanged: form.setEnd(dayRow.index, text)
+                        RowLayout {
+                            id: hours
+                            Layout.alignment: Qt.AlignRight
+                            // Under the day, the two fields share the line.
+                            Layout.fillWidth: line.columns === 1
+                            spacing: Theme.spacingS
+                            KilnTextField {
+                                objectName: "startField" + dayRow.index
+                                enabled: dayRow.works
+                                label: "From"
+                                text: dayRow.start
+                                accessibleName: dayRow.day + " from"
+                                Layout.preferredWidth: 96 * Theme.uiScale
+                                Layout.fillWidth: true
+                                onTextChanged: form.setStart(dayRow.index, text)
+                            }
+                            KilnTextField {
+                                objectName: "endField" + dayRow.index
+                                enabled: dayRow.works
+                                label: "To"
+                                text: dayRow.end
+                                accessibleName: dayRow.day + " to"
+                                Layout.preferredWidth: 96 * Theme.uiScale
+                                Layout.fillWidth: true
+                                onTextChanged: form.setEnd(dayRow.index, text)
+                            }
                         }
                     }
                     KilnText {

@@ -9,6 +9,9 @@ FocusScope {
     id: root
 
     property string label
+    // Read by screen readers instead of the label where the label alone is not enough
+    // ("From" in a row of seven days).
+    property string accessibleName
     property alias text: input.text
     property string placeholderText
     property string errorText
@@ -103,7 +106,8 @@ FocusScope {
             focus: true
             activeFocusOnTab: true
             Accessible.role: Accessible.EditableText
-            Accessible.name: root.label.length > 0 ? root.label : root.placeholderText
+            Accessible.name: root.accessibleName.length > 0 ? root.accessibleName
+                           : root.label.length > 0 ? root.label : root.placeholderText
             Accessible.description: root.errorText
             Accessible.passwordEdit: echoMode === TextInput.Password
             anchors.left: lead.visible ? lead.right : parent.left

@@ -141,7 +141,7 @@ KilnDialog {
                 label: "Time Slot (e.g. 09:00-11:00)"
                 text: form.timeSlot
                 onTextChanged: form.timeSlot = text
-                Accessible.name: "Time Slot"
+                accessibleName: "Time Slot"
             }
 
             RowLayout {

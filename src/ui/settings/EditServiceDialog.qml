@@ -54,9 +54,14 @@ KilnDialog {
                 label: "Description"
                 onTextChanged: form.description = text
             }
-            RowLayout {
+            // Price, hours and order side by side, or one under another when they would be
+            // too narrow to read (large UI scales).
+            GridLayout {
+                id: figures
                 Layout.fillWidth: true
-                spacing: Theme.spacingS
+                columns: width >= 360 * Theme.uiScale ? 3 : 1
+                columnSpacing: Theme.spacingS
+                rowSpacing: Theme.spacingS
                 KilnTextField {
                     id: priceField
                     objectName: "priceField"
@@ -82,6 +87,7 @@ KilnDialog {
                     id: orderField
                     objectName: "orderField"
                     Layout.preferredWidth: 80 * Theme.uiScale
+                    Layout.fillWidth: figures.columns === 1
                     Layout.alignment: Qt.AlignTop
                     label: "Order"
                     inputMethodHints: Qt.ImhDigitsOnly
