@@ -73,18 +73,24 @@ Item {
                 width: Math.min(body.width - 2 * Theme.spacingL, 1000 * Theme.uiScale)
                 spacing: Theme.spacingL
 
+                // Wrapped, so that at large UI scales they do not push the column past the window.
                 ColumnLayout {
+                    Layout.fillWidth: true
                     spacing: Theme.spacingXs
                     KilnText {
+                        Layout.fillWidth: true
                         text: "Welcome back!"
                         color: Theme.text
                         font.pixelSize: Theme.headlineSmall
                         font.weight: Font.DemiBold
+                        wrapMode: Text.Wrap
                     }
                     KilnText {
+                        Layout.fillWidth: true
                         text: "Here's what's happening today."
                         color: Theme.mutedText
                         font.pixelSize: Theme.bodyMedium
+                        wrapMode: Text.Wrap
                     }
                 }
 
