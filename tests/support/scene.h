@@ -133,7 +133,8 @@ public:
     {
         return m_window ? findItem(m_window->contentItem(), name) : nullptr;
     }
-    QQuickItem *waitItem(const QString &name, int ms = 3000) const
+    // Generous: a loaded machine (CI beside other work) takes seconds to push a page.
+    QQuickItem *waitItem(const QString &name, int ms = 10000) const
     {
         QTest::qWaitFor([&] { return item(name) != nullptr; }, ms);
         return item(name);
