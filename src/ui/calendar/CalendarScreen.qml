@@ -74,12 +74,26 @@ Item {
                 Layout.bottomMargin: Theme.spacingS
                 spacing: Theme.spacingXs
 
-                // Left arrow, the month title, the format button, right arrow.
-                RowLayout {
+                // Left arrow, the month title, the format button, right arrow; when the title
+                // would not fit on the line beside the button (narrow, large type), the button
+                // goes under them.
+                GridLayout {
+                    id: pager
+                    readonly property bool stacked: titleWidth.advanceWidth + formatButton.implicitWidth
+                                                    + 2 * previousButton.implicitWidth + 4 * columnSpacing > width
                     Layout.fillWidth: true
-                    spacing: Theme.spacingXs
+                    columnSpacing: Theme.spacingXs
+                    rowSpacing: Theme.spacingXs
 
+                    TextMetrics {
+                        id: titleWidth
+                        text: vm.monthTitle
+                        font: monthTitle.font
+                    }
                     KilnIconButton {
+                        id: previousButton
+                        Layout.row: 0
+                        Layout.column: 0
                         objectName: "previousPage"
                         iconName: "chevron_left"
                         toolTipText: vm.previousText
@@ -87,21 +101,27 @@ Item {
                         onClicked: vm.moveMonth(-1)
                     }
                     KilnText {
+                        id: monthTitle
+                        Layout.row: 0
+                        Layout.column: 1
                         objectName: "monthTitle"
                         text: vm.monthTitle
                         color: Theme.text
                         font.pixelSize: Theme.titleMedium
                         font.weight: Font.DemiBold
                         horizontalAlignment: Text.AlignHCenter
-                        // Narrow and large type: a smaller title before a cut one.
                         verticalAlignment: Text.AlignVCenter
-                        fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: 10
-                        elide: Text.ElideRight
+                        // Narrow and large type: the year goes under the month (shrinking it to
+                        // fit made it unreadable at 200 %).
+                        wrapMode: Text.Wrap
                         Layout.fillWidth: true
                     }
                     AbstractButton {
                         id: formatButton
+                        Layout.row: pager.stacked ? 1 : 0
+                        Layout.column: pager.stacked ? 0 : 2
+                        Layout.columnSpan: pager.stacked ? 3 : 1
+                        Layout.alignment: Qt.AlignHCenter
                         objectName: "formatButton"
                         focusPolicy: Qt.TabFocus
                         hoverEnabled: true
@@ -134,6 +154,8 @@ Item {
                         }
                     }
                     KilnIconButton {
+                        Layout.row: 0
+                        Layout.column: pager.stacked ? 2 : 3
                         objectName: "nextPage"
                         iconName: "chevron_right"
                         toolTipText: vm.nextText
