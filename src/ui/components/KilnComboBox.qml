@@ -13,9 +13,9 @@ ComboBox {
     readonly property bool floating: currentIndex >= 0 || displayText.length > 0
 
     implicitWidth: 240
-    // Room for the floating label over the choice at every UI scale, as KilnTextField has.
-    implicitHeight: Math.max(56 * Math.min(1.2, Theme.uiScale),
-                             contentItem.implicitHeight + 1.5 * Theme.labelMedium + 16)
+    // Room for the floating label over the choice at large UI scales too (the label and the
+    // choice grow with the scale); 56 up to 117 %, as before.
+    implicitHeight: Math.max(56 * Math.min(1.2, Theme.uiScale), 48 * Theme.uiScale)
     // Material insets the box by 6 px; the field should match KilnTextField's height.
     topInset: 0
     bottomInset: 0
