@@ -248,8 +248,9 @@ void BillingScene::invoiceFromACompletedJob()
     QCOMPARE(text(QStringLiteral("totalText")), QStringLiteral("Total: $110.78"));
     press(QStringLiteral("createButton"));
 
-    // The new invoice's page opens.
-    QTRY_VERIFY(!m_scene.openPopup(QStringLiteral("createInvoiceDialog")));
+    // The new invoice's page opens. The dialog has gone once it is off the overlay: while it
+    // fades out, its modal shade still takes the clicks.
+    QTRY_VERIFY(!m_scene.anyPopupOpen());
     QTRY_VERIFY(m_scene.item(QStringLiteral("invoiceBody")));
     QVERIFY(m_scene.waitPagesIdle());
     const Invoice &made = stored();
