@@ -1,5 +1,5 @@
 // Large text: at 200 % UI scale, in a wide (1100 x 760) and a narrow (420 x 860) window, every
-// section, its add dialog and a detail page of each kind keep every interactive control
+// section, page, dialog, menu and picker the app opens keeps every interactive control
 // reachable: after scrolling its page it lies wholly inside the window, and at some scroll
 // position no other control covers it. Any QML warning fails.
 #include <QtQml/qqmlextensionplugin.h>
@@ -7,6 +7,7 @@
 
 #include <QPointer>
 
+#include "services/sync_manifest.h"
 #include "support/scene.h"
 
 Q_IMPORT_QML_PLUGIN(ScrublinePlugin)
@@ -20,43 +21,89 @@ struct Place
 {
     const char *name;
     int section;
-    const char *opener; // clicked once the section shows; none: the section itself
-    const char *dialog; // the pop-up the opener shows; none: the opener pushes a page
-    const char *then = nullptr;       // then clicked on the page (a tab, a button)
-    const char *thenDialog = nullptr; // the pop-up it shows; none: the page itself is checked
+    // Done in order once the section shows, each inside the pop-up on top (else the window):
+    // "name" clicks it, "name=text" types text over that field, "name#N" takes a drop-down's
+    // entry N steps down.
+    std::vector<const char *> steps;
+    // What the place must end on: a pop-up, checked alone, or an item of the page, which is
+    // checked with the whole window. None: the section itself.
+    const char *shows = nullptr;
+    bool sharedFolder = false;    // a sync folder whose group has members and a request
 };
 
 const Place places[] = {
-    {"dashboard", 0, nullptr, nullptr},
-    {"book", 1, nullptr, nullptr},
-    {"clients", 2, nullptr, nullptr},
-    {"jobs", 3, nullptr, nullptr},
-    {"calendar", 4, nullptr, nullptr},
-    {"cleaners", 5, nullptr, nullptr},
-    {"properties", 6, nullptr, nullptr},
-    {"invoices", 7, nullptr, nullptr},
-    {"settings", 8, nullptr, nullptr},
-    {"add client", 2, "addClientButton", "addClientDialog"},
-    {"add job", 3, "addJobButton", "addJobDialog"},
-    {"add cleaner", 5, "addCleanerButton", "addCleanerDialog"},
-    {"add property", 6, "addPropertyButton", "addPropertyDialog"},
-    {"create invoice", 7, "addInvoiceButton", "createInvoiceDialog"},
-    {"client page", 2, "clientTile", nullptr},
-    {"job page", 3, "jobCard", nullptr},
-    {"cleaner page", 5, "cleanerTile", nullptr},
-    {"invoice page", 7, "invoiceTile", nullptr},
-    {"client properties tab", 2, "clientTile", nullptr, "tab1"},
-    {"client invoices tab", 2, "clientTile", nullptr, "tab3"},
-    {"edit client", 2, "clientTile", nullptr, "editClientButton", "addClientDialog"},
-    {"edit job", 3, "jobCard", nullptr, "editJobButton", "addJobDialog"},
-    {"repeat job", 3, "jobCard", nullptr, "repeatJobButton", "repeatJobDialog"},
-    {"weekly availability", 5, "cleanerTile", nullptr, "editAvailabilityButton", "availabilityDialog"},
-    {"business details", 8, "businessEntry", "businessDialog"},
-    {"edit service", 8, "serviceEntry0", "serviceDialog"},
-    {"clear data", 8, "clearEntry", "dataActionDialog"},
+    {"dashboard", 0, {}},
+    {"book", 1, {}},
+    {"clients", 2, {}},
+    {"jobs", 3, {}},
+    {"calendar", 4, {}},
+    {"cleaners", 5, {}},
+    {"properties", 6, {}},
+    {"invoices", 7, {}},
+    {"settings", 8, {}},
+    {"developer log", 0, {"devLogButton"}, "devLogDialog"},
+    {"booking date", 1, {"clientBox#1", "propertyBox#1", "serviceCard1", "dateField"}, "datePicker"},
+    {"booking time", 1, {"clientBox#1", "propertyBox#1", "serviceCard1", "timeField"}, "timePicker"},
+    {"booking confirmed", 1, {"clientBox#1", "propertyBox#1", "serviceCard1", "submitButton"},
+     "referenceNumber"},
+    {"add client", 2, {"addClientButton"}, "addClientDialog"},
+    {"delete client question", 2, {"tileMenuButton", "menuItem0"}, "deleteDialog"},
+    {"client filter", 2, {"filterButton"}, "statusSheet"},
+    {"add job", 3, {"addJobButton"}, "addJobDialog"},
+    {"job filter", 3, {"filterButton"}, "filterMenu"},
+    {"job row status", 3, {"statusButton"}, "statusMenu"},
+    {"job row cleaners", 3, {"assignButton"}, "assignMenu"},
+    {"add cleaner", 5, {"addCleanerButton"}, "addCleanerDialog"},
+    {"add property", 6, {"addPropertyButton"}, "addPropertyDialog"},
+    {"property menu", 6, {"tileMenuButton"}, "tileMenu"},
+    {"edit property", 6, {"tileMenuButton", "menuItem0"}, "addPropertyDialog"},
+    {"delete property", 6, {"tileMenuButton", "menuItem1"}, "deleteDialog"},
+    {"create invoice", 7, {"addInvoiceButton"}, "createInvoiceDialog"},
+    {"client page", 2, {"clientTile"}, "overviewTab"},
+    {"job page", 3, {"jobCard"}, "jobBody"},
+    {"cleaner page", 5, {"cleanerTile"}, "cleanerBody"},
+    {"invoice page", 7, {"invoiceTile"}, "invoiceBody"},
+    {"client properties tab", 2, {"clientTile", "tab1"}, "propertyCard"},
+    {"client invoices tab", 2, {"clientTile", "tab3"}, "invoiceCard"},
+    {"client page status", 2, {"clientTile", "statusButton"}, "statusMenu"},
+    {"edit client", 2, {"clientTile", "editClientButton"}, "addClientDialog"},
+    {"edit job", 3, {"jobCard", "editJobButton"}, "addJobDialog"},
+    {"job status", 3, {"jobCard", "statusButton"}, "statusMenu"},
+    {"job cleaners", 3, {"jobCard", "assignCleanerButton"}, "assignMenu"},
+    {"delete job", 3, {"jobCard", "deleteJobButton"}, "deleteJobDialog"},
+    {"invoice from job", 3, {"jobCard", "statusButton", "menuItem3", "createInvoiceButton"},
+     "createInvoiceDialog"},
+    {"repeat job", 3, {"jobCard", "repeatJobButton"}, "repeatJobDialog"},
+    {"series job page", 3, {"jobCard", "repeatJobButton", "repeatBox#1", "saveButton"},
+     "seriesCard"},
+    {"skip visit", 3, {"jobCard", "repeatJobButton", "repeatBox#1", "saveButton", "skipVisitButton"},
+     "skipVisitDialog"},
+    {"end series", 3, {"jobCard", "repeatJobButton", "repeatBox#1", "saveButton", "endSeriesButton"},
+     "endSeriesDialog"},
+    {"weekly availability", 5, {"cleanerTile", "editAvailabilityButton"}, "availabilityDialog"},
+    {"edit cleaner", 5, {"cleanerTile", "editButton"}, "editForm"},
+    {"day sheet", 5, {"cleanerTile", "daySheetButton"}, "daySheetDialog"},
+    {"record payment", 7, {"invoiceTile", "recordPaymentButton"}, "recordPaymentDialog"},
+    {"more than is due", 7, {"invoiceTile", "recordPaymentButton", "amountField=99999", "saveButton"},
+     "exceedsDialog"},
+    {"remove payment", 7,
+     {"invoiceTile", "recordPaymentButton", "saveButton", "removePaymentButton0"},
+     "removePaymentDialog"},
+    {"cancel invoice", 7, {"invoiceTile", "cancelInvoiceButton"}, "cancelInvoiceDialog"},
+    {"delete invoice", 7, {"invoiceTile", "deleteInvoiceButton"}, "deleteInvoiceDialog"},
+    {"business details", 8, {"businessEntry"}, "businessDialog"},
+    {"edit service", 8, {"serviceEntry0"}, "serviceDialog"},
+    {"new service", 8, {"addServiceEntry"}, "serviceDialog"},
+    {"csv export", 8, {"csvEntry"}, "csvExportDialog"},
+    {"restore backup", 8, {"restoreEntry"}, "restoreBackupDialog"},
+    {"backups kept", 8, {"backupKeepEntry"}, "backupKeepDialog"},
+    {"device name", 8, {"deviceNameEntry"}, "deviceNameDialog"},
+    {"sync log", 8, {"syncLogEntry"}, "noEntries", true},
+    {"manage devices", 8, {"manageDevicesEntry"}, "pendingRow", true},
+    {"device menu", 8, {"manageDevicesEntry", "deviceMenuButton"}, "deviceMenu", true},
+    {"clear data", 8, {"clearEntry"}, "dataActionDialog"},
+    {"demo data", 8, {"demoEntry"}, "dataActionDialog"},
 };
-
-const QSize sizes[] = {{1100, 760}, {420, 860}};
 
 QRectF sceneRect(const QQuickItem *item)
 {
@@ -147,6 +194,15 @@ QString describe(const QQuickItem *item)
         .arg(r.height());
 }
 
+// Text taller than its area scrolls inside it: the area's own view is the control that must
+// show.
+bool scrollsInsideItsArea(QQuickItem *control)
+{
+    QQuickItem *flick = flickableAbove(control);
+    return control->inherits("QQuickTextEdit") && flick && isInside(control, flick) &&
+           sceneRect(control).height() > sceneRect(flick).height() + 1;
+}
+
 } // namespace
 
 class LargeTextScene : public QObject
@@ -158,19 +214,38 @@ private slots:
     void init();
     void cleanup();
 
-    void everyControlReachableAndUncovered_data();
-    void everyControlReachableAndUncovered();
+    // Two functions, so the two window sizes run side by side as two tests.
+    void wideWindow_data() { placesAt(QSize(1100, 760)); }
+    void wideWindow() { everyControlReachableAndUncovered(); }
+    void narrowWindow_data() { placesAt(QSize(420, 860)); }
+    void narrowWindow() { everyControlReachableAndUncovered(); }
 
 private:
+    static void placesAt(QSize size);
+    void everyControlReachableAndUncovered();
     void addRecords();
+    void shareFolder();
+    QQuickItem *topPopupItem() const;
+    bool settle();
+    bool runStep(const QString &step);
     QQuickItem *openPlace(const Place &place);
     QQuickItem *popupItem(const QString &dialog);
-    bool wheel(QQuickItem *flickable, bool down);
+    bool wheel(QQuickItem *flickable, bool down, int notches = 1);
     bool inView(QQuickItem *control) const;
-    QQuickItem *coverOf(QQuickItem *control, QQuickItem *root) const;
+    QQuickItem *coverOf(QQuickItem *control, const QList<QPointer<QQuickItem>> &all) const;
+    QQuickItem *coverOf(QQuickItem *control) const;
+    struct Survey
+    {
+        QList<QPointer<QQuickItem>> order; // every control met, first meeting first
+        QSet<const QQuickItem *> met, clear; // clear: shown whole with nothing over it
+    };
+    void survey(Survey &s) const;
+    void reach(QQuickItem *control);
+    QQuickItem *uncover(QQuickItem *control);
     QStringList check(QQuickItem *root);
 
     SceneWindow m_scene;
+    std::unique_ptr<TempDir> m_share;
     QQuickItem *m_root = nullptr; // what the place shows: the window's content or a dialog
 };
 
@@ -188,6 +263,7 @@ void LargeTextScene::init()
 void LargeTextScene::cleanup()
 {
     m_scene.stop();
+    m_share.reset();
     if (QmlWarnings::any())
         QFAIL(qPrintable(QStringLiteral("QML warnings:\n") + QmlWarnings::text()));
 }
@@ -204,7 +280,13 @@ void LargeTextScene::addRecords()
                             .lastName = "Worthington-Smythe " + n,
                             .phone = "(207) 555-010" + n,
                             .clientType = ClientType::residential});
-        const std::string client = c.clientList().list().back()->id;
+        c.cleanerList().add({.firstName = "Bartholomew", .lastName = "Fitzgerald-Ng " + n});
+    }
+    // Everything else belongs to the client every list shows first, so its page's tabs are full
+    // and the booking form's first choice has a property.
+    const std::string client = c.clientList().list().front()->id;
+    for (int i = 0; i < 8; ++i) {
+        const std::string n = std::to_string(i);
         c.propertyList().add({.clientId = client,
                               .name = "Lakeside Summer House " + n,
                               .address = n + "1 Old Shore Road",
@@ -213,7 +295,7 @@ void LargeTextScene::addRecords()
                               .zipCode = "04538",
                               .propertyType = PropertyType::house});
         c.jobList().add({.clientId = client,
-                         .propertyId = c.propertyList().list().back()->id,
+                         .propertyId = c.propertyList().list().front()->id,
                          .serviceType = ServiceType::deepClean,
                          .scheduledDate = tomorrow,
                          .scheduledTime = "09:00-11:00",
@@ -224,8 +306,99 @@ void LargeTextScene::addRecords()
                              .tax = 105.21,
                              .total = 2000.0,
                              .dueDate = tomorrow});
-        c.cleanerList().add({.firstName = "Bartholomew", .lastName = "Fitzgerald-Ng " + n});
     }
+}
+
+// A sync folder with a group of three, this computer an admin, and a device asking to join.
+void LargeTextScene::shareFolder()
+{
+    m_share = std::make_unique<TempDir>();
+    AppContainer &c = m_scene.container();
+    const std::string now = Stamp::nowUtc().toIso();
+    Json group = sync::newManifest("dev-self", "Front Office Computer", now);
+    sync::registerDevice(group, "dev-van", "Bartholomew Fitzgerald-Ng's Van Tablet", now);
+    sync::approveDevice(group, "dev-van", now);
+    sync::registerDevice(group, "dev-home", "Maximiliana Worthington-Smythe's Home Laptop", now);
+    sync::writeManifest(m_share->path(), group);
+    c.storage().setSetting("sync_device_id", "dev-self");
+    c.syncService().setSyncDirectory(m_share->path().string());
+}
+
+// The item of the open pop-up drawn on top, or null.
+QQuickItem *LargeTextScene::topPopupItem() const
+{
+    QQuickItem *top = nullptr;
+    for (QQuickItem *layer : m_scene.window()->contentItem()->childItems())
+        if (layer->inherits("QQuickOverlay"))
+            for (QQuickItem *item : layer->childItems())
+                if (item->inherits("QQuickPopupItem") && item->isVisible() && item->parent() &&
+                    item->parent()->property("opened").toBool() && (!top || item->z() >= top->z()))
+                    top = item;
+    return top;
+}
+
+// Every pop-up has finished opening or closing, and no page is being pushed.
+bool LargeTextScene::settle()
+{
+    const bool popups = QTest::qWaitFor([&] {
+        const QList<QObject *> shown = shownPopups(m_scene.window());
+        return std::all_of(shown.begin(), shown.end(),
+                           [](QObject *p) { return p->property("opened").toBool(); });
+    });
+    return popups && m_scene.waitPagesIdle();
+}
+
+bool LargeTextScene::runStep(const QString &step)
+{
+    QQuickItem *content = m_scene.window()->contentItem();
+    QQuickItem *scope = topPopupItem();
+    if (!scope)
+        scope = content;
+    const QString name = step.section(QRegularExpression(QStringLiteral("[=#]")), 0, 0);
+    QQuickItem *target = nullptr;
+    if (!QTest::qWaitFor([&] { return (target = findItem(scope, name)) != nullptr; }, 10000)) {
+        qWarning() << "not found" << name;
+        return false;
+    }
+    if (step.contains(QLatin1Char('=')))
+        return m_scene.retype(name, step.section(QLatin1Char('='), 1)) && settle();
+    // A tab past the strip's end is paged in with its "More tabs" arrow, as by the mouse.
+    for (int i = 0; i < 6 && sceneRect(target).right() > m_scene.window()->width(); ++i) {
+        QQuickItem *more = m_scene.item(QStringLiteral("tabScrollEndButton"));
+        if (!more || !m_scene.click(more))
+            break;
+        QTest::qWait(300);
+    }
+    // Shown whole, and not under a bar the page scrolls beneath; once the page above it stops
+    // growing (a summary that appears with the last choice).
+    m_root = scope;
+    QRectF last;
+    int still = 0;
+    for (int i = 0; i < 100 && still < 3; ++i) {
+        if (!inView(target))
+            reach(target);
+        const QRectF now = sceneRect(target);
+        still = now == last ? still + 1 : 0;
+        last = now;
+        QTest::qWait(20);
+    }
+    if (!target->isEnabled() || !inView(target) || uncover(target) || !inView(target) ||
+        !m_scene.click(target)) {
+        qWarning() << "not reached" << describe(target);
+        return false;
+    }
+    if (!step.contains(QLatin1Char('#')))
+        return settle();
+    QObject *list = target->property("popup").value<QObject *>();
+    if (!list || !QTest::qWaitFor([&] { return list->property("opened").toBool(); })) {
+        qWarning() << "no list" << list << describe(target);
+        return false;
+    }
+    for (int i = step.section(QLatin1Char('#'), 1).toInt(); i > 0; --i)
+        m_scene.key(Qt::Key_Down);
+    m_scene.key(Qt::Key_Return);
+    const bool r = QTest::qWaitFor([&] { return !list->property("visible").toBool(); }) && settle();
+    return r;
 }
 
 // Shows the place; returns the root whose controls are checked (the dialog, or the window).
@@ -236,38 +409,23 @@ QQuickItem *LargeTextScene::openPlace(const Place &place)
     if (!vm)
         return nullptr;
     m_scene.key(Qt::Key_1 + place.section, Qt::ControlModifier);
-    if (!QTest::qWaitFor([&] { return vm->property("selectedIndex").toInt() == place.section; }))
+    if (!QTest::qWaitFor([&] { return vm->property("selectedIndex").toInt() == place.section; }) ||
+        !m_scene.waitPagesIdle())
         return nullptr;
-    QQuickItem *content = m_scene.window()->contentItem();
-    if (!place.opener)
-        return m_scene.waitPagesIdle() ? content : nullptr;
-    QQuickItem *opener = m_scene.waitItem(QString::fromLatin1(place.opener));
-    if (!m_scene.scrollIntoView(opener) || !m_scene.click(opener))
-        return nullptr;
-    if (!place.dialog) {
-        const bool pushed = QTest::qWaitFor([&] {
-            QQuickItem *stack = m_scene.item(QStringLiteral("pageStack"));
-            return stack && stack->property("depth").toInt() > 1;
-        });
-        if (!pushed || !m_scene.waitPagesIdle())
+    for (const char *step : place.steps)
+        if (!runStep(QString::fromLatin1(step))) {
+            qWarning("%s: step %s failed", place.name, step);
             return nullptr;
-        if (!place.then)
-            return content;
-        QQuickItem *then = m_scene.waitItem(QString::fromLatin1(place.then));
-        // A tab past the strip's end is paged in with its "More tabs" arrow, as by the mouse.
-        for (int i = 0; i < 6 && then && sceneRect(then).right() > m_scene.window()->width(); ++i) {
-            QQuickItem *more = m_scene.item(QStringLiteral("tabScrollEndButton"));
-            if (!more || !m_scene.click(more))
-                break;
-            QTest::qWait(300);
         }
-        if (!m_scene.scrollIntoView(then) || !m_scene.click(then))
-            return nullptr;
-        if (!place.thenDialog)
-            return m_scene.waitPagesIdle() ? content : nullptr;
-        return popupItem(QString::fromLatin1(place.thenDialog));
+    QQuickItem *content = m_scene.window()->contentItem();
+    if (!place.shows)
+        return content;
+    const QString name = QString::fromLatin1(place.shows);
+    if (!QTest::qWaitFor([&] { return m_scene.openPopup(name) || findItem(content, name); })) {
+        qWarning() << place.name << "does not show" << name;
+        return nullptr;
     }
-    return popupItem(QString::fromLatin1(place.dialog));
+    return m_scene.openPopup(name) ? popupItem(name) : content;
 }
 
 // The item of the pop-up of that name once it is open, or null.
@@ -284,7 +442,7 @@ QQuickItem *LargeTextScene::popupItem(const QString &dialog)
 }
 
 // One wheel step over the flickable; false when it did not move.
-bool LargeTextScene::wheel(QQuickItem *flickable, bool down)
+bool LargeTextScene::wheel(QQuickItem *flickable, bool down, int notches)
 {
     const QPointF before(flickable->property("contentX").toReal(),
                          flickable->property("contentY").toReal());
@@ -306,7 +464,7 @@ bool LargeTextScene::wheel(QQuickItem *flickable, bool down)
                     at = p.toPoint();
             }
     QWheelEvent event(at, m_scene.window()->mapToGlobal(at), QPoint(),
-                      QPoint(0, down ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                      QPoint(0, (down ? -120 : 120) * notches), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     event.setTimestamp(SceneWindow::nextWheelStamp());
     QGuiApplication::sendEvent(m_scene.window(), &event);
@@ -325,12 +483,11 @@ bool LargeTextScene::inView(QQuickItem *control) const
     return seen.width() >= whole.width() - 2 && seen.height() >= whole.height() - 2;
 }
 
-// Another control under root drawn over this one (a control inside the other, or holding it,
-// is part of it).
-QQuickItem *LargeTextScene::coverOf(QQuickItem *control, QQuickItem *root) const
+// Another of the controls drawn over this one (a control inside the other, or holding it, is
+// part of it).
+QQuickItem *LargeTextScene::coverOf(QQuickItem *control,
+                                    const QList<QPointer<QQuickItem>> &all) const
 {
-    QList<QPointer<QQuickItem>> all;
-    collect(root, all);
     const QRectF mine = visibleRect(control);
     for (QQuickItem *other : all) {
         if (!other || other->inherits("QQuickFlickable") || isInside(other, control) ||
@@ -343,88 +500,132 @@ QQuickItem *LargeTextScene::coverOf(QQuickItem *control, QQuickItem *root) const
     return nullptr;
 }
 
+QQuickItem *LargeTextScene::coverOf(QQuickItem *control) const
+{
+    QList<QPointer<QQuickItem>> all;
+    collect(m_root, all);
+    return coverOf(control, all);
+}
+
+// Notes every control shown at this scroll position, and those shown whole and uncovered.
+void LargeTextScene::survey(Survey &s) const
+{
+    QList<QPointer<QQuickItem>> controls;
+    collect(m_root, controls);
+    for (const QPointer<QQuickItem> &control : controls) {
+        // A disabled control (a day off's hours) is not one to reach now.
+        if (!control->isEnabled() || scrollsInsideItsArea(control))
+            continue;
+        if (!s.met.contains(control.data())) {
+            s.met.insert(control.data());
+            s.order << control;
+        }
+        if (!inView(control))
+            continue;
+        // A whole list under a floating button is fine: its rows are what count.
+        if (control->inherits("QQuickFlickable") || !coverOf(control, controls))
+            s.clear.insert(control.data());
+    }
+}
+
+// Brings one control into view: Tab to it, else wheel its page towards it, the pages around
+// it, then Tab (the dialogs' bodies do not take the wheel offscreen; they follow the focus).
+void LargeTextScene::reach(QQuickItem *control)
+{
+    const QPointer<QQuickItem> guard(control);
+    // A Tab stop is quickest reached by Tab: its page brings the focused control into view.
+    for (int i = 0; i < 150 && guard && control->activeFocusOnTab() && !inView(control); ++i) {
+        m_scene.key(Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (guard && control->hasActiveFocus())
+            (void)QTest::qWaitFor([&] { return !guard || inView(control); }, 200);
+    }
+    for (QQuickItem *f = flickableAbove(control); f && guard && !inView(control);
+         f = flickableAbove(f))
+        for (int i = 0; i < 60 && guard && !inView(control); ++i) {
+            const QRectF whole = sceneRect(control);
+            const QRectF port = visibleRect(f);
+            // Two notches while it is more than a page away (they go about three times as far).
+            const bool far = whole.top() > port.bottom() + port.height() ||
+                             whole.bottom() < port.top() - port.height();
+            if (!wheel(f, whole.bottom() > port.bottom() || whole.right() > port.right(),
+                       far ? 2 : 1))
+                break;
+        }
+    if (guard && !inView(control))
+        m_scene.scrollIntoView(control);
+    for (int i = 0; i < 40 && guard && !inView(control); ++i) {
+        m_scene.key(Qt::Key_Tab);
+        (void)QTest::qWaitFor([&] { return !guard || inView(control); }, 50);
+    }
+}
+
+// Scrolls the control's page away from whatever covers it; returns what still does.
+QQuickItem *LargeTextScene::uncover(QQuickItem *control)
+{
+    const QPointer<QQuickItem> guard(control);
+    QQuickItem *flick = flickableAbove(control);
+    QQuickItem *cover = coverOf(control);
+    for (int i = 0; i < 8 && cover && flick && inView(control); ++i) {
+        // Away from the cover: up or left when it lies below or right of the control.
+        const QPointF d = sceneRect(cover).center() - sceneRect(control).center();
+        if (!wheel(flick, qAbs(d.y()) > qAbs(d.x()) ? d.y() > 0 : d.x() > 0) || !guard)
+            return nullptr;
+        cover = coverOf(control);
+    }
+    return cover;
+}
+
 QStringList LargeTextScene::check(QQuickItem *root)
 {
     m_root = root;
+    // First every page is wheeled from its top to its end, noting what shows at each step;
+    // that meets most controls, and the rows a list makes once scrolled.
+    Survey s;
+    survey(s);
+    QList<QQuickItem *> flickables;
+    for (const QPointer<QQuickItem> &control : s.order)
+        for (QQuickItem *f = control ? flickableAbove(control) : nullptr; f; f = flickableAbove(f))
+            if (!flickables.contains(f))
+                flickables << f;
+    // Two notches a step: about three quarters of a page at 200 %, so each control shows whole
+    // at some step, in a third of the steps one notch takes.
+    for (QQuickItem *flick : flickables)
+        for (int i = 0; i < 80 && wheel(flick, true, 2); ++i)
+            survey(s);
+    // Then each control the sweep did not reach, or saw only covered, on its own.
     QStringList problems;
-    QSet<QQuickItem *> seen;
-    for (int pass = 0; pass < 2; ++pass) {
-        QList<QPointer<QQuickItem>> controls;
-        collect(root, controls);
-        // Guarded: a list may drop a row while the page scrolls.
-        for (const QPointer<QQuickItem> &control : controls) {
-            // A disabled control (a day off's hours) is not one to reach now.
-            if (!control || seen.contains(control) || !shown(control) || !control->isEnabled())
-                continue;
-            seen.insert(control);
-            QQuickItem *flick = flickableAbove(control);
-            // Text taller than its area scrolls inside it: the area's own view is the control
-            // that must show.
-            if (control->inherits("QQuickTextEdit") && flick && isInside(control, flick) &&
-                sceneRect(control).height() > sceneRect(flick).height() + 1)
-                continue;
-            // Scroll its page until it shows whole: the nearest flickable, then the ones around it
-            // (a text area's own view cannot bring it into the dialog's).
-            for (QQuickItem *f = flick; f && !inView(control); f = flickableAbove(f))
-                for (int i = 0; i < 60 && control && !inView(control); ++i) {
-                    const QRectF whole = sceneRect(control);
-                    const QRectF port = visibleRect(f);
-                    if (!wheel(f, whole.bottom() > port.bottom() || whole.right() > port.right()))
-                        break;
-                }
-            if (!inView(control))
-                m_scene.scrollIntoView(control);
-            // The dialogs' bodies do not take the wheel offscreen; they follow the focus.
-            for (int i = 0; i < 40 && !inView(control); ++i) {
-                m_scene.key(Qt::Key_Tab);
-                (void)QTest::qWaitFor([&] { return inView(control); }, 50);
-            }
-            if (!control)
-                continue;
-            if (!inView(control)) {
-                problems << QStringLiteral("out of reach: ") + describe(control);
-                continue;
-            }
-            // Whatever floats over it must give way when its page scrolls on. A whole list
-            // under a floating button is fine: its rows are what count.
-            if (control->inherits("QQuickFlickable"))
-                continue;
-            QQuickItem *cover = coverOf(control, root);
-            for (int i = 0; i < 8 && cover && flick && inView(control); ++i) {
-                // Away from the cover: up or left when it lies below or right of the control.
-                const QPointF d = sceneRect(cover).center() - sceneRect(control).center();
-                if (!wheel(flick, qAbs(d.y()) > qAbs(d.x()) ? d.y() > 0 : d.x() > 0) || !control)
-                    break;
-                cover = coverOf(control, root);
-            }
-            if (cover && inView(control))
-                problems << QStringLiteral("covered: ") + describe(control) +
-                                QStringLiteral(" by ") + describe(cover);
-            else if (control && !inView(control))
-                problems << QStringLiteral("covered whenever shown: ") + describe(control);
+    for (const QPointer<QQuickItem> &control : s.order) {
+        if (!control || !shown(control) || !control->isEnabled() || s.clear.contains(control))
+            continue;
+        reach(control);
+        if (!control)
+            continue;
+        if (!inView(control)) {
+            problems << QStringLiteral("out of reach: ") + describe(control);
+            continue;
         }
-        // The second pass meets the rows a list makes once scrolled to its end.
-        QList<QQuickItem *> flickables;
-        for (QQuickItem *control : controls)
-            if (control && flickableAbove(control) && !flickables.contains(flickableAbove(control)))
-                flickables << flickableAbove(control);
-        for (QQuickItem *flick : flickables)
-            for (int i = 0; i < 80 && wheel(flick, true); ++i) {
-            }
+        if (control->inherits("QQuickFlickable"))
+            continue;
+        // Whatever floats over it must give way when its page scrolls on.
+        QQuickItem *cover = uncover(control);
+        if (cover && control && inView(control))
+            problems << QStringLiteral("covered: ") + describe(control) + QStringLiteral(" by ") +
+                            describe(cover);
+        else if (control && !inView(control))
+            problems << QStringLiteral("covered whenever shown: ") + describe(control);
     }
-    // A question has two buttons; fewer means the walk found nothing.
-    if (seen.size() < 2)
-        problems << QStringLiteral("only %1 controls found").arg(seen.size());
+    if (s.met.isEmpty())
+        problems << QStringLiteral("no control found");
     return problems;
 }
 
-void LargeTextScene::everyControlReachableAndUncovered_data()
+void LargeTextScene::placesAt(QSize size)
 {
     QTest::addColumn<int>("place");
     QTest::addColumn<QSize>("size");
-    for (const QSize &size : sizes)
-        for (int i = 0; i < int(std::size(places)); ++i)
-            QTest::addRow("%s %dx%d", places[i].name, size.width(), size.height()) << i << size;
+    for (int i = 0; i < int(std::size(places)); ++i)
+        QTest::addRow("%s", places[i].name) << i << size;
 }
 
 void LargeTextScene::everyControlReachableAndUncovered()
@@ -432,12 +633,14 @@ void LargeTextScene::everyControlReachableAndUncovered()
     QFETCH(int, place);
     QFETCH(QSize, size);
     addRecords();
+    if (places[place].sharedFolder)
+        shareFolder();
     ThemeBridge::instance()->setUiScale(2.0);
     m_scene.resize(size.width(), size.height());
     QQuickItem *root = openPlace(places[place]);
     QVERIFY2(root, places[place].name);
     // The rail shows the section just chosen without being scrolled to it.
-    if (QQuickItem *rail = m_scene.item(QStringLiteral("navRail")); rail && !places[place].opener) {
+    if (QQuickItem *rail = m_scene.item(QStringLiteral("navRail")); rail && places[place].steps.empty()) {
         QQuickItem *current = m_scene.item(QStringLiteral("railItem%1").arg(places[place].section));
         QVERIFY(current);
         QTRY_VERIFY(inView(current));

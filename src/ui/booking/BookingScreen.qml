@@ -265,11 +265,16 @@ Item {
                 }
 
                 SectionLabel { text: "4. Date & Time" }
-                RowLayout {
+                GridLayout {
                     Layout.fillWidth: true
-                    spacing: Theme.spacingM
+                    columnSpacing: Theme.spacingM
+                    rowSpacing: Theme.spacingM
+                    // One under the other when side by side would cut the date or the time.
+                    columns: (width - columnSpacing) / 2
+                             >= Math.max(dateField.fullWidth, timeField.fullWidth) ? 2 : 1
 
                     KilnFieldButton {
+                        id: dateField
                         objectName: "dateField"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
@@ -279,6 +284,7 @@ Item {
                         onClicked: screen.openDatePicker()
                     }
                     KilnFieldButton {
+                        id: timeField
                         objectName: "timeField"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1

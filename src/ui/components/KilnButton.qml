@@ -11,6 +11,9 @@ Button {
     property string kind: "filled"
     property string iconName
     property bool busy: false
+    // When set, the label wraps to keep the button within this width (a narrow window at a
+    // large text size); otherwise it stays on one line.
+    property real wrapWidth: 0
 
     readonly property bool filledLook: kind === "filled" || kind === "destructive" || kind === "warning"
     readonly property color fillColor: kind === "destructive" ? Theme.error
@@ -53,6 +56,7 @@ Button {
             padding: 0
         }
         KilnIcon {
+            id: icon
             visible: !root.busy && root.iconName.length > 0
             name: root.iconName
             size: 18 * Theme.uiScale
@@ -64,6 +68,12 @@ Button {
             font: root.font
             color: root.foreground
             anchors.verticalCenter: parent.verticalCenter
+            width: root.wrapWidth > 0
+                   ? Math.min(implicitWidth, root.wrapWidth - root.leftPadding - root.rightPadding
+                              - (icon.visible ? icon.width + parent.spacing : 0))
+                   : implicitWidth
+            wrapMode: root.wrapWidth > 0 ? Text.Wrap : Text.NoWrap
+            horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
         }
     }

@@ -48,7 +48,10 @@ KilnDialog {
             text: days.selectedText
             color: Theme.text
             font.pixelSize: Theme.headlineSmall
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
             Layout.leftMargin: Theme.spacingXl
+            Layout.rightMargin: Theme.spacingXl
             Layout.bottomMargin: Theme.spacingS
         }
         Rectangle {
@@ -69,6 +72,7 @@ KilnDialog {
                 color: Theme.text
                 font.pixelSize: Theme.titleSmall
                 font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
                 Layout.leftMargin: Theme.spacingS
             }
@@ -108,7 +112,9 @@ KilnDialog {
             id: grid
             objectName: "dayGrid"
 
-            readonly property real cellSize: 40 * Math.max(1, Theme.uiScale * 0.85)
+            // Grows with the text size, but seven always fit the dialog (a narrow window at 200 %).
+            readonly property real cellSize: Math.min(40 * Math.max(1, Theme.uiScale * 0.85),
+                                                      Math.floor(root.availableWidth / 7))
 
             Layout.alignment: Qt.AlignHCenter
             columns: 7

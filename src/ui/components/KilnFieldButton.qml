@@ -12,6 +12,9 @@ AbstractButton {
     property string leadingIcon
 
     readonly property bool focusShown: activeFocus || down
+    // The width that shows the whole value on one line, for a row that would rather stack its
+    // fields than cut them.
+    readonly property real fullWidth: valueText.x + valueText.implicitWidth + 12
 
     implicitWidth: 200
     implicitHeight: 56 * Math.min(1.2, Theme.uiScale)

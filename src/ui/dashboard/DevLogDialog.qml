@@ -6,6 +6,7 @@ import Scrubline
 KilnDialog {
     id: root
 
+    objectName: "devLogDialog"
     title: "Dev Log"
     preferredWidth: 500
 

@@ -102,6 +102,9 @@ KilnDialog {
     ConfirmDialog {
         id: exceedsDialog
         objectName: "exceedsDialog"
+        // On the overlay beside this dialog: declared inside a pop-up, its own Overlay.overlay
+        // is not known while it is built, and its height went round in a binding loop.
+        parent: dialog.parent
         title: "More Than Is Due"
         text: form.exceedsText
         confirmText: "Record"

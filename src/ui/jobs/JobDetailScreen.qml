@@ -176,10 +176,12 @@ Item {
                         }
                     }
                     Flow {
+                        id: seriesActions
                         Layout.fillWidth: true
                         spacing: Theme.spacingS
                         KilnButton {
                             objectName: "skipVisitButton"
+                            wrapWidth: seriesActions.width
                             kind: "outlined"
                             iconName: "event_busy"
                             text: "Skip This Visit"
@@ -187,12 +189,14 @@ Item {
                         }
                         KilnButton {
                             objectName: "cleanersForFollowingButton"
+                            wrapWidth: seriesActions.width
                             kind: "text"
                             text: "Same Cleaners From Here On"
                             onClicked: vm.cleanersForFollowing()
                         }
                         KilnButton {
                             objectName: "endSeriesButton"
+                            wrapWidth: seriesActions.width
                             kind: "text"
                             text: "End Series Here"
                             onClicked: endSeriesDialog.open()
