@@ -58,6 +58,8 @@ constexpr std::array kRows = {
         "cleaners", "openDaySheet"},
     Row{"book-client", 1, nullptr, nullptr, nullptr, kBookNoProperty},
     Row{"book-filled", 1, nullptr, nullptr, nullptr, kBookFilled},
+    Row{"book-date", 1, nullptr, nullptr, nullptr,
+        "selectClient(0);selectProperty(0);selectService(1);click:dateField"},
     Row{"booking-confirmation", -1, "booking/BookingConfirmationScreen.qml", "jobJson", "jobs",
         nullptr, -1, R"({"serviceName": "Deep Clean", "price": 200})"},
     Row{"job-detail", -1, "jobs/JobDetailScreen.qml", "jobId", "jobs"},

@@ -360,6 +360,9 @@ Item {
                         color: Theme.text
                         font.pixelSize: Theme.titleSmall
                         font.weight: Font.DemiBold
+                        // Two lines, broken between words, before it is cut: large text in a narrow window.
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                     }

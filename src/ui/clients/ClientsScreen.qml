@@ -227,6 +227,9 @@ Item {
                     text: tile.displayName
                     color: Theme.text
                     font.pixelSize: Theme.bodyLarge
+                    // Two lines, broken between words, before it is cut: large text in a narrow window.
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }

@@ -15,7 +15,10 @@ ComboBox {
     implicitWidth: 240
     // Room for the floating label over the choice at large UI scales too (the label and the
     // choice grow with the scale); 56 up to 117 %, as before.
-    implicitHeight: Math.max(56 * Math.min(1.2, Theme.uiScale), 48 * Theme.uiScale)
+    // A choice too long for one line wraps (a client's name at 200 % in a narrow window) and
+    // the box grows with it.
+    implicitHeight: Math.max(56 * Math.min(1.2, Theme.uiScale), 48 * Theme.uiScale,
+                             contentItem.implicitHeight)
     // Material insets the box by 6 px; the field should match KilnTextField's height.
     topInset: 0
     bottomInset: 0
@@ -65,6 +68,8 @@ ComboBox {
         verticalAlignment: Text.AlignBottom
         bottomPadding: 8
         topPadding: root.label.length > 0 ? Theme.labelMedium + 10 : 0
+        wrapMode: Text.Wrap
+        maximumLineCount: 3
         elide: Text.ElideRight
     }
 
@@ -105,6 +110,7 @@ ComboBox {
             }
             color: option.index === root.currentIndex ? Theme.accent : Theme.text
             font: root.font
+            wrapMode: Text.Wrap
             elide: Text.ElideRight
         }
         background: Rectangle {

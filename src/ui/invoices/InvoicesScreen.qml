@@ -207,6 +207,9 @@ Item {
                         color: Theme.text
                         font.pixelSize: Theme.bodyLarge
                         font.weight: Font.DemiBold
+                        // Two lines before it is cut (a number breaks anywhere): large text in a narrow window.
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
                         elide: Text.ElideRight
                     }
                     StatusChip {

@@ -271,6 +271,9 @@ Item {
                     text: card.title
                     color: Theme.text
                     font.pixelSize: Theme.bodyLarge
+                    // Two lines, broken between words, before it is cut: large text in a narrow window.
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }
@@ -287,6 +290,9 @@ Item {
                     text: card.dateLine
                     color: Theme.mutedText
                     font.pixelSize: Theme.bodySmall
+                    // Two lines, broken between words, before it is cut: large text in a narrow window.
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }

@@ -182,6 +182,9 @@ Item {
                     text: tile.name
                     color: Theme.text
                     font.pixelSize: Theme.bodyLarge
+                    // Two lines, broken between words, before it is cut: large text in a narrow window.
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: 2
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }
