@@ -216,13 +216,18 @@ TEST_F(Watch, ImportRunsOnAWorkerAndRefreshesTheHoldersOnce)
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(5);
+    // Read as the import says it is done: the watcher saw the file written above, and on a busy
+    // machine its next import may already start in the same turn of the event loop.
+    bool importingAtFinish = true;
+    QObject::connect(device->sync.get(), &SyncService::importFinished,
+                     [&] { importingAtFinish = device->sync->isImporting(); });
     ASSERT_TRUE(device->sync->startImport());
     EXPECT_TRUE(device->sync->isImporting());
     EXPECT_FALSE(device->sync->startImport()) << "one import at a time";
     ASSERT_TRUE(finished->wait(20000));
     ticker.stop();
-    EXPECT_EQ(finished->last().at(0).toInt(), 20001);
-    EXPECT_FALSE(device->sync->isImporting());
+    EXPECT_EQ(finished->at(0).at(0).toInt(), 20001);
+    EXPECT_FALSE(importingAtFinish);
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(refreshThread, QThread::currentThread());
     EXPECT_EQ(listChanged.count(), 1);
