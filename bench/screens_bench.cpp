@@ -177,7 +177,9 @@ void keystroke_baseline(benchmark::State &state)
 
 const std::string &someClientId()
 {
-    static const std::string id = loaded().container->clientList().state()->at(1234)->id;
+    // One from the middle of the list, whatever size the store was made at.
+    const auto &clients = *loaded().container->clientList().state();
+    static const std::string id = clients.at(std::min<std::size_t>(1234, clients.size() / 2))->id;
     return id;
 }
 
