@@ -369,8 +369,9 @@ bool LargeTextScene::runStep(const QString &step)
             break;
         QTest::qWait(300);
     }
-    // Shown whole, and not under a bar the page scrolls beneath; once the page above it stops
-    // growing (a summary that appears with the last choice).
+    // Shown whole and not under a bar the page scrolls beneath, once the page above it stops
+    // growing (a summary that appears with the last choice). What the step does is logged when
+    // it fails, and any warning fails the place.
     m_root = scope;
     QRectF last;
     int still = 0;
@@ -397,8 +398,7 @@ bool LargeTextScene::runStep(const QString &step)
     for (int i = step.section(QLatin1Char('#'), 1).toInt(); i > 0; --i)
         m_scene.key(Qt::Key_Down);
     m_scene.key(Qt::Key_Return);
-    const bool r = QTest::qWaitFor([&] { return !list->property("visible").toBool(); }) && settle();
-    return r;
+    return QTest::qWaitFor([&] { return !list->property("visible").toBool(); }) && settle();
 }
 
 // Shows the place; returns the root whose controls are checked (the dialog, or the window).
