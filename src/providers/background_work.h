@@ -41,6 +41,16 @@ void runInBackground(QObject *owner, WorkPool pool, std::function<Result()> work
     });
 }
 
+// Lets go of `things` on the general pool: dropping half a million shared records is about ten
+// milliseconds of cache misses that the window need not wait for. Only for values whose
+// destruction touches nothing of the window's thread (records are immutable, counted atomically).
+template<class T>
+void releaseInBackground(T &&things)
+{
+    auto held = std::make_shared<std::decay_t<T>>(std::move(things));
+    workPool(WorkPool::general).start([held = std::move(held)]() mutable { held.reset(); });
+}
+
 // Waits until every task queued in either pool has run (tests, and leaving the app).
 void waitForBackgroundWork();
 

@@ -127,6 +127,12 @@ void JobListNotifier::unassignCleaner(std::string_view jobId, std::string_view c
     refresh();
 }
 
+std::int64_t JobListNotifier::longestJob() const
+{
+    // An empty list (still opening, or unreadable) needs no reach.
+    return isLoading() || hasError() ? 0 : service().longestJob();
+}
+
 // ---- InvoiceListNotifier ----
 
 InvoiceListNotifier::InvoiceListNotifier(InvoiceService &service, const StorageService &storage)

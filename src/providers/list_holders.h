@@ -94,6 +94,20 @@ public:
     const List &list() const { return *m_state; }
     std::size_t size() const override { return m_state->size(); }
 
+    // The record with that id, or null, found through the store's index instead of a pass over
+    // the list (a page opening among 500,000 jobs). Holders reload in the same turn as every
+    // write, so it is the object the list holds. Needs Service::find.
+    Ref<T> find(std::string_view id) const
+    {
+        if (isLoading() || hasError() || m_state->empty())
+            return nullptr;
+        try {
+            return m_service.find(id);
+        } catch (const std::exception &) {
+            return nullptr; // unreadable now: the list will say so at its next reload
+        }
+    }
+
     void refresh() override
     {
         load();
@@ -161,6 +175,8 @@ public:
     // scheduled. Writes even when the cleaner was not listed. Unknown job id:
     // does nothing.
     void unassignCleaner(std::string_view jobId, std::string_view cleanerId);
+    // At least the length of every job in list(): the reach of scheduleClashes.
+    std::int64_t longestJob() const;
 
 private:
     const Clock &m_clock;

@@ -7,6 +7,7 @@
 #include "core/storage/errors.h"
 #include "core/time/ids.h"
 #include "models/json_read.h"
+#include "services/schedule_clashes.h"
 
 namespace scrubline {
 
@@ -19,7 +20,7 @@ std::int64_t byScheduledDate(const Job &j)
 } // namespace
 
 JobService::JobService(StorageService &storage, const Clock &clock)
-    : m_storage(storage), m_clock(clock), m_cache(storage, kCollection, byScheduledDate, false)
+    : m_storage(storage), m_clock(clock), m_cache(storage, kCollection, byScheduledDate, false, jobLength)
 {}
 
 RecordList<Job> JobService::getAll() const
@@ -34,7 +35,7 @@ std::shared_ptr<const RecordList<Job>> JobService::getAllShared() const
 
 std::shared_ptr<const void> JobService::prepareList(const storage::Box &box)
 {
-    return detail::RecordCache<Job>::prepare(box, byScheduledDate, false);
+    return detail::RecordCache<Job>::prepare(box, byScheduledDate, false, jobLength);
 }
 
 std::optional<Job> JobService::getById(std::string_view id) const

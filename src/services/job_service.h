@@ -39,6 +39,12 @@ public:
     static std::shared_ptr<const void> prepareList(const storage::Box &box);
     // The job stored under id, or none. Throws FormatError when it cannot be read.
     std::optional<Job> getById(std::string_view id) const;
+    // The stored record with that id, the same object as in the list (no copy), or null.
+    // Throws FormatError when it cannot be read.
+    Ref<Job> find(std::string_view id) const { return m_cache.find(id); }
+    // At least the length (jobLength) of every job in any list getAllShared() returned: the
+    // reach of a clash search (scheduleClashes).
+    std::int64_t longestJob() const { return m_cache.largestMeasure(); }
 
     // A new scheduled job with a new id and job number, no cleaners, no checklist.
     Job create(JobDraft draft);

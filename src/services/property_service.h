@@ -43,6 +43,9 @@ public:
     // The sorted list of a box opened in the background, made on the thread that opened it
     // (StorageService::Background::prepare); getAll takes it over.
     static std::shared_ptr<const void> prepareList(const storage::Box &box);
+    // The stored record with that id, the same object as in the list (no copy), or null.
+    // Throws FormatError when it cannot be read.
+    Ref<Property> find(std::string_view id) const { return m_cache.find(id); }
 
     // The arguments as given (the state too, even when empty); the client id is not checked.
     Property create(PropertyDraft draft);

@@ -76,10 +76,13 @@ class RecordCache
 {
 public:
     using SortKey = std::int64_t (*)(const T &);
+    // A size per record whose largest value readers may need without a pass (a job's length).
+    using Measure = std::int64_t (*)(const T &);
 
     RecordCache(StorageService &storage, std::string_view collection, SortKey sortKey,
-                bool descending)
-        : m_storage(storage), m_collection(collection), m_sortKey(sortKey), m_descending(descending)
+                bool descending, Measure measure = nullptr)
+        : m_storage(storage), m_collection(collection), m_sortKey(sortKey),
+          m_descending(descending), m_measure(measure)
     {
     }
 
@@ -100,6 +103,15 @@ public:
         return m_list;
     }
 
+    // At least the measure of every record in every list all() has handed out: it only grows
+    // (a record taken out leaves it where it was), so it holds for an older list too. 0 without
+    // a measure.
+    std::int64_t largestMeasure() const
+    {
+        all();
+        return m_largest;
+    }
+
     // The record stored under id, or null.
     Ref<T> find(std::string_view id) const
     {
@@ -111,9 +123,9 @@ public:
     // thread that opens the box in the background (StorageService::Background::prepare). all()
     // takes it over while the box is unchanged since.
     static std::shared_ptr<const void> prepare(const storage::Box &b, SortKey sortKey,
-                                               bool descending)
+                                               bool descending, Measure measure = nullptr)
     {
-        return std::make_shared<Built>(build(b, sortKey, descending));
+        return std::make_shared<Built>(build(b, sortKey, descending, measure));
     }
 
 private:
@@ -131,6 +143,8 @@ private:
         const std::type_info *type = &typeid(T);
         SortKey sortKey;
         bool descending;
+        Measure measure;
+        std::int64_t largest;
         const storage::Box *box;
         std::uint64_t generation;
         std::shared_ptr<RecordList<T>> list;
@@ -143,6 +157,7 @@ private:
         m_tags = std::move(built.tags);
         m_box = built.box;
         m_generation = built.generation;
+        m_largest = std::max(m_largest, built.largest);
     }
 
     void adoptPrepared(const storage::Box &b) const
@@ -153,7 +168,7 @@ private:
             return;
         auto built = std::static_pointer_cast<Built>(prepared);
         if (built->type == &typeid(T) && built->sortKey == m_sortKey &&
-            built->descending == m_descending && built->box == &b &&
+            built->descending == m_descending && built->measure == m_measure && built->box == &b &&
             built->generation == b.generation())
             install(std::move(*built));
     }
@@ -170,14 +185,17 @@ private:
         return m_descending ? a > b : a < b;
     }
 
-    void rebuild(const storage::Box &b) const { install(build(b, m_sortKey, m_descending)); }
+    void rebuild(const storage::Box &b) const
+    {
+        install(build(b, m_sortKey, m_descending, m_measure));
+    }
 
     static bool sortsBefore(std::int64_t a, std::int64_t b, bool descending)
     {
         return descending ? a > b : a < b;
     }
 
-    static Built build(const storage::Box &b, SortKey sortKey, bool descending)
+    static Built build(const storage::Box &b, SortKey sortKey, bool descending, Measure measure)
     {
         struct Keyed
         {
@@ -205,12 +223,13 @@ private:
         std::stable_sort(keyed.begin(), keyed.end(), [descending](const Keyed &x, const Keyed &y) {
             return sortsBefore(x.tag.sortKey, y.tag.sortKey, descending);
         });
-        Built built{&typeid(T), sortKey,        descending,
-                    &b,         b.generation(), std::make_shared<RecordList<T>>(),
-                    {}};
+        Built built{&typeid(T), sortKey, descending, measure, 0, &b, b.generation(),
+                    std::make_shared<RecordList<T>>(), {}};
         built.list->reserve(keyed.size());
         built.tags.reserve(keyed.size());
         for (auto &k : keyed) {
+            if (measure)
+                built.largest = std::max(built.largest, measure(*k.record));
             built.list->push_back(std::move(k.record));
             built.tags.push_back(k.tag);
         }
@@ -271,6 +290,8 @@ private:
             if (it == b.entries().end())
                 continue;
             Ref<T> record = decodeEntry<T>(it->second); // may throw: nothing changed yet
+            if (m_measure)
+                m_largest = std::max(m_largest, m_measure(*record));
             added.push_back({{m_sortKey(*record), it->first}, std::move(record)});
         }
         // Every old record of a changed key must have been found, or the
@@ -360,6 +381,8 @@ private:
     std::string m_collection;
     SortKey m_sortKey;
     bool m_descending;
+    Measure m_measure;
+    mutable std::int64_t m_largest = 0;
     mutable std::shared_ptr<RecordList<T>> m_list;
     mutable std::vector<Tag> m_tags;
     mutable const storage::Box *m_box = nullptr;

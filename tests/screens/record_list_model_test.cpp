@@ -83,10 +83,24 @@ TEST(RecordListModel, RandomChangesEndInTheTargetWithConsistentSignals)
             target.clear();
         }
         const int before = model->rowCount();
-        model->setRows(target);
-        ASSERT_EQ(ids(*model), ids(target)) << "step " << step;
-        for (std::size_t i = 0; i < target.size(); ++i)
-            ASSERT_EQ(model->at(static_cast<int>(i)), target[i].get());
+        const QStringList expected = ids(target);
+        std::vector<const Client *> objects;
+        for (const auto &r : target)
+            objects.push_back(r.get());
+        if (step % 3 == 0) {
+            // Given as the elements of a list that goes away after the call: the model keeps
+            // what it shows (a changed copy has no other owner).
+            std::vector<const Ref<Client> *> elements;
+            for (const auto &r : target)
+                elements.push_back(&r);
+            model->setRowsFrom(elements);
+            target.clear();
+        } else {
+            model->setRows(target);
+        }
+        ASSERT_EQ(ids(*model), expected) << "step " << step;
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            ASSERT_EQ(model->at(static_cast<int>(i)), objects[i]);
         if (before != model->rowCount())
             ASSERT_FALSE(counts.isEmpty());
         counts.clear();

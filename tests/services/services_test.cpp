@@ -21,6 +21,7 @@
 #include "services/invoice_service.h"
 #include "services/job_service.h"
 #include "services/property_service.h"
+#include "services/schedule_clashes.h"
 #include "services/service_catalog_service.h"
 #include "services/sync_service.h"
 #include "support/temp_dir.h"
@@ -991,4 +992,49 @@ TEST_F(Services, ListNobodyHoldsIsPatchedInPlace)
     jobs.update(*jobs.getAll()[0]);
     EXPECT_NE(jobs.getAllShared(), patched);
     EXPECT_EQ(idsOf(jobs), idsOf(JobService(*storage, clock)));
+}
+
+// A clash search reads only the jobs that start near enough; a long job days before still
+// counts, because the service's reach grows with the longest job it listed.
+TEST_F(Services, ClashesReachBackAsFarAsTheLongestJob)
+{
+    JobService jobs(*storage, clock);
+    auto add = [&](const char *at, double hours, bool assigned = true) {
+        Job j = jobs.create({.clientId = "c",
+                             .propertyId = "p",
+                             .scheduledDate = Stamp::parse(at),
+                             .scheduledTime = "t",
+                             .estimatedHours = hours});
+        if (assigned)
+            j = jobs.update(j.copyWith(JobStatus::assigned, std::vector<Id>{Id("k")},
+                                       std::nullopt, clock));
+        return j;
+    };
+    const Job marathon = add("2025-03-01T08:00", 50.0); // until the 3rd, 10:00
+    for (int day = 10; day < 28; ++day)                 // later work in between
+        add(("2025-02-" + std::to_string(day) + "T09:00").c_str(), 2.0);
+    const Job sameMoment = add("2025-03-02T10:00", 0.0);
+    add("2025-03-05T10:00", 2.0); // days after: no clash
+    const Job planned = add("2025-03-02T10:00", 2.0, false);
+
+    auto cleaner = std::make_shared<Cleaner>();
+    cleaner->id = "k";
+    const RecordList<Cleaner> cleaners{cleaner};
+    EXPECT_GE(jobs.longestJob(), std::int64_t(50) * 3600 * 1000000);
+
+    const auto clashes = scheduleClashes(planned, {Id("k")}, *jobs.getAllShared(), cleaners,
+                                         jobs.longestJob());
+    std::set<std::string> others;
+    for (const auto &c : clashes)
+        if (c.kind == ScheduleClash::Kind::busy)
+            others.insert(c.otherJob->id.str());
+    EXPECT_EQ(others, (std::set<std::string>{marathon.id.str(), sameMoment.id.str()}));
+
+    // The reach stays once the long job is gone, so a list read before the removal is still
+    // searched far enough.
+    const auto before = jobs.getAllShared();
+    jobs.remove(marathon.id);
+    EXPECT_GE(jobs.longestJob(), std::int64_t(50) * 3600 * 1000000);
+    EXPECT_EQ(scheduleClashes(planned, {Id("k")}, *before, cleaners, jobs.longestJob()).size(),
+              2u);
 }

@@ -92,8 +92,9 @@ QString AddJobForm::clashText() const
     planned.scheduledDate = scheduledDate();
     planned.estimatedHours = m_hours;
     const auto cleaners = m_container.cleanerList().state();
-    return jobActions::clashLines(scheduleClashes(planned, planned.assignedCleanerIds, *jobs, *cleaners),
-                      planned, *jobs, *cleaners);
+    return jobActions::clashLines(scheduleClashes(planned, planned.assignedCleanerIds, *jobs,
+                                                  *cleaners, m_container.jobList().longestJob()),
+                                  planned, *cleaners);
 }
 
 void AddJobForm::setClientIndex(int index)

@@ -133,7 +133,7 @@ bool changeFollowing(AppContainer &container, const Job &before, const Job &edit
 }
 
 QString clashLines(const std::vector<ScheduleClash> &clashes, const Job &job,
-                   const RecordList<Job> &jobs, const RecordList<Cleaner> &cleaners)
+                   const RecordList<Cleaner> &cleaners)
 {
     QStringList lines;
     for (const ScheduleClash &c : clashes) {
@@ -145,7 +145,7 @@ QString clashLines(const std::vector<ScheduleClash> &clashes, const Job &job,
                          screens::weekdayName(std::clamp(day, 1, 7)) + QLatin1Char('s');
             continue;
         }
-        const auto other = findById(jobs, c.otherJobId);
+        const Job *other = c.otherJob.get();
         QString what = other ? qs(other->jobNumber) : QStringLiteral("another job");
         if (other && !other->scheduledTime.empty())
             what += QStringLiteral(" (") + qs(other->scheduledTime) + QLatin1Char(')');

@@ -37,7 +37,7 @@ bool changeFollowing(AppContainer &container, const Job &before, const Job &edit
 // The clashes of `job` as lines for the person planning it: "Kim Park already has JOB-2025-000123
 // (09:00-11:00) then" and "Kim Park does not work on Saturdays".
 QString clashLines(const std::vector<ScheduleClash> &clashes, const Job &job,
-                   const RecordList<Job> &jobs, const RecordList<Cleaner> &cleaners);
+                   const RecordList<Cleaner> &cleaners);
 
 } // namespace jobActions
 } // namespace scrubline

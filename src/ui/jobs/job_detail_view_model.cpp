@@ -178,7 +178,7 @@ Rows propertyRowsOf(const Property *p)
 // The assigned cleaners, and the active ones that can be assigned, each with what speaks
 // against them at the job's time (another job then, a day off) or "".
 void cleanerRowsOf(const Job &j, const RecordList<Cleaner> &cleaners, const RecordList<Job> &jobs,
-                   Rows &assigned, Rows &available)
+                   std::int64_t longestJob, Rows &assigned, Rows &available)
 {
     const auto isAssigned = [&](const std::string &id) {
         return std::find(j.assignedCleanerIds.begin(), j.assignedCleanerIds.end(), id) !=
@@ -200,13 +200,14 @@ void cleanerRowsOf(const Job &j, const RecordList<Cleaner> &cleaners, const Reco
     std::vector<Id> ids;
     for (const QVariantList &row : available)
         ids.emplace_back(row[0].toString().toStdString());
-    const std::vector<ScheduleClash> clashes = scheduleClashes(j, ids, jobs, cleaners);
-    for (QVariantList &row : available) {
+    std::vector<ScheduleClash> clashes = scheduleClashes(j, ids, jobs, cleaners, longestJob);
+    // Clashes come cleaner by cleaner, in the order of `ids` (the rows' order).
+    auto next = clashes.begin();
+    for (std::size_t i = 0; i < ids.size(); ++i) {
         std::vector<ScheduleClash> own;
-        for (const ScheduleClash &c : clashes)
-            if (c.cleanerId == row[0].toString().toStdString())
-                own.push_back(c);
-        row.append(jobActions::clashLines(own, j, jobs, cleaners));
+        for (; next != clashes.end() && next->cleanerId == ids[i].view(); ++next)
+            own.push_back(std::move(*next));
+        available[static_cast<int>(i)].append(jobActions::clashLines(own, j, cleaners));
     }
 }
 
@@ -232,8 +233,7 @@ Rows checklistRowsOf(const Job &j)
 
 void JobDetailViewModel::rebuild()
 {
-    m_job =
-        m_jobId.isEmpty() ? nullptr : findById(m_container.jobList().list(), m_jobId.toStdString());
+    m_job = m_jobId.isEmpty() ? nullptr : m_container.jobList().find(m_jobId.toStdString());
 
     Rows details, client, property, assigned, available, notes, checklist;
     m_assignHint.clear();
@@ -246,10 +246,11 @@ void JobDetailViewModel::rebuild()
     if (m_job) {
         const Job &j = *m_job;
         details = detailRowsOf(j);
-        client = clientRowsOf(findById(m_container.clientList().list(), j.clientId).get());
-        property = propertyRowsOf(findById(m_container.propertyList().list(), j.propertyId).get());
+        client = clientRowsOf(m_container.clientList().find(j.clientId).get());
+        property = propertyRowsOf(m_container.propertyList().find(j.propertyId).get());
         const auto &cleaners = m_container.cleanerList().list();
-        cleanerRowsOf(j, cleaners, m_container.jobList().list(), assigned, available);
+        cleanerRowsOf(j, cleaners, m_container.jobList().list(),
+                      m_container.jobList().longestJob(), assigned, available);
         m_knownCleaners = static_cast<int>(
             std::count_if(cleaners.begin(), cleaners.end(), [&](const auto &c) {
                 return std::find(j.assignedCleanerIds.begin(), j.assignedCleanerIds.end(),

@@ -24,8 +24,6 @@ JobsViewModel::JobsViewModel(AppContainer &container, QObject *parent)
         {"jobId", "iconName", "iconTone", "title", "addressLine", "dateLine", "canAssign",
          "statusIndex"},
         [this](const Job &j, int role) { return rowData(j, role); }, this);
-    m_clientIndex = RecordIndex<Client>::of(container.clientList().state());
-    m_propertyIndex = RecordIndex<Property>::of(container.propertyList().state());
     connect(&container.jobList(), &ListHolderBase::changed, this, &JobsViewModel::onJobsChanged);
     connect(&container.clientList(), &ListHolderBase::changed, this,
             &JobsViewModel::onLookupsChanged);
@@ -64,9 +62,11 @@ void JobsViewModel::chooseFilterEntry(int entry)
         next = static_cast<JobStatus>(entry - 1);
     if (next == m_filter)
         return;
+    // One status to another: no row can stay, so there is nothing to look for.
+    const bool disjoint = next && m_filter;
     m_filter = next;
     emit filterChanged();
-    rebuild();
+    rebuild(disjoint ? Rows::replace : Rows::diff);
 }
 
 QStringList JobsViewModel::rangeEntries() const
@@ -151,8 +151,6 @@ void JobsViewModel::onJobsChanged()
 
 void JobsViewModel::onLookupsChanged()
 {
-    m_clientIndex = RecordIndex<Client>::of(m_container.clientList().state());
-    m_propertyIndex = RecordIndex<Property>::of(m_container.propertyList().state());
     forgetSearchTexts();
     if (!m_searchText.isEmpty())
         rebuild(); // a new name or address may match now
@@ -177,7 +175,7 @@ void JobsViewModel::onCleanersChanged()
 }
 
 
-void JobsViewModel::rebuild()
+void JobsViewModel::rebuild(Rows how)
 {
     const auto &holder = m_container.jobList();
     const auto list = holder.state();
@@ -246,11 +244,14 @@ void JobsViewModel::rebuild()
                                        .find(upperQuery) != std::string_view::npos);
     };
 
-    std::vector<Ref<Job>> rows;
+    // The list's own elements: rows still showing their record cost no reference count.
+    std::vector<const Ref<Job> *> rows;
     m_todayRow = -1;
     if (query.isEmpty() && !m_filter) {
         // Nothing to test: the slice as it is.
-        rows.assign(first, last);
+        rows.reserve(static_cast<std::size_t>(last - first));
+        for (auto it = first; it != last; ++it)
+            rows.push_back(&*it);
         m_todayRow = static_cast<int>(std::max(first, at(todayStart)) - first);
     } else {
         for (auto it = first; it != last; ++it) {
@@ -261,12 +262,15 @@ void JobsViewModel::rebuild()
                 continue;
             if (m_todayRow < 0 && j.scheduledDate.micros() >= todayStart)
                 m_todayRow = static_cast<int>(rows.size());
-            rows.push_back(*it);
+            rows.push_back(&*it);
         }
     }
     if (m_todayRow < 0)
         m_todayRow = static_cast<int>(rows.size());
-    m_model->setRows(std::move(rows));
+    if (how == Rows::replace)
+        m_model->resetRowsFrom(rows);
+    else
+        m_model->setRowsFrom(rows);
     m_errorText = holder.error() ? qs(*holder.error()) : QString();
     emit resultsChanged();
 }
@@ -281,12 +285,13 @@ QVariant JobsViewModel::rowData(const Job &j, int role) const
     case IconTone:
         return jobStatusTone(j.status);
     case Title: {
-        const Client *c = m_clientIndex->byId(j.clientId);
+        // By the store's index: the rows on screen need a few names, not an index of 50,000.
+        const Ref<Client> c = m_container.clientList().find(j.clientId);
         return (c ? qs(c->fullName()) : QStringLiteral("Unknown")) + QStringLiteral(" - ") +
                serviceTypeLabel(j.serviceType);
     }
     case AddressLine: {
-        const Property *p = m_propertyIndex->byId(j.propertyId);
+        const Ref<Property> p = m_container.propertyList().find(j.propertyId);
         return p ? qs(p->fullAddress()) : QStringLiteral("No address");
     }
     case DateLine:

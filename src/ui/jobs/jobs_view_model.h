@@ -94,7 +94,9 @@ private:
     void onJobsChanged();
     void onLookupsChanged();
     void onCleanersChanged();
-    void rebuild();
+    // diff: rows that stay keep their place; replace: the caller knows none stays.
+    enum class Rows { diff, replace };
+    void rebuild(Rows how = Rows::diff);
     void prepareSearchTexts();
     void forgetSearchTexts();
     QVariant rowData(const Job &job, int role) const;
@@ -126,8 +128,6 @@ private:
     // Held, so a later list can never take its place in memory and pass for it.
     ListRef<Job> m_jobKeysFor;
     void indexJobKeys(const ListRef<Job> &list);
-    std::shared_ptr<const RecordIndex<Client>> m_clientIndex;
-    std::shared_ptr<const RecordIndex<Property>> m_propertyIndex;
     std::vector<std::string> m_activeCleanerIds;
     QStringList m_assignEntries;
     RecordListModel<Job> *m_model;

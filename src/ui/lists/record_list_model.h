@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "models/record.h"
+#include "providers/background_work.h"
 
 namespace scrubline {
 
@@ -55,6 +56,8 @@ public:
             m_roleNames.insert(Qt::UserRole + 1 + i, roleNames[i]);
     }
 
+    ~RecordListModel() override { release(std::move(m_rows)); }
+
     // Role number of a name, for rowData switches.
     static constexpr int role(int index) { return Qt::UserRole + 1 + index; }
 
@@ -90,17 +93,73 @@ public:
     void setRows(std::vector<Ref<T>> next)
     {
         const int before = rowCount();
-        if (!applyDiff(next)) {
+        if (!applyDiff(Owned{next})) {
             beginResetModel();
-            m_rows = std::move(next);
+            std::vector<Ref<T>> old = std::exchange(m_rows, std::move(next));
             endResetModel();
+            release(std::move(old));
         }
+        if (rowCount() != before)
+            emit countChanged();
+    }
+
+    // The same, with the rows given as the elements of a list that lives for the call: a row
+    // whose record is still the one shown costs no reference count, so a reload that changed
+    // one job among 500,000 touches the others only to compare their addresses.
+    void setRowsFrom(const std::vector<const Ref<T> *> &next)
+    {
+        const int before = rowCount();
+        if (!applyDiff(Pointed{next})) {
+            resetRowsFrom(next);
+            return;
+        }
+        if (rowCount() != before)
+            emit countChanged();
+    }
+
+    // The same when the caller knows no record shown stays (a filter moved from one status to
+    // another): a reset, without looking for rows to keep.
+    void resetRowsFrom(const std::vector<const Ref<T> *> &next)
+    {
+        const int before = rowCount();
+        std::vector<Ref<T>> rows = copyOf(Pointed{next}, 0, next.size());
+        beginResetModel();
+        std::vector<Ref<T>> old = std::exchange(m_rows, std::move(rows));
+        endResetModel();
+        release(std::move(old));
         if (rowCount() != before)
             emit countChanged();
     }
 
 private:
     using Range = std::pair<int, int>; // first, last (inclusive)
+
+    // The two ways new rows arrive, read alike: the record's address, and its shared pointer for
+    // the rows that are taken.
+    struct Owned
+    {
+        const std::vector<Ref<T>> &rows;
+        std::size_t size() const { return rows.size(); }
+        const T *get(std::size_t i) const { return rows[i].get(); }
+        const Ref<T> &ref(std::size_t i) const { return rows[i]; }
+    };
+    struct Pointed
+    {
+        const std::vector<const Ref<T> *> &rows;
+        std::size_t size() const { return rows.size(); }
+        const T *get(std::size_t i) const { return rows[i]->get(); }
+        const Ref<T> &ref(std::size_t i) const { return *rows[i]; }
+    };
+
+    // Rows let go of: many go to a worker (see releaseInBackground), a few go at once.
+    static void release(std::vector<Ref<T>> &&rows)
+    {
+        if (rows.size() >= kReleaseInBackground)
+            releaseInBackground(std::move(rows));
+        else
+            rows.clear();
+    }
+    static constexpr std::size_t kReleaseInBackground = 4096;
 
     static void addToRanges(std::vector<Range> &ranges, int i)
     {
@@ -110,24 +169,39 @@ private:
             ranges.emplace_back(i, i);
     }
 
-    // False when the change is better told as a reset. The common changes are found by
-    // walking both lists once, comparing record pointers (an unchanged record keeps its object):
-    // the same rows with some copies changed (a holder reload), rows taken out (a longer
-    // search), rows put back (a shorter one). Anything else is matched by id.
-    bool applyDiff(std::vector<Ref<T>> &next)
+    template <class View>
+    static std::vector<Ref<T>> copyOf(const View &next, std::size_t first, std::size_t end)
     {
-        if (m_rows.empty() && next.empty())
+        std::vector<Ref<T>> out;
+        out.reserve(end - first);
+        for (std::size_t i = first; i < end; ++i)
+            out.push_back(next.ref(i));
+        return out;
+    }
+
+    // False when the change is better told as a reset. The common changes are found by
+    // walking both lists once, comparing record addresses (an unchanged record keeps its
+    // object, and the rows hold theirs, so an address is never reused while compared): the
+    // same rows with some copies changed (a holder reload), rows taken out (a longer search),
+    // rows put back (a shorter one). Anything else is matched by id.
+    template <class View>
+    bool applyDiff(const View &next)
+    {
+        const Owned shown{m_rows};
+        if (m_rows.empty() && next.size() == 0)
             return true;
         if (m_rows.empty()) {
             beginInsertRows({}, 0, static_cast<int>(next.size()) - 1);
-            m_rows = std::move(next);
+            m_rows = copyOf(next, 0, next.size());
             endInsertRows();
             return true;
         }
-        if (next.empty()) {
+        if (next.size() == 0) {
             beginRemoveRows({}, 0, rowCount() - 1);
+            std::vector<Ref<T>> old = std::move(m_rows);
             m_rows.clear();
             endRemoveRows();
+            release(std::move(old));
             return true;
         }
         if (m_rows.size() == next.size() && sameIds(next)) {
@@ -135,7 +209,7 @@ private:
             return true;
         }
         std::vector<Range> ranges;
-        switch (walk(m_rows, next, ranges)) {
+        switch (walk(shown, next, ranges)) {
         case Walk::Fits:
             removeRanges(ranges);
             return true;
@@ -145,7 +219,7 @@ private:
             break;
         }
         ranges.clear();
-        switch (walk(next, m_rows, ranges)) {
+        switch (walk(next, shown, ranges)) {
         case Walk::Fits:
             insertRanges(ranges, next);
             return true;
@@ -161,14 +235,14 @@ private:
 
     // Whether `shorter` is `longer` with some rows left out (same objects, same order); the
     // left-out rows of `longer` go to `ranges`.
-    static Walk walk(const std::vector<Ref<T>> &longer, const std::vector<Ref<T>> &shorter,
-                     std::vector<Range> &ranges)
+    template <class Longer, class Shorter>
+    static Walk walk(const Longer &longer, const Shorter &shorter, std::vector<Range> &ranges)
     {
         if (shorter.size() > longer.size())
             return Walk::NoFit;
         std::size_t j = 0;
         for (std::size_t i = 0; i < longer.size(); ++i) {
-            if (j < shorter.size() && longer[i] == shorter[j]) {
+            if (j < shorter.size() && longer.get(i) == shorter.get(j)) {
                 ++j;
                 continue;
             }
@@ -180,40 +254,49 @@ private:
         return j == shorter.size() ? Walk::Fits : Walk::NoFit;
     }
 
-    bool sameIds(const std::vector<Ref<T>> &next) const
+    template <class View>
+    bool sameIds(const View &next) const
     {
         for (std::size_t i = 0; i < next.size(); ++i)
-            if (m_rows[i] != next[i] && m_rows[i]->id != next[i]->id)
+            if (m_rows[i].get() != next.get(i) && m_rows[i]->id != next.get(i)->id)
                 return false;
         return true;
     }
 
     void removeRanges(const std::vector<Range> &ranges)
     {
+        std::vector<Ref<T>> gone;
         for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
             beginRemoveRows({}, it->first, it->second);
-            m_rows.erase(m_rows.begin() + it->first, m_rows.begin() + it->second + 1);
+            const auto first = m_rows.begin() + it->first, end = m_rows.begin() + it->second + 1;
+            gone.insert(gone.end(), std::make_move_iterator(first), std::make_move_iterator(end));
+            m_rows.erase(first, end);
             endRemoveRows();
         }
+        release(std::move(gone));
     }
 
-    void insertRanges(const std::vector<Range> &ranges, const std::vector<Ref<T>> &next)
+    template <class View>
+    void insertRanges(const std::vector<Range> &ranges, const View &next)
     {
         for (const Range &range : ranges) {
             beginInsertRows({}, range.first, range.second);
-            m_rows.insert(m_rows.begin() + range.first, next.begin() + range.first,
-                          next.begin() + range.second + 1);
+            std::vector<Ref<T>> added = copyOf(next, static_cast<std::size_t>(range.first),
+                                               static_cast<std::size_t>(range.second) + 1);
+            m_rows.insert(m_rows.begin() + range.first, std::make_move_iterator(added.begin()),
+                          std::make_move_iterator(added.end()));
             endInsertRows();
         }
     }
 
     // Same ids in the same rows: tell the copies that changed.
-    void applyChanges(const std::vector<Ref<T>> &next)
+    template <class View>
+    void applyChanges(const View &next)
     {
         std::vector<Range> changed;
         for (std::size_t i = 0; i < m_rows.size(); ++i) {
-            if (m_rows[i] != next[i]) {
-                m_rows[i] = next[i];
+            if (m_rows[i].get() != next.get(i)) {
+                m_rows[i] = next.ref(i);
                 addToRanges(changed, static_cast<int>(i));
             }
         }
@@ -222,27 +305,37 @@ private:
     }
 
     // The general case: rows matched by record id.
-    bool applyByIds(std::vector<Ref<T>> &next)
+    template <class View>
+    bool applyByIds(const View &next)
     {
         // A filter moving to another status shares no record object with the rows shown: a
-        // reset says it all, found by a pass over pointers without reading the records.
+        // reset says it all, found by a pass over addresses without reading the records.
         {
             const bool nextShorter = next.size() < m_rows.size();
-            const auto &shortRows = nextShorter ? next : m_rows;
-            const auto &longRows = nextShorter ? m_rows : next;
             std::unordered_set<const T *> shortObjects;
-            shortObjects.reserve(shortRows.size());
-            for (const auto &r : shortRows)
-                shortObjects.insert(r.get());
-            if (std::none_of(longRows.begin(), longRows.end(),
-                             [&](const Ref<T> &r) { return shortObjects.count(r.get()) > 0; }))
+            shortObjects.reserve(nextShorter ? next.size() : m_rows.size());
+            if (nextShorter)
+                for (std::size_t i = 0; i < next.size(); ++i)
+                    shortObjects.insert(next.get(i));
+            else
+                for (const auto &r : m_rows)
+                    shortObjects.insert(r.get());
+            bool shared = false;
+            if (nextShorter)
+                shared = std::any_of(m_rows.begin(), m_rows.end(), [&](const Ref<T> &r) {
+                    return shortObjects.count(r.get()) > 0;
+                });
+            else
+                for (std::size_t i = 0; i < next.size() && !shared; ++i)
+                    shared = shortObjects.count(next.get(i)) > 0;
+            if (!shared)
                 return false;
         }
         std::unordered_set<std::string_view> nextIds, oldIds;
         nextIds.reserve(next.size());
         oldIds.reserve(m_rows.size());
-        for (const auto &r : next)
-            if (!nextIds.insert(r->id).second)
+        for (std::size_t i = 0; i < next.size(); ++i)
+            if (!nextIds.insert(next.get(i)->id).second)
                 return false; // a repeated id has no row of its own
         for (const auto &r : m_rows)
             if (!oldIds.insert(r->id).second)
@@ -258,12 +351,12 @@ private:
         }
         std::size_t k = 0;
         for (std::size_t j = 0; j < next.size(); ++j) {
-            if (!oldIds.count(next[j]->id)) {
+            if (!oldIds.count(next.get(j)->id)) {
                 addToRanges(insertions, static_cast<int>(j));
                 continue;
             }
             // The rows both lists hold must keep their order.
-            if (k >= kept.size() || m_rows[kept[k]]->id != next[j]->id)
+            if (k >= kept.size() || m_rows[kept[k]]->id != next.get(j)->id)
                 return false;
             ++k;
         }
