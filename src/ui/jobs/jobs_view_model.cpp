@@ -79,9 +79,14 @@ void JobsViewModel::chooseRange(int index)
 {
     if (index < 0 || index > static_cast<int>(Range::all) || index == rangeIndex())
         return;
-    m_range = static_cast<Range>(index);
+    const Range next = static_cast<Range>(index);
+    // The past ends where today and the upcoming begin: between them no row can stay.
+    const auto fromToday = [](Range r) { return r == Range::today || r == Range::upcoming; };
+    const bool disjoint = (m_range == Range::past && fromToday(next)) ||
+                          (next == Range::past && fromToday(m_range));
+    m_range = next;
     emit filterChanged();
-    rebuild();
+    rebuild(disjoint ? Rows::replace : Rows::diff);
 }
 
 void JobsViewModel::setSearchText(const QString &text)
