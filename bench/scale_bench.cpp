@@ -221,7 +221,7 @@ void memory(benchmark::State &state)
     char line[200];
     std::snprintf(line, sizeof line,
                   "memory ratio=%.3f (peak %.1f MB - empty run %.1f MB, over store %.1f MB on "
-                  "disk; target <= 2)",
+                  "disk; target <= 1.5)",
                   (fullMb - emptyMb) / storeMb, fullMb, emptyMb, storeMb);
     RatioReporter::addNote(line);
 }

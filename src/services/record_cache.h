@@ -210,18 +210,29 @@ private:
             Ref<T> record = decodeEntry<T>(entry);
             keyed.push_back({{sortKey(*record), {}}, std::move(record)});
         }
-        for (const auto &[key, entry] : b.entries()) {
-            Ref<T> record = decodeEntry<T>(entry);
-            keyed.push_back({{sortKey(*record), key}, std::move(record)});
-            // The texts are read from the file as they are decoded; hand their pages back as we
-            // go, so a large list never holds its file in memory too.
-            if (keyed.size() % kReleaseEvery == 0)
+        // Decoded in file order: the texts are read from the mapped file as they are decoded,
+        // and in key order every page fault (with the pages the kernel maps around it) lands
+        // somewhere else, so up to half the file was resident between two releases (150 MB of
+        // a 237 MB store). In file order the pages come one after another and go back as we go.
+        std::vector<const std::pair<const std::string, storage::BoxEntry> *> byOffset;
+        byOffset.reserve(b.entries().size());
+        for (const auto &item : b.entries())
+            byOffset.push_back(&item);
+        std::sort(byOffset.begin(), byOffset.end(),
+                  [](const auto *x, const auto *y) { return x->second.offset < y->second.offset; });
+        std::size_t decoded = 0;
+        for (const auto *item : byOffset) {
+            Ref<T> record = decodeEntry<T>(item->second);
+            keyed.push_back({{sortKey(*record), item->first}, std::move(record)});
+            if (++decoded % kReleaseEvery == 0)
                 b.releaseResidentValues();
         }
         b.releaseResidentValues();
-        // Stable on the sort key alone keeps the store's key order for ties.
+        // Ties in the store's key order (uint keys, which come first, have none and keep theirs).
         std::stable_sort(keyed.begin(), keyed.end(), [descending](const Keyed &x, const Keyed &y) {
-            return sortsBefore(x.tag.sortKey, y.tag.sortKey, descending);
+            if (x.tag.sortKey != y.tag.sortKey)
+                return sortsBefore(x.tag.sortKey, y.tag.sortKey, descending);
+            return x.tag.key < y.tag.key;
         });
         Built built{&typeid(T), sortKey, descending, measure, 0, &b, b.generation(),
                     std::make_shared<RecordList<T>>(), {}};
