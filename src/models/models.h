@@ -214,7 +214,7 @@ template<> struct EnumInfo<JobStatus>
 
 struct ChecklistItem
 {
-    std::string id;
+    Id id; // inline: one allocation less per item
     std::string task;
     bool completed = false;
     std::int64_t order = 0;
