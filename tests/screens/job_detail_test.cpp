@@ -193,6 +193,45 @@ TEST_F(JobDetail, AssignedAndAvailableCleaners)
     EXPECT_EQ(vm->assignedCleaners()->rowCount(), 2);
 }
 
+// Each cleaner that could be added says what speaks against them then, and only that: another
+// job of theirs at that time (also a long one that began the day before), a day they do not work.
+TEST_F(JobDetail, AvailableCleanersSayWhatSpeaksAgainstThem)
+{
+    const Cleaner busy = cleaner("Kim", "Park");
+    Cleaner weekdays = cleaner("Lee", "Ray");
+    const Cleaner free = cleaner("Max", "Orr");
+    const Cleaner marathon = cleaner("Ada", "Cho");
+    const Job j = job(ann.id, lake.id, JobStatus::scheduled);
+    const int weekday = j.scheduledDate.toLocal().fields().weekday;
+    weekdays.availability = {{.id = "a1",
+                              .dayOfWeek = weekday % 7 + 1,
+                              .startTime = "08:00",
+                              .endTime = "16:00"}};
+    store(busy, weekdays, free, marathon);
+    const Job other = job(ann.id, lake.id, JobStatus::assigned, 0, {busy.id});
+    Job longOne = job(ann.id, lake.id, JobStatus::assigned, -1, {marathon.id});
+    longOne.estimatedHours = 30;
+    longOne.scheduledTime = "09:00";
+    const Job dayAfter = job(ann.id, lake.id, JobStatus::assigned, 1, {free.id});
+    store(j, other, longOne, dayAfter);
+    auto vm = open(j.id);
+
+    QMap<QString, QString> clash;
+    for (int i = 0; i < vm->availableCleaners()->rowCount(); ++i)
+        clash[vm->availableCleaners()->value(i, "name").toString()] =
+            vm->availableCleaners()->value(i, "clash").toString();
+    static const char *const days[] = {"Mondays", "Tuesdays",  "Wednesdays", "Thursdays",
+                                       "Fridays", "Saturdays", "Sundays"};
+    EXPECT_EQ(clash.value("Kim Park"),
+              "Kim Park already has " + QString::fromStdString(other.jobNumber) +
+                  " (09:00-11:00) then");
+    EXPECT_EQ(clash.value("Lee Ray"),
+              QStringLiteral("Lee Ray does not work on ") + QLatin1String(days[weekday - 1]));
+    EXPECT_EQ(clash.value("Ada Cho"),
+              "Ada Cho already has " + QString::fromStdString(longOne.jobNumber) + " (09:00) then");
+    EXPECT_EQ(clash.value("Max Orr", "missing"), "");
+}
+
 TEST_F(JobDetail, AssignAndRemoveMoveOnlyBetweenScheduledAndAssigned)
 {
     const Cleaner kim = cleaner("Kim", "Park");
