@@ -1,5 +1,7 @@
 #include "providers/list_holders.h"
 
+#include <atomic>
+
 #include <algorithm>
 
 namespace scrubline {
@@ -11,6 +13,14 @@ ListHolderBase::ListHolderBase(std::string collection, QObject *parent)
 {}
 
 ListHolderBase::~ListHolderBase() = default;
+
+void ListHolderBase::published()
+{
+    // One counter for every holder: equal versions are the same holder's same list.
+    static std::atomic<std::uint64_t> lists{0};
+    m_previousVersion = m_version;
+    m_version = ++lists;
+}
 
 std::string ListHolderBase::describe(const std::exception &e) const
 {

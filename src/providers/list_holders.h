@@ -53,6 +53,12 @@ public:
     // The collection is still being read in the background: the empty list means "not known
     // yet", not "none".
     bool isLoading() const { return m_loading; }
+    // Names the list this holder published last, unique among all holders' lists. What a screen
+    // worked out from the list can be keyed on it instead of holding the list: a list nobody else
+    // holds is patched in place after a write (one job among 500,000), a held one is copied.
+    std::uint64_t version() const { return m_version; }
+    // The version published before it (what lastChange() starts from).
+    std::uint64_t previousVersion() const { return m_previousVersion; }
 
     // Replaces the list with the service's getAll() and emits changed().
     virtual void refresh() = 0;
@@ -65,6 +71,7 @@ signals:
 protected:
     void setError(std::optional<std::string> error) { m_error = std::move(error); }
     void setLoading(bool loading) { m_loading = loading; }
+    void published();
     // "Could not read <collection>: <reason>".
     std::string describe(const std::exception &e) const;
 
@@ -72,6 +79,8 @@ private:
     std::string m_collection;
     std::optional<std::string> m_error;
     bool m_loading = false;
+    std::uint64_t m_version = 0;
+    std::uint64_t m_previousVersion = 0;
 };
 
 // A holder of the list of T read through Service::getAllShared().
@@ -91,6 +100,10 @@ public:
 
     // The current list (never null); keep the pointer to hold a snapshot.
     std::shared_ptr<const List> state() const { return m_state; }
+    // What the list published last changed from the one before it (previousVersion()), when
+    // that is known: the service tells (JobService), and it was one change of its list (a write,
+    // or a few written together). Null when the list was read again or more went by.
+    const ListChange<T> *lastChange() const { return m_change ? &*m_change : nullptr; }
     const List &list() const { return *m_state; }
     std::size_t size() const override { return m_state->size(); }
 
@@ -128,16 +141,38 @@ private:
             setLoading(!m_storage.isLoaded(collection()));
             m_state = isLoading() ? std::make_shared<const List>() : m_service.getAllShared();
             setError(std::nullopt);
+            noteChange(isLoading());
         } catch (const std::exception &e) {
             setLoading(false);
             m_state = std::make_shared<const List>();
             setError(describe(e));
+            noteChange(true);
+        }
+        published();
+    }
+
+    void noteChange(bool unknown)
+    {
+        m_change.reset();
+        if constexpr (requires(const Service &s) { s.listChange(); }) {
+            if (unknown) {
+                m_serviceVersion = 0; // the next list is not one step from anything
+                return;
+            }
+            const ListChange<T> &c = m_service.listChange();
+            if (m_serviceVersion != 0 && c.version == m_serviceVersion)
+                m_change = ListChange<T>{c.version, false, {}, {}}; // the same list again
+            else if (m_serviceVersion != 0 && c.version == m_serviceVersion + 1 && !c.whole)
+                m_change = c;
+            m_serviceVersion = c.version;
         }
     }
 
     Service &m_service;
     const StorageService &m_storage;
     std::shared_ptr<const List> m_state;
+    std::optional<ListChange<T>> m_change;
+    std::uint64_t m_serviceVersion = 0; // the service's version of m_state; 0: none known
 };
 
 class ClientListNotifier : public ListHolder<Client, ClientService>

@@ -45,6 +45,8 @@ public:
     // At least the length (jobLength) of every job in any list getAllShared() returned: the
     // reach of a clash search (scheduleClashes).
     std::int64_t longestJob() const { return m_cache.largestMeasure(); }
+    // What the list getAllShared() returns last changed (see ListChange).
+    const ListChange<Job> &listChange() const { return m_cache.lastChange(); }
 
     // A new scheduled job with a new id and job number, no cleaners, no checklist.
     Job create(JobDraft draft);

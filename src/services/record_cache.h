@@ -19,6 +19,23 @@
 #include "core/storage/storage_service.h"
 #include "models/record.h"
 
+namespace scrubline {
+
+// How a collection's list changed from the one before it: the records taken out (replaced or
+// deleted) and those put in, for readers that keep what they worked out from the list (a page's
+// picked records) instead of starting over. `whole`: the list was read again from the store, and
+// nothing is known about what changed.
+template <class T>
+struct ListChange
+{
+    std::uint64_t version = 0; // of the list after the change
+    bool whole = true;
+    std::vector<Ref<T>> removed;
+    std::vector<Ref<T>> added;
+};
+
+} // namespace scrubline
+
 namespace scrubline::detail {
 
 struct DecodedSlot
@@ -112,6 +129,19 @@ public:
         return m_largest;
     }
 
+    // Counts the lists all() made (a patch or a rebuild each); lastChange() says what the last one
+    // changed.
+    std::uint64_t version() const
+    {
+        all();
+        return m_change.version;
+    }
+    const ListChange<T> &lastChange() const
+    {
+        all();
+        return m_change;
+    }
+
     // The record stored under id, or null.
     Ref<T> find(std::string_view id) const
     {
@@ -158,6 +188,7 @@ private:
         m_box = built.box;
         m_generation = built.generation;
         m_largest = std::max(m_largest, built.largest);
+        m_change = {m_change.version + 1, true, {}, {}};
     }
 
     void adoptPrepared(const storage::Box &b) const
@@ -311,6 +342,13 @@ private:
             return false;
         std::sort(added.begin(), added.end(),
                   [this](const Added &x, const Added &y) { return before(x.tag, y.tag); });
+        ListChange<T> change{m_change.version + 1, false, {}, {}};
+        change.removed.reserve(removed.size());
+        for (std::size_t i : removed)
+            change.removed.push_back(list[i]);
+        change.added.reserve(added.size());
+        for (const Added &a : added)
+            change.added.push_back(a.record);
 
         // A list someone else still holds is copied once; ours alone is
         // patched in place.
@@ -332,6 +370,7 @@ private:
         }
         insertSorted(*m_list, added);
         m_generation = b.generation();
+        m_change = std::move(change);
         return true;
     }
 
@@ -394,6 +433,7 @@ private:
     bool m_descending;
     Measure m_measure;
     mutable std::int64_t m_largest = 0;
+    mutable ListChange<T> m_change;
     mutable std::shared_ptr<RecordList<T>> m_list;
     mutable std::vector<Tag> m_tags;
     mutable const storage::Box *m_box = nullptr;

@@ -2,6 +2,10 @@
 // rows, the tabs' rows, the status change and a client that does not exist.
 #include "screens_fixture.h"
 #include "ui/clients/client_detail_view_model.h"
+#include "ui/cleaners/cleaner_detail_view_model.h"
+#include "ui/lists/record_index.h"
+
+#include <random>
 #include "ui/lists/screen_texts.h"
 
 namespace scrubline::testing {
@@ -172,6 +176,98 @@ TEST_F(ClientDetail, UnknownOrDeletedClientIsNotFound)
     EXPECT_EQ(vm.title(), "Client");
     EXPECT_EQ(vm.cards()->rowCount(), 0);
     EXPECT_EQ(vm.invoiceRows().rowCount(), 0);
+}
+
+} // namespace
+} // namespace scrubline::testing
+
+namespace scrubline::testing {
+namespace {
+
+// A client's and a cleaner's jobs are kept between pages and brought up to date from each write
+// of the job list (not picked again): after every kind of write, in any order, the pages show
+// exactly what a pass over the list picks, in the list's order.
+TEST_F(ClientDetail, OwnJobsFollowEveryWriteAsAPassWouldPickThem)
+{
+    const Client ann = client("Ann", "Lee");
+    const Client bob = client("Bob", "Ray");
+    const Property lake = property(ann.id, "Lake");
+    const Property barn = property(bob.id, "Barn");
+    const Cleaner kim = cleaner("Kim", "Park");
+    store(ann, bob, lake, barn, kim);
+    auto &jobs = container->jobList();
+    std::mt19937 rng(11);
+    auto pickAny = [&]() -> Ref<Job> {
+        const auto &list = jobs.list();
+        return list.empty() ? nullptr : list[rng() % list.size()];
+    };
+    auto ids = [](const std::vector<Ref<Job>> &rows) {
+        QStringList out;
+        for (const auto &j : rows)
+            out << QString::fromStdString(j->id.str());
+        return out;
+    };
+    ClientDetailViewModel annPage(*container);
+    annPage.setClientId(QString::fromStdString(ann.id));
+    CleanerDetailViewModel kimPage(*container);
+    kimPage.setCleanerId(QString::fromStdString(kim.id));
+
+    for (int step = 0; step < 150; ++step) {
+        const Ref<Job> some = pickAny();
+        switch (rng() % 6) {
+        case 0:
+        case 1: {
+            const bool forAnn = rng() % 2;
+            jobs.add({.clientId = forAnn ? ann.id : bob.id,
+                      .propertyId = forAnn ? lake.id : barn.id,
+                      .scheduledDate = Stamp(kNow + static_cast<std::int64_t>(rng() % 20) * kDay,
+                                             false),
+                      .scheduledTime = "09:00-11:00",
+                      .estimatedHours = 2});
+            break;
+        }
+        case 2:
+            if (some)
+                jobs.updateStatus(some->id, rng() % 2 ? JobStatus::completed : JobStatus::scheduled);
+            break;
+        case 3:
+            if (some)
+                rng() % 2 ? jobs.assignCleaner(some->id, kim.id)
+                          : jobs.unassignCleaner(some->id, kim.id);
+            break;
+        case 4:
+            if (some) { // another day: the job moves in the list
+                Job moved = *some;
+                moved.scheduledDate = Stamp(kNow + static_cast<std::int64_t>(rng() % 20) * kDay,
+                                            false);
+                jobs.updateJob(moved);
+            }
+            break;
+        case 5:
+            if (some)
+                jobs.remove(some->id);
+            break;
+        }
+        // Another client's page in between: the kept records move to Bob and back.
+        if (step % 7 == 0) {
+            ClientDetailViewModel bobPage(*container);
+            bobPage.setClientId(QString::fromStdString(bob.id));
+            ASSERT_EQ(ids(bobPage.jobRows().rows()),
+                      ids(select(jobs.list(), [&](const Job &j) { return j.clientId == bob.id; })));
+        }
+        const auto annsJobs = select(jobs.list(), [&](const Job &j) { return j.clientId == ann.id; });
+        ASSERT_EQ(ids(annPage.jobRows().rows()), ids(annsJobs)) << "step " << step;
+        ClientDetailViewModel reopened(*container);
+        reopened.setClientId(QString::fromStdString(ann.id));
+        ASSERT_EQ(ids(reopened.jobRows().rows()), ids(annsJobs)) << "step " << step;
+
+        const auto kimsOpen = select(jobs.list(), [&](const Job &j) {
+            const bool hers = std::find(j.assignedCleanerIds.begin(), j.assignedCleanerIds.end(),
+                                        kim.id) != j.assignedCleanerIds.end();
+            return hers && j.status != JobStatus::completed && j.status != JobStatus::cancelled;
+        });
+        ASSERT_EQ(ids(kimPage.activeJobRows().rows()), ids(kimsOpen)) << "step " << step;
+    }
 }
 
 } // namespace

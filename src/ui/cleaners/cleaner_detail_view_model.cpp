@@ -5,6 +5,7 @@
 #include "providers/providers.h"
 #include "providers/list_holders.h"
 #include "ui/lists/form_checks.h"
+#include "ui/lists/owned_records.h"
 #include "ui/lists/screen_texts.h"
 #include "ui/app_context.h"
 
@@ -106,28 +107,23 @@ QString CleanerDetailViewModel::moreText() const
 
 void CleanerDetailViewModel::rebuild()
 {
-    m_clientIndex = RecordIndex<Client>::of(m_clientHolder->state());
-    m_propertyIndex = RecordIndex<Property>::of(m_propertyHolder->state());
-
     const std::string id = m_cleanerId.toStdString();
     m_cleaner = findById(*m_cleanerHolder->state(), id);
 
     std::vector<Ref<Job>> active, completed;
     if (m_cleaner) {
-        const auto jobList = m_jobHolder->state();
-        if (jobList != m_jobSource || id != m_jobsFor) {
-            m_jobs = select(*jobList, [&](const Job &j) {
-                return std::find(j.assignedCleanerIds.begin(), j.assignedCleanerIds.end(), id) !=
-                       j.assignedCleanerIds.end();
-            });
-            // The holder keeps jobs by date already; sort anyway, stably, as the page promises.
-            std::stable_sort(m_jobs.begin(), m_jobs.end(), [](const Ref<Job> &a, const Ref<Job> &b) {
-                return a->scheduledDate < b->scheduledDate;
-            });
-            m_jobSource = jobList;
-            m_jobsFor = id;
-        }
-        for (const auto &j : m_jobs) {
+        // Shared by every cleaner page and kept up to date from the job list's changes (see
+        // owned_records.h); in the list's order, earliest first.
+        static OwnedRecords<Job> kept;
+        const std::vector<Ref<Job>> jobs =
+            pickOwned(kept, *m_jobHolder, id,
+                      [&](const Job &j) {
+                          return std::find(j.assignedCleanerIds.begin(),
+                                           j.assignedCleanerIds.end(),
+                                           id) != j.assignedCleanerIds.end();
+                      },
+                      jobListOrder);
+        for (const auto &j : jobs) {
             if (j->status == JobStatus::completed)
                 completed.push_back(j);
             else if (j->status != JobStatus::cancelled)
@@ -177,14 +173,14 @@ QVariant CleanerDetailViewModel::jobData(const Job &j, int role, bool completed)
     case IconTone:
         return completed ? QStringLiteral("success") : jobStatusTone(j.status);
     case Title: {
-        const Client *c = m_clientIndex->byId(j.clientId);
+        const Ref<Client> c = m_clientHolder->find(j.clientId);
         return (c ? qs(c->fullName()) : QStringLiteral("Unknown")) + QStringLiteral(" - ") +
                qs(j.jobNumber);
     }
     case Subtitle: {
         QString text = shortDate(j.scheduledDate);
         if (!completed) {
-            const Property *p = m_propertyIndex->byId(j.propertyId);
+            const Ref<Property> p = m_propertyHolder->find(j.propertyId);
             text += QStringLiteral(" | ") + (p ? qs(p->name) : QStringLiteral("Unknown"));
         }
         return text;

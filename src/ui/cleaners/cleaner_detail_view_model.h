@@ -133,11 +133,6 @@ private:
     QStringList m_openedWith; // the inputs when the form opened
     Ref<Cleaner> m_cleaner;
     // The cleaner's jobs, picked again only when the job list (or the id) changes.
-    ListRef<Job> m_jobSource;
-    std::string m_jobsFor;
-    std::vector<Ref<Job>> m_jobs;
-    std::shared_ptr<const RecordIndex<Client>> m_clientIndex;
-    std::shared_ptr<const RecordIndex<Property>> m_propertyIndex;
     int m_completedTotal = 0;
 
     QString m_firstNameInput, m_lastNameInput, m_emailInput, m_phoneInput, m_rateInput;

@@ -2,6 +2,7 @@
 
 #include "providers/providers.h"
 #include "providers/list_holders.h"
+#include "ui/lists/owned_records.h"
 #include "ui/lists/screen_texts.h"
 #include "ui/app_context.h"
 
@@ -92,23 +93,28 @@ QStringList ClientDetailViewModel::statusOptions() const
     return out;
 }
 
-template <class T>
-const std::vector<Ref<T>> &ClientDetailViewModel::pick(Picked<T> &picked, const ListRef<T> &list,
-                                                       const std::string &clientId)
+namespace {
+
+// The client's records of each list, shared by every client page (see owned_records.h); keyed
+// on the holders' versions, not their lists: holding the job list would make every job write
+// copy it while this page is open under another.
+template <class T, class Holder>
+const std::vector<Ref<T>> &clientsOwn(const Holder &holder, const std::string &clientId)
 {
-    if (picked.source != list || picked.forId != clientId) {
-        picked.records = select(*list, [&](const T &r) { return r.clientId == clientId; });
-        picked.source = list;
-        picked.forId = clientId;
-    }
-    return picked.records;
+    static OwnedRecords<T> kept;
+    const auto belongs = [&](const T &r) { return r.clientId == clientId; };
+    if constexpr (std::is_same_v<T, Job>)
+        return pickOwned(kept, holder, clientId, belongs, jobListOrder);
+    else
+        return pickOwned(kept, holder, clientId, belongs, [](const T &, const T &) { return false; });
 }
+
+} // namespace
 
 void ClientDetailViewModel::rebuild()
 {
     const std::string id = m_clientId.toStdString();
-    m_client = findById(*m_clientHolder->state(), id);
-    m_allProperties = m_propertyHolder->state();
+    m_client = m_clientHolder->find(id);
 
     if (!m_client) {
         m_cards->setRows({});
@@ -121,9 +127,10 @@ void ClientDetailViewModel::rebuild()
         return;
     }
 
-    const auto &properties = pick(m_pickedProperties, m_propertyHolder->state(), id);
-    const auto &jobs = pick(m_pickedJobs, m_jobHolder->state(), id);
-    const auto &invoices = pick(m_pickedInvoices, m_invoiceHolder->state(), id);
+    // Copies (a client's few): the kept records are shared with other client pages.
+    const std::vector<Ref<Property>> properties = clientsOwn<Property>(*m_propertyHolder, id);
+    const std::vector<Ref<Job>> jobs = clientsOwn<Job>(*m_jobHolder, id);
+    const std::vector<Ref<Invoice>> invoices = clientsOwn<Invoice>(*m_invoiceHolder, id);
 
     int completed = 0, scheduled = 0;
     for (const auto &j : jobs) {
@@ -201,14 +208,8 @@ QVariant ClientDetailViewModel::jobData(const Job &j, int role) const
         QString text = jobWhenLine(j);
         // Looked up among all properties, not only the client's: the client's own first, so
         // the shared index over every property is built only for a job elsewhere.
-        const Property *p = nullptr;
-        for (const auto &own : m_pickedProperties.records)
-            if (own->id == j.propertyId) {
-                p = own.get();
-                break;
-            }
-        if (!p && m_allProperties)
-            p = RecordIndex<Property>::of(m_allProperties)->byId(j.propertyId);
+        // Also a property of another client's (the store's index finds any).
+        const Ref<Property> p = m_propertyHolder->find(j.propertyId);
         if (p)
             text += QLatin1Char('\n') + qs(p->name);
         return text;

@@ -85,23 +85,9 @@ private:
     InvoiceListNotifier *m_invoiceHolder;
 
     // The client's records of each list, picked again only when that list (or the id) changes.
-    template <class T>
-    struct Picked
-    {
-        ListRef<T> source;
-        std::string forId;
-        std::vector<Ref<T>> records;
-    };
-    template <class T>
-    static const std::vector<Ref<T>> &pick(Picked<T> &picked, const ListRef<T> &list,
-                                           const std::string &clientId);
 
     QString m_clientId;
-    ListRef<Property> m_allProperties; // names for job rows at another client's property
     Ref<Client> m_client; // null when not found
-    Picked<Property> m_pickedProperties;
-    Picked<Job> m_pickedJobs;
-    Picked<Invoice> m_pickedInvoices;
 
     MapListModel *m_cards;
     MapListModel *m_stats;
