@@ -1,7 +1,10 @@
 // The jobs list: card texts (also for jobs whose client or property is gone), the status filter,
 // when the assign button shows and what its menu offers, status changes, and failures that must
 // reach the snack bar. The shared job display tables are checked here too.
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
+
+#include <random>
 
 #include "screens_fixture.h"
 #include "ui/app_context.h"
@@ -281,6 +284,94 @@ TEST(JobTexts, LabelsAndDecimals)
     for (const auto &[value, text] : decimals)
         EXPECT_EQ(decimalText(value), QString::fromLatin1(text)) << value;
     EXPECT_EQ(screens::hoursText(4.1), "4.1h");
+}
+
+} // namespace
+} // namespace scrubline::testing
+
+namespace scrubline::testing {
+namespace {
+
+// Large enough for its views to be kept while another is shown (see JobsViewModel::keepRows).
+TEST_F(JobsList, RowsFollowEveryWriteAndKeptViewsComeBackUpToDate)
+{
+    std::vector<std::pair<std::string, std::string>> bulk;
+    std::mt19937 rng(5);
+    for (int i = 0; i < 3000; ++i) {
+        const Job j = job(ann.id, lake.id, static_cast<JobStatus>(rng() % 4),
+                          static_cast<int>(rng() % 60) - 30);
+        bulk.emplace_back(j.id, j.toJson().dump());
+    }
+    storage->putMany("jobs", std::move(bulk));
+    container->refreshAll();
+    auto &jobs = container->jobList();
+    auto vm = open();
+    QAbstractItemModelTester tester(vm->jobs(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(vm->jobs(), &QAbstractItemModel::modelReset);
+
+    auto shownIds = [](const RecordListModel<Job> &m) {
+        QStringList out;
+        for (const auto &j : m.rows())
+            out << QString::fromStdString(j->id.str());
+        return out;
+    };
+    auto expected = [&](int entry) {
+        QStringList out;
+        for (const auto &j : jobs.list())
+            if (entry == 0 || static_cast<int>(j->status) == entry - 1)
+                out << QString::fromStdString(j->id.str());
+        return out;
+    };
+    for (int step = 0; step < 120; ++step) {
+        // Switch views now and then: they come back kept, brought up to date meanwhile.
+        if (step % 10 == 0)
+            vm->chooseFilterEntry(static_cast<int>(rng() % 3)); // All, scheduled, assigned
+        const auto &list = jobs.list();
+        const Ref<Job> some = list[rng() % list.size()];
+        resets.clear();
+        switch (rng() % 4) {
+        case 0:
+            jobs.updateStatus(some->id, static_cast<JobStatus>(rng() % 4));
+            break;
+        case 1:
+            jobs.add({.clientId = ann.id,
+                      .propertyId = lake.id,
+                      .scheduledDate = Stamp(kNow + static_cast<std::int64_t>(rng() % 40) * kDay,
+                                             false),
+                      .scheduledTime = "09:00-11:00",
+                      .estimatedHours = 2});
+            break;
+        case 2: {
+            Job moved = *some;
+            moved.scheduledDate = Stamp(kNow - static_cast<std::int64_t>(rng() % 40) * kDay, false);
+            jobs.updateJob(moved);
+            break;
+        }
+        case 3:
+            jobs.remove(some->id);
+            break;
+        }
+        ASSERT_EQ(shownIds(vm->model()), expected(vm->filterIndex())) << "step " << step;
+        EXPECT_EQ(resets.size(), 0) << "a write is told row by row, step " << step;
+    }
+
+    // A status change keeps the job's row (and whatever its menu was doing) as a changed row.
+    vm->chooseFilterEntry(0);
+    const Ref<Job> target = jobs.list()[jobs.list().size() / 2];
+    const int row = vm->model().indexOf(target->id.view());
+    QSignalSpy removed(vm->jobs(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(vm->jobs(), &QAbstractItemModel::dataChanged);
+    jobs.updateStatus(target->id, JobStatus::inProgress);
+    EXPECT_EQ(removed.size(), 0);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), row);
+
+    // The jobs opened again: the kept rows, as a pass would pick them.
+    vm.reset();
+    jobs.updateStatus(target->id, JobStatus::completed); // while they are away
+    auto again = open();
+    EXPECT_EQ(shownIds(again->model()), expected(0));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
+#include <optional>
 #include <unordered_map>
 
 #include "providers/providers.h"
@@ -9,11 +11,131 @@
 #include "ui/app_context.h"
 #include "ui/jobs/job_actions.h"
 #include "ui/lists/minute_ticker.h"
+#include "ui/lists/owned_records.h"
 #include "ui/lists/screen_texts.h"
 
 namespace scrubline {
 
 using namespace screens;
+
+namespace {
+
+struct KeptView
+{
+    JobsViewModel::KeptKey key;
+    std::optional<JobStatus> filter;
+    std::int64_t first;
+    std::int64_t end;
+    std::uint64_t version;
+    std::vector<Ref<Job>> rows;
+
+    bool shows(const Job &j) const
+    {
+        const std::int64_t at = j.scheduledDate.micros();
+        return (!filter || j.status == *filter) && at >= first && at < end;
+    }
+};
+
+// The few views of the job list kept while another is shown or the jobs are closed (at most
+// four, each up to one reference per job), brought up to date from each change of the list; a
+// view that cannot be (the list was read again) is let go.
+class KeptViews
+{
+public:
+    void keep(JobListNotifier &holder, KeptView view)
+    {
+        follow(holder);
+        drop([&](const KeptView &v) { return v.key == view.key; });
+        m_views.push_back(std::move(view));
+        if (m_views.size() > kViews) {
+            releaseInBackground(std::move(m_views.front().rows));
+            m_views.erase(m_views.begin());
+        }
+    }
+
+    std::optional<std::vector<Ref<Job>>> take(const JobListNotifier &holder, const JobsViewModel::KeptKey &key)
+    {
+        if (&holder != m_holder)
+            return std::nullopt;
+        for (auto it = m_views.begin(); it != m_views.end(); ++it) {
+            if (!(it->key == key))
+                continue;
+            std::optional<std::vector<Ref<Job>>> rows;
+            if (it->version == holder.version())
+                rows = std::move(it->rows);
+            else
+                releaseInBackground(std::move(it->rows));
+            m_views.erase(it);
+            return rows;
+        }
+        return std::nullopt;
+    }
+
+private:
+    static constexpr std::size_t kViews = 4;
+
+    template <class Pred>
+    void drop(Pred pred)
+    {
+        for (auto it = m_views.begin(); it != m_views.end();) {
+            if (pred(*it)) {
+                releaseInBackground(std::move(it->rows));
+                it = m_views.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void follow(JobListNotifier &holder)
+    {
+        if (&holder == m_holder)
+            return;
+        QObject::disconnect(m_changed);
+        QObject::disconnect(m_gone);
+        drop([](const KeptView &) { return true; });
+        m_holder = &holder;
+        m_changed = QObject::connect(&holder, &ListHolderBase::changed, &holder,
+                                     [this, &holder] { follow(holder, holder.lastChange()); });
+        m_gone = QObject::connect(&holder, &QObject::destroyed, [this] {
+            drop([](const KeptView &) { return true; });
+            m_holder = nullptr;
+        });
+    }
+
+    void follow(const JobListNotifier &holder, const ListChange<Job> *change)
+    {
+        struct NoEdits
+        {
+            void removing(int) {}
+            void removed() {}
+            void inserting(int) {}
+            void inserted() {}
+            void changed(int) {}
+        } none;
+        drop([&](KeptView &v) {
+            if (!change || v.version != holder.previousVersion() ||
+                !applyListChange(v.rows, *change, [&](const Job &j) { return v.shows(j); },
+                                 jobListOrder, none))
+                return true;
+            v.version = holder.version();
+            return false;
+        });
+    }
+
+    const JobListNotifier *m_holder = nullptr;
+    QMetaObject::Connection m_changed;
+    QMetaObject::Connection m_gone;
+    std::vector<KeptView> m_views;
+};
+
+KeptViews &keptViews()
+{
+    static KeptViews kept;
+    return kept;
+}
+
+} // namespace
 
 JobsViewModel::JobsViewModel(QObject *parent) : JobsViewModel(AppContext::container(), parent) {}
 
@@ -40,7 +162,10 @@ JobsViewModel::JobsViewModel(AppContainer &container, QObject *parent)
     rebuild();
 }
 
-JobsViewModel::~JobsViewModel() = default;
+JobsViewModel::~JobsViewModel()
+{
+    keepRows(); // opening the jobs again takes them as they are
+}
 
 QStringList JobsViewModel::filterEntries() const
 {
@@ -64,6 +189,7 @@ void JobsViewModel::chooseFilterEntry(int entry)
         return;
     // One status to another: no row can stay, so there is nothing to look for.
     const bool disjoint = next && m_filter;
+    keepRows();
     m_filter = next;
     emit filterChanged();
     rebuild(disjoint ? Rows::replace : Rows::diff);
@@ -84,6 +210,7 @@ void JobsViewModel::chooseRange(int index)
     const auto fromToday = [](Range r) { return r == Range::today || r == Range::upcoming; };
     const bool disjoint = (m_range == Range::past && fromToday(next)) ||
                           (next == Range::past && fromToday(m_range));
+    keepRows();
     m_range = next;
     emit filterChanged();
     rebuild(disjoint ? Rows::replace : Rows::diff);
@@ -93,6 +220,8 @@ void JobsViewModel::setSearchText(const QString &text)
 {
     if (text == m_searchText)
         return;
+    if (m_searchText.trimmed().isEmpty())
+        keepRows(); // the view without a search comes back when the search is cleared
     m_searchText = text;
     emit searchTextChanged();
     rebuild();
@@ -151,7 +280,52 @@ void JobsViewModel::indexJobKeys(const ListRef<Job> &list)
 
 void JobsViewModel::onJobsChanged()
 {
+    // One write (or a few together): the rows change where the write did, without a pass.
+    const auto &holder = m_container.jobList();
+    const ListChange<Job> *change = holder.lastChange();
+    if (change && m_searchText.trimmed().isEmpty() && m_rowsVersion != 0 &&
+        m_rowsVersion == holder.previousVersion() &&
+        m_model->applyChange(*change, [this](const Job &j) { return shows(j); }, jobListOrder)) {
+        m_rowsVersion = holder.version();
+        updateTodayRow();
+        m_errorText.clear();
+        emit resultsChanged();
+        return;
+    }
     rebuild();
+}
+
+bool JobsViewModel::shows(const Job &j) const
+{
+    const std::int64_t at = j.scheduledDate.micros();
+    return (!m_filter || j.status == *m_filter) && at >= m_rangeFirst && at < m_rangeEnd;
+}
+
+void JobsViewModel::updateTodayRow()
+{
+    const auto &rows = m_model->rows();
+    m_todayRow = static_cast<int>(
+        std::lower_bound(rows.begin(), rows.end(), m_todayStart,
+                         [](const Ref<Job> &j, std::int64_t m) { return j->scheduledDate.micros() < m; }) -
+        rows.begin());
+}
+
+JobsViewModel::KeptKey JobsViewModel::keptKey() const
+{
+    return {filterIndex(), rangeIndex(), m_today};
+}
+
+void JobsViewModel::keepRows()
+{
+    const auto &holder = m_container.jobList();
+    // Small lists are picked again in no time; a search's rows are not kept.
+    if (!m_searchText.trimmed().isEmpty() || m_rowsVersion != holder.version() ||
+        holder.error() || m_model->rowCount() < kKeepFrom)
+        return;
+    keptViews().keep(m_container.jobList(),
+                     {keptKey(), m_filter, m_rangeFirst, m_rangeEnd, m_rowsVersion,
+                      m_model->takeRows()});
+    m_rowsVersion = 0;
 }
 
 void JobsViewModel::onLookupsChanged()
@@ -200,22 +374,38 @@ void JobsViewModel::rebuild(Rows how)
                                     return j->scheduledDate.micros() < m;
                                 });
     };
-    auto first = list->begin(), last = list->end();
+    constexpr std::int64_t kOpen = std::numeric_limits<std::int64_t>::max();
+    m_todayStart = todayStart;
     switch (m_range) {
     case Range::today:
-        first = at(todayStart), last = at(tomorrowStart);
+        m_rangeFirst = todayStart, m_rangeEnd = tomorrowStart;
         break;
     case Range::thisWeek:
-        first = at(weekStart), last = at(weekEnd);
+        m_rangeFirst = weekStart, m_rangeEnd = weekEnd;
         break;
     case Range::upcoming:
-        first = at(todayStart);
+        m_rangeFirst = todayStart, m_rangeEnd = kOpen;
         break;
     case Range::past:
-        last = at(todayStart);
+        m_rangeFirst = -kOpen, m_rangeEnd = todayStart;
         break;
     case Range::all:
+        m_rangeFirst = -kOpen, m_rangeEnd = kOpen;
         break;
+    }
+    const auto first = m_rangeFirst == -kOpen ? list->begin() : at(m_rangeFirst);
+    const auto last = m_rangeEnd == kOpen ? list->end() : at(m_rangeEnd);
+
+    // A view shown before (no search) comes back as it was kept, brought up to date.
+    if (m_searchText.trimmed().isEmpty() && !holder.error()) {
+        if (auto kept = keptViews().take(holder, keptKey())) {
+            m_model->adoptRows(std::move(*kept));
+            m_rowsVersion = holder.version();
+            updateTodayRow();
+            m_errorText.clear();
+            emit resultsChanged();
+            return;
+        }
     }
 
     // A search marks the clients and properties it matches, then takes their jobs by position.
@@ -272,6 +462,7 @@ void JobsViewModel::rebuild(Rows how)
     }
     if (m_todayRow < 0)
         m_todayRow = static_cast<int>(rows.size());
+    m_rowsVersion = holder.version();
     if (how == Rows::replace)
         m_model->resetRowsFrom(rows);
     else

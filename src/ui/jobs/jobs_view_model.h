@@ -51,6 +51,14 @@ class JobsViewModel : public QObject
 public:
     enum Role { JobId, IconName, IconTone, Title, AddressLine, DateLine, CanAssign, StatusIndex };
     enum class Range { today, thisWeek, upcoming, past, all };
+    // A view of the list without a search: its filter entry, range and local day.
+    struct KeptKey
+    {
+        int filter;
+        int range;
+        std::int64_t day;
+        bool operator==(const KeptKey &) const = default;
+    };
 
     explicit JobsViewModel(QObject *parent = nullptr);
     explicit JobsViewModel(AppContainer &container, QObject *parent = nullptr);
@@ -97,6 +105,15 @@ private:
     // diff: rows that stay keep their place; replace: the caller knows none stays.
     enum class Rows { diff, replace };
     void rebuild(Rows how = Rows::diff);
+    // Whether a job belongs in the rows (the filter and the range; not the search).
+    bool shows(const Job &job) const;
+    void updateTodayRow();
+    KeptKey keptKey() const;
+    // The rows of the view shown are kept (when it has no search and is up to date), to come
+    // back without a pass when the view is chosen again or the jobs open again; they follow
+    // every change of the list meanwhile. The model is empty after it.
+    void keepRows();
+    static constexpr int kKeepFrom = 2048;
     void prepareSearchTexts();
     void forgetSearchTexts();
     QVariant rowData(const Job &job, int role) const;
@@ -106,6 +123,12 @@ private:
     Range m_range = Range::all;
     QString m_searchText;
     int m_todayRow = 0;
+    // The holder's version the rows are of (0: none), the range's instants [first, end) and the
+    // start of today.
+    std::uint64_t m_rowsVersion = 0;
+    std::int64_t m_rangeFirst = 0;
+    std::int64_t m_rangeEnd = 0;
+    std::int64_t m_todayStart = 0;
     std::int64_t m_today = 0; // the local day the ranges were worked out for
     // Lower-cased client names and property addresses of the lists now published, beside
     // their ids, so a keystroke scans the clients and properties once and the jobs by id.

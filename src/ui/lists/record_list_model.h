@@ -10,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <unordered_set>
@@ -18,8 +19,74 @@
 
 #include "models/record.h"
 #include "providers/background_work.h"
+#include "services/record_cache.h"
 
 namespace scrubline {
+
+// Rows picked from a list in its order (`before`), brought up to date with one change of that list
+// (a ListChange) instead of a new pass: rows of records taken out go, records put in that
+// `belongs` go in at their place, and a record replaced by one with its id that falls on the same
+// row changes that row (a status change keeps its row, and whatever the row shows, such as an
+// open menu). `edits` hears of each step (removing/removed, inserting/inserted, changed). False,
+// with the rows untouched, when a record taken out that belongs is not among them (the rows are
+// not what the change starts from) or the change is large (a pass costs no more then).
+template <class T, class Belongs, class Before, class Edits>
+bool applyListChange(std::vector<Ref<T>> &rows, const ListChange<T> &change, Belongs belongs,
+                     Before before, Edits &edits)
+{
+    constexpr std::size_t kMaxChanges = 64;
+    if (change.whole || change.removed.size() + change.added.size() > kMaxChanges)
+        return false;
+    const auto less = [&](const Ref<T> &a, const Ref<T> &b) { return before(*a, *b); };
+    // Where each record taken out is, checked before anything changes.
+    std::vector<std::size_t> gone;
+    for (const Ref<T> &r : change.removed) {
+        const auto at = std::lower_bound(rows.begin(), rows.end(), r, less);
+        if (at != rows.end() && at->get() == r.get()) {
+            gone.push_back(static_cast<std::size_t>(at - rows.begin()));
+        } else if (belongs(*r)) {
+            return false;
+        }
+    }
+    std::vector<const Ref<T> *> coming;
+    for (const Ref<T> &a : change.added)
+        if (belongs(*a))
+            coming.push_back(&a);
+    // A replacement that falls on its own row changes the row.
+    for (std::size_t g = 0; g < gone.size(); ++g) {
+        const std::size_t p = gone[g];
+        for (auto c = coming.begin(); c != coming.end(); ++c) {
+            const Ref<T> &a = **c;
+            if (a->id != rows[p]->id)
+                continue;
+            const bool fits = (p == 0 || before(*rows[p - 1], *a)) &&
+                              (p + 1 == rows.size() || before(*a, *rows[p + 1]));
+            if (fits) {
+                rows[p] = a;
+                edits.changed(static_cast<int>(p));
+                gone[g] = SIZE_MAX;
+                coming.erase(c);
+            }
+            break;
+        }
+    }
+    std::sort(gone.begin(), gone.end(), std::greater<>());
+    for (std::size_t p : gone) {
+        if (p == SIZE_MAX)
+            continue;
+        edits.removing(static_cast<int>(p));
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(p));
+        edits.removed();
+    }
+    for (const Ref<T> *a : coming) {
+        const auto at = std::upper_bound(rows.begin(), rows.end(), *a, less);
+        const int row = static_cast<int>(at - rows.begin());
+        edits.inserting(row);
+        rows.insert(at, *a);
+        edits.inserted();
+    }
+    return true;
+}
 
 class RecordListModelBase : public QAbstractListModel
 {
@@ -129,6 +196,54 @@ public:
         release(std::move(old));
         if (rowCount() != before)
             emit countChanged();
+    }
+
+    // Takes the rows out (the model is empty after it), to be kept and handed back later.
+    std::vector<Ref<T>> takeRows()
+    {
+        const int before = rowCount();
+        beginResetModel();
+        std::vector<Ref<T>> rows = std::move(m_rows);
+        m_rows.clear();
+        endResetModel();
+        if (before != 0)
+            emit countChanged();
+        return rows;
+    }
+
+    // Shows rows kept before (a reset, and no reference count touched).
+    void adoptRows(std::vector<Ref<T>> rows)
+    {
+        const int before = rowCount();
+        beginResetModel();
+        std::vector<Ref<T>> old = std::exchange(m_rows, std::move(rows));
+        endResetModel();
+        release(std::move(old));
+        if (rowCount() != before)
+            emit countChanged();
+    }
+
+    // Applies one change of the list the rows come from (see applyListChange), as row removals,
+    // insertions and changed rows. False, with nothing changed, when the rows are not what the
+    // change starts from (or it is large): the caller builds them again.
+    template <class Belongs, class Before>
+    bool applyChange(const ListChange<T> &change, Belongs belongs, Before before)
+    {
+        struct Signals
+        {
+            RecordListModel &m;
+            void removing(int row) { m.beginRemoveRows({}, row, row); }
+            void removed() { m.endRemoveRows(); }
+            void inserting(int row) { m.beginInsertRows({}, row, row); }
+            void inserted() { m.endInsertRows(); }
+            void changed(int row) { emit m.dataChanged(m.index(row), m.index(row)); }
+        } signals_{*this};
+        const int before_ = rowCount();
+        if (!applyListChange(m_rows, change, belongs, before, signals_))
+            return false;
+        if (rowCount() != before_)
+            emit countChanged();
+        return true;
     }
 
 private:
