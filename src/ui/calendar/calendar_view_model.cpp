@@ -102,9 +102,7 @@ CalendarViewModel::CalendarViewModel(AppContainer &container, QObject *parent)
             &CalendarViewModel::onLookupsChanged);
 
     placePage();
-    indexJobs();
-    rebuildCells();
-    rebuildDayJobs();
+    onJobsChanged();
 }
 
 CalendarViewModel::~CalendarViewModel() = default;
@@ -310,7 +308,8 @@ void CalendarViewModel::goToToday()
 
 void CalendarViewModel::onJobsChanged()
 {
-    indexJobs();
+    const auto &holder = m_container.jobList();
+    m_errorText = holder.error() ? qs(*holder.error()) : QString();
     rebuildCells();
     rebuildDayJobs();
 }
@@ -322,37 +321,25 @@ void CalendarViewModel::onLookupsChanged()
     m_dayJobs->refreshAll(); // names look into these lists
 }
 
-void CalendarViewModel::indexJobs()
+std::vector<const Ref<Job> *> CalendarViewModel::jobsOn(std::int64_t day) const
 {
-    const auto &holder = m_container.jobList();
-    m_errorText = holder.error() ? qs(*holder.error()) : QString();
-    ListRef<Job> jobs = holder.state();
-    if (!jobs)
-        jobs = std::make_shared<const RecordList<Job>>();
-    if (jobs == m_jobs)
-        return;
-    m_jobs = std::move(jobs);
-    m_byDay.clear();
-    m_byDay.reserve(m_jobs->size());
-    for (std::size_t i = 0; i < m_jobs->size(); ++i)
-        m_byDay.emplace_back(localDayOf((*m_jobs)[i]->scheduledDate), static_cast<std::uint32_t>(i));
-    // The list is in time order, so its days nearly always are too; the sort keeps list order
-    // within a day (positions break ties) for the days that are not.
-    if (!std::is_sorted(m_byDay.begin(), m_byDay.end()))
-        std::sort(m_byDay.begin(), m_byDay.end());
-}
-
-std::pair<const CalendarViewModel::DayEntry *, const CalendarViewModel::DayEntry *>
-CalendarViewModel::jobsOn(std::int64_t day) const
-{
-    const auto byDay = [](const DayEntry &e, std::int64_t d) { return e.first < d; };
-    const DayEntry *begin = m_byDay.data();
-    const DayEntry *end = begin + m_byDay.size();
-    const DayEntry *first = std::lower_bound(begin, end, day, byDay);
-    const DayEntry *last = first;
-    while (last != end && last->first == day)
-        ++last;
-    return {first, last};
+    // The day's instants lie within a day and a zone's offset (under 26 hours) of its local
+    // midnight; the exact local day sorts out the rest.
+    constexpr std::int64_t kMicrosPerDay = 86400LL * 1000000;
+    constexpr std::int64_t kSpread = 26LL * 3600 * 1000000;
+    const auto &jobs = m_container.jobList().list();
+    const auto at = [&](std::int64_t micros) {
+        return std::lower_bound(jobs.begin(), jobs.end(), micros,
+                                [](const Ref<Job> &j, std::int64_t m) {
+                                    return j->scheduledDate.micros() < m;
+                                });
+    };
+    std::vector<const Ref<Job> *> out;
+    const auto end = at((day + 1) * kMicrosPerDay + kSpread);
+    for (auto it = at(day * kMicrosPerDay - kSpread); it != end; ++it)
+        if (localDayOf((*it)->scheduledDate) == day)
+            out.push_back(&*it);
+    return out;
 }
 
 void CalendarViewModel::rebuildCells()
@@ -387,10 +374,10 @@ void CalendarViewModel::rebuildCells()
         QStringList dots;
         std::size_t count = 0;
         if (!outOfRange) {
-            const auto [first, end] = jobsOn(day);
-            count = static_cast<std::size_t>(end - first);
-            for (auto e = first; e != end && dots.size() < kMaxDots; ++e)
-                dots << jobStatusTone((*m_jobs)[e->second]->status);
+            const auto jobs = jobsOn(day);
+            count = jobs.size();
+            for (auto j = jobs.begin(); j != jobs.end() && dots.size() < kMaxDots; ++j)
+                dots << jobStatusTone((**j)->status);
         }
         rows.append({c.day, isoOf(day), inMonth, weekend, isToday, selected, outOfRange, style,
                      dots, dayText(day) + QStringLiteral(", ") + countText(count)});
@@ -400,11 +387,7 @@ void CalendarViewModel::rebuildCells()
 
 void CalendarViewModel::rebuildDayJobs()
 {
-    std::vector<Ref<Job>> rows;
-    const auto [first, end] = jobsOn(m_selected);
-    for (auto e = first; e != end; ++e)
-        rows.push_back((*m_jobs)[e->second]);
-    m_dayJobs->setRows(std::move(rows));
+    m_dayJobs->setRowsFrom(jobsOn(m_selected));
     emit dayJobsChanged();
 }
 

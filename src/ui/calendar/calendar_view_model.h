@@ -136,9 +136,6 @@ signals:
     void dayJobsChanged();
 
 private:
-    // A day's jobs: positions into the job list, in list order.
-    using DayEntry = std::pair<std::int64_t, std::uint32_t>;
-
     static QString labelOf(Format format);
     static Format following(Format format);
     static QString isoOf(std::int64_t day);
@@ -154,11 +151,13 @@ private:
     bool pageHasRangeDay(std::int64_t first) const;
     // Places the page around the focused day: the month's weeks, or the weeks it needs.
     void placePage();
-    std::pair<const DayEntry *, const DayEntry *> jobsOn(std::int64_t day) const;
+    // A day's jobs, in list order: the elements of the job list now published (read them before
+    // it changes). Found by halving the list (it is in time order) around the day's instants, so
+    // a page costs its own jobs, not a pass over every job.
+    std::vector<const Ref<Job> *> jobsOn(std::int64_t day) const;
 
     void onJobsChanged();
     void onLookupsChanged();
-    void indexJobs();
     void rebuildCells();
     void rebuildDayJobs();
     QVariant jobRowData(const Job &job, int role) const;
@@ -170,11 +169,6 @@ private:
     std::int64_t m_focused = 0;
     std::int64_t m_selected = 0;
     std::int64_t m_pageFirst = 0;
-
-    // The job list the day index was built from, and (local day, list position) sorted by day,
-    // then position: a page's days are one binary search and a short walk.
-    ListRef<Job> m_jobs;
-    std::vector<DayEntry> m_byDay;
 
     std::shared_ptr<const RecordIndex<Client>> m_clientIndex;
     std::shared_ptr<const RecordIndex<Property>> m_propertyIndex;
