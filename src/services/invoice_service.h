@@ -50,6 +50,8 @@ public:
     // The sorted list of a box opened in the background, made on the thread that opened it
     // (StorageService::Background::prepare); getAll takes it over.
     static std::shared_ptr<const void> prepareList(const storage::Box &box);
+    // What the list getAllShared() returns last changed (see ListChange).
+    const ListChange<Invoice> &listChange() const { return m_cache.lastChange(); }
 
     // A new draft with a new id and invoice number; amounts stored as given.
     Invoice create(InvoiceDraft draft);

@@ -1,6 +1,8 @@
 // The invoices list and the create-invoice form over a temp store, with a settable clock.
 #include <QSignalSpy>
 
+#include <random>
+
 #include "screens_fixture.h"
 #include "ui/invoices/create_invoice_form.h"
 #include "ui/invoices/invoices_view_model.h"
@@ -272,6 +274,68 @@ TEST_F(Invoices, FilterByStoredStatusAndBackToAll)
     EXPECT_TRUE(vm.isEmpty());
     vm.chooseFilter(0);
     EXPECT_EQ(vm.model().rowCount(), 3);
+}
+
+} // namespace
+} // namespace scrubline::testing
+
+namespace scrubline::testing {
+namespace {
+
+// Large enough for a filter's rows to be kept while another is shown.
+TEST_F(Invoices, RowsFollowEveryWriteAndKeptFiltersComeBackUpToDate)
+{
+    const Client ann = client("Ann", "Lee");
+    store(ann);
+    std::vector<std::pair<std::string, std::string>> bulk;
+    std::mt19937 rng(3);
+    for (int i = 0; i < 2500; ++i) {
+        const Invoice inv = invoice(ann.id, static_cast<InvoiceStatus>(rng() % 3), 100);
+        bulk.emplace_back(inv.id, inv.toJson().dump());
+    }
+    storage->putMany("invoices", std::move(bulk));
+    container->refreshAll();
+    auto &invoices = container->invoiceList();
+    auto vm = std::make_unique<InvoicesViewModel>(*container);
+    auto shown = [](const InvoicesViewModel &v) {
+        QStringList out;
+        for (const auto &i : v.model().rows())
+            out << QString::fromStdString(i->id);
+        return out;
+    };
+    auto expected = [&](int entry) {
+        QStringList out;
+        for (const auto &i : invoices.list())
+            if (entry == 0 || static_cast<int>(i->status) == entry - 1)
+                out << QString::fromStdString(i->id);
+        return out;
+    };
+    for (int step = 0; step < 80; ++step) {
+        if (step % 8 == 0)
+            vm->chooseFilter(static_cast<int>(rng() % 3)); // All, draft, sent
+        const auto &list = invoices.list();
+        const std::string id = list[rng() % list.size()]->id;
+        switch (rng() % 3) {
+        case 0:
+            invoices.markSent(id);
+            break;
+        case 1:
+            invoices.remove(id);
+            break;
+        case 2:
+            invoices.add({.clientId = ann.id,
+                          .lineItems = {{.id = "l1", .description = "Clean", .unitPrice = 80, .total = 80}},
+                          .subtotal = 80,
+                          .total = 80,
+                          .dueDate = Stamp(kNow + 30 * kDay, false)});
+            break;
+        }
+        ASSERT_EQ(shown(*vm), expected(vm->filterIndex())) << "step " << step;
+    }
+    vm.reset();
+    invoices.markSent(invoices.list().front()->id); // while the list is closed
+    InvoicesViewModel again(*container);
+    EXPECT_EQ(shown(again), expected(again.filterIndex()));
 }
 
 } // namespace

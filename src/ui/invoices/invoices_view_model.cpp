@@ -4,7 +4,9 @@
 #include "providers/list_holders.h"
 #include "services/invoice_billing.h"
 #include "ui/app_context.h"
+#include "ui/lists/kept_views.h"
 #include "ui/lists/minute_ticker.h"
+#include "ui/lists/owned_records.h"
 #include "ui/lists/money.h"
 #include "ui/lists/screen_texts.h"
 
@@ -26,13 +28,58 @@ InvoicesViewModel::InvoicesViewModel(AppContainer &container, QObject *parent)
          "clientLine", "dueLine", "hasOutstanding", "outstandingLine", "deleteMessage"},
         [this](const Invoice &i, int role) { return rowData(i, role); }, this);
     connect(m_clientHolder, &ListHolderBase::changed, this, &InvoicesViewModel::rebuild);
-    connect(m_invoiceHolder, &ListHolderBase::changed, this, &InvoicesViewModel::rebuild);
+    connect(m_invoiceHolder, &ListHolderBase::changed, this, &InvoicesViewModel::onInvoicesChanged);
     // "Now" moves on while the screen stays open.
     connect(MinuteTicker::instance(), &MinuteTicker::minutePassed, this, &InvoicesViewModel::rebuild);
     rebuild();
 }
 
-InvoicesViewModel::~InvoicesViewModel() = default;
+InvoicesViewModel::~InvoicesViewModel()
+{
+    keepRows(); // opening the invoices again takes them as they are
+}
+
+namespace {
+
+bool inView(const Invoice &i, const std::optional<InvoiceStatus> &filter)
+{
+    return !filter || i.status == *filter;
+}
+
+KeptViews<Invoice, int, InvoiceListNotifier> &keptViews()
+{
+    static KeptViews<Invoice, int, InvoiceListNotifier> kept(invoiceListOrder);
+    return kept;
+}
+
+} // namespace
+
+void InvoicesViewModel::keepRows()
+{
+    // Small lists are picked again in no time.
+    if (m_rowsVersion != m_invoiceHolder->version() || m_invoiceHolder->error() ||
+        m_model->rowCount() < kKeepFrom)
+        return;
+    keptViews().keep(*m_invoiceHolder,
+                     {filterIndex(), [filter = m_filter](const Invoice &i) { return inView(i, filter); },
+                      m_rowsVersion, m_model->takeRows()});
+    m_rowsVersion = 0;
+}
+
+void InvoicesViewModel::onInvoicesChanged()
+{
+    // One write (or a few together): the rows change where the write did, without a pass.
+    const ListChange<Invoice> *change = m_invoiceHolder->lastChange();
+    if (change && m_rowsVersion != 0 && m_rowsVersion == m_invoiceHolder->previousVersion() &&
+        m_model->applyChange(*change, [this](const Invoice &i) { return inView(i, m_filter); },
+                             invoiceListOrder)) {
+        m_rowsVersion = m_invoiceHolder->version();
+        m_errorText.clear();
+        emit changed();
+        return;
+    }
+    rebuild();
+}
 
 QStringList InvoicesViewModel::filterEntries() const
 {
@@ -49,6 +96,7 @@ void InvoicesViewModel::chooseFilter(int entry)
         next = static_cast<InvoiceStatus>(entry - 1);
     if (next == m_filter)
         return;
+    keepRows();
     m_filter = next;
     rebuild();
 }
@@ -79,14 +127,21 @@ void InvoicesViewModel::rebuild()
     m_clients = RecordIndex<Client>::of(m_clientHolder->state());
     m_now = Stamp::nowLocal(m_clock);
     const auto invoices = m_invoiceHolder->state();
-    std::vector<Ref<Invoice>> rows;
-    if (invoices) {
+    std::optional<std::vector<Ref<Invoice>>> kept;
+    if (m_model->rowCount() == 0 && !m_invoiceHolder->error())
+        kept = keptViews().take(*m_invoiceHolder, filterIndex());
+    if (kept) {
+        m_model->adoptRows(std::move(*kept));
+    } else {
+        // The list's own elements: rows still showing their record cost no reference count.
+        std::vector<const Ref<Invoice> *> rows;
         rows.reserve(invoices->size());
         for (const auto &i : *invoices)
-            if (!m_filter || i->status == *m_filter)
-                rows.push_back(i);
+            if (inView(*i, m_filter))
+                rows.push_back(&i);
+        m_model->setRowsFrom(rows);
     }
-    m_model->setRows(std::move(rows));
+    m_rowsVersion = m_invoiceHolder->version();
     // Client names and the overdue look may change without the invoice changing.
     m_model->refreshAll();
 

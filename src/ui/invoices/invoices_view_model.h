@@ -77,6 +77,11 @@ signals:
 
 private:
     void rebuild();
+    void onInvoicesChanged();
+    // The rows of the filter shown are kept (when up to date), to come back without a pass when
+    // the filter is chosen again or the invoices open again; the model is empty after it.
+    void keepRows();
+    static constexpr int kKeepFrom = 2048;
     QVariant rowData(const Invoice &invoice, int role) const;
 
     ClientListNotifier *m_clientHolder;
@@ -86,6 +91,7 @@ private:
     std::optional<InvoiceStatus> m_filter;
     Stamp m_now; // the moment the rows were built: the overdue look follows rebuilds
     RecordListModel<Invoice> *m_model;
+    std::uint64_t m_rowsVersion = 0; // the holder's version the rows are of (0: none)
     QString m_errorText, m_noticeText;
 };
 

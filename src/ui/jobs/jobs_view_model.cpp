@@ -10,6 +10,7 @@
 #include "providers/list_holders.h"
 #include "ui/app_context.h"
 #include "ui/jobs/job_actions.h"
+#include "ui/lists/kept_views.h"
 #include "ui/lists/minute_ticker.h"
 #include "ui/lists/owned_records.h"
 #include "ui/lists/screen_texts.h"
@@ -20,118 +21,17 @@ using namespace screens;
 
 namespace {
 
-struct KeptView
+// A view's rows: the filter's status (or any) in the range's instants [first, end).
+bool inView(const Job &j, const std::optional<JobStatus> &filter, std::int64_t first,
+            std::int64_t end)
 {
-    JobsViewModel::KeptKey key;
-    std::optional<JobStatus> filter;
-    std::int64_t first;
-    std::int64_t end;
-    std::uint64_t version;
-    std::vector<Ref<Job>> rows;
+    const std::int64_t at = j.scheduledDate.micros();
+    return (!filter || j.status == *filter) && at >= first && at < end;
+}
 
-    bool shows(const Job &j) const
-    {
-        const std::int64_t at = j.scheduledDate.micros();
-        return (!filter || j.status == *filter) && at >= first && at < end;
-    }
-};
-
-// The few views of the job list kept while another is shown or the jobs are closed (at most
-// four, each up to one reference per job), brought up to date from each change of the list; a
-// view that cannot be (the list was read again) is let go.
-class KeptViews
+KeptViews<Job, JobsViewModel::KeptKey, JobListNotifier> &keptViews()
 {
-public:
-    void keep(JobListNotifier &holder, KeptView view)
-    {
-        follow(holder);
-        drop([&](const KeptView &v) { return v.key == view.key; });
-        m_views.push_back(std::move(view));
-        if (m_views.size() > kViews) {
-            releaseInBackground(std::move(m_views.front().rows));
-            m_views.erase(m_views.begin());
-        }
-    }
-
-    std::optional<std::vector<Ref<Job>>> take(const JobListNotifier &holder, const JobsViewModel::KeptKey &key)
-    {
-        if (&holder != m_holder)
-            return std::nullopt;
-        for (auto it = m_views.begin(); it != m_views.end(); ++it) {
-            if (!(it->key == key))
-                continue;
-            std::optional<std::vector<Ref<Job>>> rows;
-            if (it->version == holder.version())
-                rows = std::move(it->rows);
-            else
-                releaseInBackground(std::move(it->rows));
-            m_views.erase(it);
-            return rows;
-        }
-        return std::nullopt;
-    }
-
-private:
-    static constexpr std::size_t kViews = 4;
-
-    template <class Pred>
-    void drop(Pred pred)
-    {
-        for (auto it = m_views.begin(); it != m_views.end();) {
-            if (pred(*it)) {
-                releaseInBackground(std::move(it->rows));
-                it = m_views.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-
-    void follow(JobListNotifier &holder)
-    {
-        if (&holder == m_holder)
-            return;
-        QObject::disconnect(m_changed);
-        QObject::disconnect(m_gone);
-        drop([](const KeptView &) { return true; });
-        m_holder = &holder;
-        m_changed = QObject::connect(&holder, &ListHolderBase::changed, &holder,
-                                     [this, &holder] { follow(holder, holder.lastChange()); });
-        m_gone = QObject::connect(&holder, &QObject::destroyed, [this] {
-            drop([](const KeptView &) { return true; });
-            m_holder = nullptr;
-        });
-    }
-
-    void follow(const JobListNotifier &holder, const ListChange<Job> *change)
-    {
-        struct NoEdits
-        {
-            void removing(int) {}
-            void removed() {}
-            void inserting(int) {}
-            void inserted() {}
-            void changed(int) {}
-        } none;
-        drop([&](KeptView &v) {
-            if (!change || v.version != holder.previousVersion() ||
-                !applyListChange(v.rows, *change, [&](const Job &j) { return v.shows(j); },
-                                 jobListOrder, none))
-                return true;
-            v.version = holder.version();
-            return false;
-        });
-    }
-
-    const JobListNotifier *m_holder = nullptr;
-    QMetaObject::Connection m_changed;
-    QMetaObject::Connection m_gone;
-    std::vector<KeptView> m_views;
-};
-
-KeptViews &keptViews()
-{
-    static KeptViews kept;
+    static KeptViews<Job, JobsViewModel::KeptKey, JobListNotifier> kept(jobListOrder);
     return kept;
 }
 
@@ -297,8 +197,7 @@ void JobsViewModel::onJobsChanged()
 
 bool JobsViewModel::shows(const Job &j) const
 {
-    const std::int64_t at = j.scheduledDate.micros();
-    return (!m_filter || j.status == *m_filter) && at >= m_rangeFirst && at < m_rangeEnd;
+    return inView(j, m_filter, m_rangeFirst, m_rangeEnd);
 }
 
 void JobsViewModel::updateTodayRow()
@@ -323,8 +222,11 @@ void JobsViewModel::keepRows()
         holder.error() || m_model->rowCount() < kKeepFrom)
         return;
     keptViews().keep(m_container.jobList(),
-                     {keptKey(), m_filter, m_rangeFirst, m_rangeEnd, m_rowsVersion,
-                      m_model->takeRows()});
+                     {keptKey(),
+                      [filter = m_filter, first = m_rangeFirst, end = m_rangeEnd](const Job &j) {
+                          return inView(j, filter, first, end);
+                      },
+                      m_rowsVersion, m_model->takeRows()});
     m_rowsVersion = 0;
 }
 

@@ -62,4 +62,12 @@ inline bool jobListOrder(const Job &a, const Job &b)
     return a.id.view() < b.id.view();
 }
 
+// The invoice list's order: newest createdAt first, then by id (the store's key).
+inline bool invoiceListOrder(const Invoice &a, const Invoice &b)
+{
+    if (a.createdAt.micros() != b.createdAt.micros())
+        return a.createdAt.micros() > b.createdAt.micros();
+    return a.id < b.id;
+}
+
 } // namespace scrubline
