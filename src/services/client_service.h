@@ -42,6 +42,8 @@ public:
     // The sorted list of a box opened in the background, made on the thread that opened it
     // (StorageService::Background::prepare); getAll takes it over.
     static std::shared_ptr<const void> prepareList(const storage::Box &box);
+    // What the list getAllShared() returns last changed (see ListChange).
+    const ListChange<Client> &listChange() const { return m_cache.lastChange(); }
     // The stored record with that id, the same object as in the list (no copy), or null.
     // Throws FormatError when it cannot be read.
     Ref<Client> find(std::string_view id) const { return m_cache.find(id); }

@@ -2,6 +2,8 @@
 // tile texts, the form's checks and what a save hands over.
 #include <QSignalSpy>
 
+#include <random>
+
 #include "screens_fixture.h"
 #include "ui/clients/add_client_form.h"
 #include "ui/clients/clients_view_model.h"
@@ -286,6 +288,75 @@ TEST_F(Clients, TheDeleteQuestionNamesOpenJobsAndUnpaidInvoices)
     EXPECT_TRUE(bobs.endsWith(QStringLiteral(" and 2 more). They stay, without their client.")))
         << bobs.toStdString();
     EXPECT_EQ(vm.leftBehind(QStringLiteral("nobody")), QString());
+}
+
+} // namespace
+} // namespace scrubline::testing
+
+namespace scrubline::testing {
+namespace {
+
+// Large enough for the rows without a search to be kept while a search is typed.
+TEST_F(Clients, RowsFollowEveryWriteAndComeBackAfterASearch)
+{
+    std::vector<std::pair<std::string, std::string>> bulk;
+    std::mt19937 rng(9);
+    for (int i = 0; i < 2500; ++i) {
+        const Client c = client("Name" + std::to_string(i), "Last",
+                                "c" + std::to_string(i) + "@x.com", "207-555-0100",
+                                static_cast<ClientStatus>(rng() % 3));
+        bulk.emplace_back(c.id, c.toJson().dump());
+    }
+    storage->putMany("clients", std::move(bulk));
+    container->refreshAll();
+    auto &clients = container->clientList();
+    auto vm = std::make_unique<ClientsViewModel>(*container);
+    auto shown = [](const ClientsViewModel &v) {
+        QStringList out;
+        for (const auto &c : v.model().rows())
+            out << QString::fromStdString(c->id);
+        return out;
+    };
+    auto expected = [&](int entry) {
+        QStringList out;
+        for (const auto &c : clients.list())
+            if (entry == 0 || static_cast<int>(c->status) == entry - 1)
+                out << QString::fromStdString(c->id);
+        return out;
+    };
+    int entry = 0;
+    for (int step = 0; step < 60; ++step) {
+        if (step % 6 == 0) {
+            entry = static_cast<int>(rng() % 3);
+            vm->chooseStatusEntry(entry);
+        }
+        const bool searching = step % 4 == 1;
+        if (searching)
+            vm->setSearchText(QStringLiteral("name1"));
+        const auto &list = clients.list();
+        const Ref<Client> some = list[rng() % list.size()];
+        switch (rng() % 3) {
+        case 0: {
+            Client changed = *some;
+            changed.status = static_cast<ClientStatus>(rng() % 3);
+            clients.updateClient(changed);
+            break;
+        }
+        case 1:
+            clients.remove(some->id);
+            break;
+        case 2:
+            clients.add({.email = "new@x.com", .firstName = "New", .lastName = "One", .phone = "1"});
+            break;
+        }
+        if (searching)
+            vm->setSearchText({});
+        ASSERT_EQ(shown(*vm), expected(entry)) << "step " << step;
+    }
+    vm.reset();
+    clients.add({.email = "late@x.com", .firstName = "Late", .lastName = "One", .phone = "2"});
+    ClientsViewModel again(*container);
+    EXPECT_EQ(shown(again), expected(0));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "providers/providers.h"
 #include "providers/list_holders.h"
+#include "ui/lists/kept_views.h"
+#include "ui/lists/owned_records.h"
 #include "ui/lists/record_index.h"
 #include "ui/lists/screen_texts.h"
 #include "ui/app_context.h"
@@ -78,7 +80,41 @@ ClientsViewModel::ClientsViewModel(AppContainer &container, QObject *parent)
     onListChanged();
 }
 
-ClientsViewModel::~ClientsViewModel() = default;
+ClientsViewModel::~ClientsViewModel()
+{
+    keepRows(); // opening the clients again takes them as they are
+}
+
+namespace {
+
+bool inView(const Client &c, const std::optional<ClientStatus> &filter)
+{
+    return !filter || c.status == *filter;
+}
+
+KeptViews<Client, int, ClientListNotifier> &keptViews()
+{
+    static KeptViews<Client, int, ClientListNotifier> kept(clientListOrder);
+    return kept;
+}
+
+int filterKey(const std::optional<ClientStatus> &filter)
+{
+    return filter ? static_cast<int>(*filter) + 1 : 0;
+}
+
+} // namespace
+
+void ClientsViewModel::keepRows()
+{
+    if (!m_searchText.isEmpty() || m_rowsVersion != m_holder->version() || m_holder->error() ||
+        m_model->rowCount() < kKeepFrom)
+        return;
+    keptViews().keep(*m_holder, {filterKey(m_statusFilter),
+                                 [filter = m_statusFilter](const Client &c) { return inView(c, filter); },
+                                 m_rowsVersion, m_model->takeRows()});
+    m_rowsVersion = 0;
+}
 
 QString ClientsViewModel::initialsOf(const Client &client)
 {
@@ -111,6 +147,7 @@ void ClientsViewModel::setSearchText(const QString &text)
 {
     if (text == m_searchText)
         return;
+    keepRows(); // only while no search is typed
     m_searchText = text;
     emit searchTextChanged();
     rebuild();
@@ -136,6 +173,7 @@ void ClientsViewModel::chooseStatusEntry(int entry)
         next = static_cast<ClientStatus>(entry - 1);
     if (next == m_statusFilter)
         return;
+    keepRows();
     m_statusFilter = next;
     emit statusFilterChanged();
     rebuild();
@@ -146,6 +184,16 @@ void ClientsViewModel::onListChanged()
     m_index = ClientSearchIndex::of(m_holder->state());
     m_lastValid = false;
     m_errorText = m_holder->error() ? qs(*m_holder->error()) : QString();
+    // One write (or a few together) with no search typed: the rows change where it did.
+    const ListChange<Client> *change = m_holder->lastChange();
+    if (change && m_searchText.isEmpty() && m_rowsVersion != 0 &&
+        m_rowsVersion == m_holder->previousVersion() &&
+        m_model->applyChange(*change, [this](const Client &c) { return inView(c, m_statusFilter); },
+                             clientListOrder)) {
+        m_rowsVersion = m_holder->version();
+        emit resultsChanged();
+        return;
+    }
     rebuild();
 }
 
@@ -153,13 +201,25 @@ void ClientsViewModel::rebuild()
 {
     const RecordList<Client> &all = *m_index->list();
     std::vector<Ref<Client>> rows;
+    m_rowsVersion = m_holder->version();
 
     if (m_searchText.isEmpty()) {
-        rows.reserve(all.size());
-        for (const auto &c : all)
-            if (!m_statusFilter || c->status == *m_statusFilter)
-                rows.push_back(c);
         m_lastValid = false;
+        if (!m_holder->error())
+            if (auto kept = keptViews().take(*m_holder, filterKey(m_statusFilter))) {
+                m_model->adoptRows(std::move(*kept));
+                emit resultsChanged();
+                return;
+            }
+        // The list's own elements: rows still showing their record cost no reference count.
+        std::vector<const Ref<Client> *> elements;
+        elements.reserve(all.size());
+        for (const auto &c : all)
+            if (inView(*c, m_statusFilter))
+                elements.push_back(&c);
+        m_model->setRowsFrom(elements);
+        emit resultsChanged();
+        return;
     } else {
         const QString query = m_searchText.toLower(); // not trimmed: blanks are part of it
         std::vector<std::uint32_t> matches;

@@ -106,11 +106,16 @@ signals:
 private:
     void onListChanged();
     void rebuild();
+    // The rows without a search (one status or all) are kept while a search is typed or the
+    // list is closed, to come back without a pass; the model is empty after it.
+    void keepRows();
+    static constexpr int kKeepFrom = 2048;
     QVariant rowData(const Client &client, int role) const;
 
     ClientListNotifier *m_holder = nullptr;
     AppContainer *m_container = nullptr;
     RecordListModel<Client> *m_model = nullptr;
+    std::uint64_t m_rowsVersion = 0; // the holder's version the rows are of (0: none)
     std::shared_ptr<const ClientSearchIndex> m_index;
     QString m_searchText;
     std::optional<ClientStatus> m_statusFilter;

@@ -128,7 +128,7 @@ void InvoicesViewModel::rebuild()
     m_now = Stamp::nowLocal(m_clock);
     const auto invoices = m_invoiceHolder->state();
     std::optional<std::vector<Ref<Invoice>>> kept;
-    if (m_model->rowCount() == 0 && !m_invoiceHolder->error())
+    if (!m_invoiceHolder->error())
         kept = keptViews().take(*m_invoiceHolder, filterIndex());
     if (kept) {
         m_model->adoptRows(std::move(*kept));

@@ -62,6 +62,14 @@ inline bool jobListOrder(const Job &a, const Job &b)
     return a.id.view() < b.id.view();
 }
 
+// The client list's order: newest createdAt first, then by id (the store's key).
+inline bool clientListOrder(const Client &a, const Client &b)
+{
+    if (a.createdAt.micros() != b.createdAt.micros())
+        return a.createdAt.micros() > b.createdAt.micros();
+    return a.id < b.id;
+}
+
 // The invoice list's order: newest createdAt first, then by id (the store's key).
 inline bool invoiceListOrder(const Invoice &a, const Invoice &b)
 {
