@@ -86,7 +86,11 @@ SyncService::SyncService(StorageService &storage, const Clock &clock, QObject *p
 SyncService::~SyncService()
 {
     stopWatching();
-    m_shuttingDown = true;
+    {
+        std::lock_guard lock(m_handoffLock);
+        m_shuttingDown = true;
+    }
+    m_handoff.notify_all(); // a worker waiting for a merge to be applied gives up
     joinWorker();
 }
 
@@ -407,26 +411,43 @@ bool SyncService::runOnWorker(
     emit importStarted();
 
     // Writes go back to this thread: the store has one writer.
+    // The worker waits (without polling) until the merge is applied or the service closes.
     std::function<sync::MergeCounts(sync::MergePlan &&)> applyHere =
         [this](sync::MergePlan &&plan) {
-            auto promise = std::make_shared<std::promise<sync::MergeCounts>>();
-            auto future = promise->get_future();
+            struct Handoff
+            {
+                bool done = false;
+                sync::MergeCounts counts;
+                std::exception_ptr error;
+            };
+            auto handoff = std::make_shared<Handoff>();
             auto shared = std::make_shared<sync::MergePlan>(std::move(plan));
             QMetaObject::invokeMethod(
                 this,
-                [this, promise, shared] {
+                [this, handoff, shared] {
+                    sync::MergeCounts counts;
+                    std::exception_ptr error;
                     try {
-                        promise->set_value(sync::applyMerge(m_storage, std::move(*shared)));
+                        counts = sync::applyMerge(m_storage, std::move(*shared));
                     } catch (...) {
-                        promise->set_exception(std::current_exception());
+                        error = std::current_exception();
                     }
+                    {
+                        std::lock_guard lock(m_handoffLock);
+                        handoff->counts = counts;
+                        handoff->error = error;
+                        handoff->done = true;
+                    }
+                    m_handoff.notify_all();
                 },
                 Qt::QueuedConnection);
-            while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-                if (m_shuttingDown)
-                    throw SyncError("The import was stopped.");
-            }
-            return future.get();
+            std::unique_lock lock(m_handoffLock);
+            m_handoff.wait(lock, [&] { return handoff->done || m_shuttingDown.load(); });
+            if (!handoff->done)
+                throw SyncError("The import was stopped.");
+            if (handoff->error)
+                std::rethrow_exception(handoff->error);
+            return handoff->counts;
         };
 
     m_worker = std::thread([this, work = std::move(work), applyHere, done = std::move(done)] {

@@ -11,11 +11,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -216,6 +218,9 @@ private:
     std::function<void()> m_onDataChanged;
     std::atomic<bool> m_importing{false};
     std::atomic<bool> m_shuttingDown{false};
+    // A merge handed to this thread, and the close, wake the worker waiting for them.
+    std::mutex m_handoffLock;
+    std::condition_variable m_handoff;
     std::thread m_worker;
     sync::ManifestRetry m_retryWait;
 
