@@ -10,7 +10,7 @@
 #include "core/storage/storage_service.h"
 #include "providers/providers.h"
 #include "providers/list_holders.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 
 int main(int argc, char **argv)
 {

@@ -31,7 +31,7 @@
 #include "services/job_service.h"
 #include "services/property_service.h"
 #include "services/service_catalog_service.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 
 extern char **environ;
 

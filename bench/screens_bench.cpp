@@ -24,7 +24,7 @@
 #include "providers/providers.h"
 #include "providers/background_work.h"
 #include "providers/list_holders.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 #include "ratio_reporter.h"
 #include "ui/cleaners/cleaner_detail_view_model.h"
 #include "ui/cleaners/cleaners_view_model.h"

@@ -17,10 +17,10 @@
 #include "core/storage/file_io.h"
 #include "core/storage/storage_service.h"
 #include "data_generator.h"
-#include "services/sync_exchange.h"
-#include "services/sync_files.h"
-#include "services/sync_manifest.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_exchange.h"
+#include "services/sync/sync_files.h"
+#include "services/sync/sync_manifest.h"
+#include "services/sync/sync_service.h"
 
 namespace fs = std::filesystem;
 using namespace scrubline;

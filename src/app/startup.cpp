@@ -18,7 +18,7 @@
 #include "providers/providers.h"
 #include "services/service_catalog_service.h"
 #include "platform/url_opener.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 #include "services/update_checker.h"
 #include "ui/app_context.h"
 #include "ui/components/accessibility_bridge.h"

@@ -11,7 +11,7 @@
 #include "services/demo_data_service.h"
 #include "services/ics_calendar.h"
 #include "services/recurring_job_service.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 
 namespace scrubline {
 

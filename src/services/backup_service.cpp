@@ -10,7 +10,7 @@
 #include "models/models.h"
 #include "services/deletion_markers.h"
 #include "services/record_cache.h"
-#include "services/sync_files.h"
+#include "services/sync/sync_files.h"
 
 namespace scrubline {
 

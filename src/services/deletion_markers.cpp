@@ -6,7 +6,7 @@
 #include <simdjson.h>
 
 #include "core/time/stamp.h"
-#include "services/sync_exchange.h"
+#include "services/sync/sync_exchange.h"
 
 namespace scrubline {
 

@@ -15,7 +15,7 @@
 #include "core/app_version.h"
 #include "core/storage/file_io.h"
 #include "core/storage/storage_service.h"
-#include "services/sync_files.h"
+#include "services/sync/sync_files.h"
 
 namespace scrubline::sync {
 

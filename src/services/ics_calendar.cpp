@@ -14,7 +14,7 @@
 
 #include "core/app_version.h"
 #include "core/storage/errors.h"
-#include "services/sync_files.h"
+#include "services/sync/sync_files.h"
 
 namespace scrubline {
 

@@ -6,7 +6,7 @@
 
 #include "core/time/time_window.h"
 #include "models/service_type_label.h"
-#include "services/sync_files.h"
+#include "services/sync/sync_files.h"
 
 namespace scrubline::jobcalendar {
 

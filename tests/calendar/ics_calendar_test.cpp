@@ -7,7 +7,7 @@
 
 #include "core/storage/errors.h"
 #include "services/ics_calendar.h"
-#include "services/sync_files.h"
+#include "services/sync/sync_files.h"
 #include "support/temp_dir.h"
 
 namespace scrubline {

@@ -16,11 +16,11 @@
 #include "providers/calendar_event_sync.h"
 #include "providers/providers.h"
 #include "providers/list_holders.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 #include "services/calendar_service.h"
 #include "services/ics_calendar.h"
 #include "services/job_calendar.h"
-#include "services/sync_files.h"
+#include "services/sync/sync_files.h"
 #include "support/temp_dir.h"
 
 namespace scrubline {

@@ -1,7 +1,7 @@
 // The sync folder's changelog: read as a list of objects, last first, or as nothing when it is
 // anything else; never an exception. Each entry must dump as the Sync Log page shows its values.
 #include "fuzz_support.h"
-#include "services/sync_files.h"
+#include "services/sync/sync_files.h"
 
 using namespace scrubline;
 

@@ -13,7 +13,7 @@
 #include "fuzz_support.h"
 #include "models/models.h"
 #include "models/service_catalog.h"
-#include "services/sync_exchange.h"
+#include "services/sync/sync_exchange.h"
 
 using namespace scrubline;
 

@@ -10,9 +10,9 @@
 #include "core/storage/storage_service.h"
 #include "data_generator.h"
 #include "services/backup_service.h"
-#include "services/sync_exchange.h"
-#include "services/sync_files.h"
-#include "services/sync_manifest.h"
+#include "services/sync/sync_exchange.h"
+#include "services/sync/sync_files.h"
+#include "services/sync/sync_manifest.h"
 
 using namespace scrubline;
 namespace fs = std::filesystem;

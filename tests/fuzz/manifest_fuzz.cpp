@@ -3,7 +3,7 @@
 // with SyncError. A manifest it returns must pass its own check, and every change the Manage
 // Devices page makes must work on it without throwing and keep it valid.
 #include "fuzz_support.h"
-#include "services/sync_manifest.h"
+#include "services/sync/sync_manifest.h"
 
 using namespace scrubline;
 

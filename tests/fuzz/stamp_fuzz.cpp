@@ -10,7 +10,7 @@
 #include "core/storage/errors.h"
 #include "core/time/stamp.h"
 #include "fuzz_support.h"
-#include "services/sync_exchange.h"
+#include "services/sync/sync_exchange.h"
 
 using namespace scrubline;
 

@@ -14,7 +14,7 @@
 
 #include "providers/providers.h"
 #include "providers/list_holders.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 #include "support/gated_loading.h"
 #include "support/temp_dir.h"
 

@@ -9,7 +9,7 @@
 #include "providers/list_holders.h"
 #include "services/backup_service.h"
 #include "services/demo_data_service.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 #include "support/temp_dir.h"
 
 using namespace scrubline;

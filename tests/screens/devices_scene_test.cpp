@@ -6,8 +6,8 @@
 
 #include <fstream>
 
-#include "services/sync_manifest.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_manifest.h"
+#include "services/sync/sync_service.h"
 #include "support/scene.h"
 
 Q_IMPORT_QML_PLUGIN(ScrublinePlugin)

@@ -21,7 +21,7 @@
 #include "core/time/clock.h"
 #include "providers/providers.h"
 #include "providers/list_holders.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 #include "support/temp_dir.h"
 #include "ui/app_context.h"
 

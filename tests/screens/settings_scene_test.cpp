@@ -14,7 +14,7 @@
 #include "providers/providers.h"
 #include "providers/list_holders.h"
 #include "services/client_service.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 #include "providers/background_work.h"
 #include "support/scene.h"
 #include "support/temp_dir.h"

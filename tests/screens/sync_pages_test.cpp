@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "screens_fixture.h"
-#include "services/sync_manifest.h"
+#include "services/sync/sync_manifest.h"
 #include "providers/background_work.h"
 #include "ui/settings/manage_devices_view_model.h"
 #include "ui/settings/sync_log_view_model.h"

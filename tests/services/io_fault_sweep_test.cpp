@@ -16,7 +16,7 @@
 #include "core/storage/storage_service.h"
 #include "core/time/clock.h"
 #include "services/backup_service.h"
-#include "services/sync_exchange.h"
+#include "services/sync/sync_exchange.h"
 #include "support/fault_injection.h"
 #include "support/io_workload.h"
 

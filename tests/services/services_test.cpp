@@ -23,7 +23,7 @@
 #include "services/property_service.h"
 #include "services/schedule_clashes.h"
 #include "services/service_catalog_service.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 #include "support/temp_dir.h"
 
 using namespace scrubline;

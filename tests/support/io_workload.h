@@ -19,7 +19,7 @@
 #include "core/storage/storage_service.h"
 #include "core/time/clock.h"
 #include "services/backup_service.h"
-#include "services/sync_exchange.h"
+#include "services/sync/sync_exchange.h"
 
 namespace IoWorkload {
 

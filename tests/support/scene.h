@@ -16,7 +16,7 @@
 #include "providers/background_work.h"
 #include "providers/providers.h"
 #include "providers/list_holders.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 #include "support/qml_warnings.h"
 #include "support/temp_dir.h"
 #include "ui/app_context.h"

@@ -5,7 +5,7 @@
 
 #include "services/client_service.h"
 #include "services/service_catalog_service.h"
-#include "services/sync_exchange.h"
+#include "services/sync/sync_exchange.h"
 #include "sync_fixture.h"
 
 namespace scrubline::testing {

@@ -14,7 +14,7 @@
 #include "core/storage/storage_service.h"
 #include "core/time/clock.h"
 #include "core/time/stamp.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 #include "support/temp_dir.h"
 
 namespace scrubline::testing {

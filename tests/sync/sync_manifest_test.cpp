@@ -1,8 +1,8 @@
 // The manifest: membership operations, their states, what is kept of a file
 // written by others, and the files a folder-sync tool leaves behind.
 
-#include "services/sync_files.h"
-#include "services/sync_manifest.h"
+#include "services/sync/sync_files.h"
+#include "services/sync/sync_manifest.h"
 #include "sync_fixture.h"
 
 namespace scrubline::testing {

@@ -8,8 +8,8 @@
 #include "core/storage/untrusted_input.h"
 #include "services/backup_service.h"
 #include "services/client_service.h"
-#include "services/sync_files.h"
-#include "services/sync_manifest.h"
+#include "services/sync/sync_files.h"
+#include "services/sync/sync_manifest.h"
 #include "services/update_checker.h"
 #include "sync_fixture.h"
 

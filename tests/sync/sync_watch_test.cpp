@@ -7,7 +7,7 @@
 
 #include "providers/providers.h"
 #include "providers/list_holders.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 #include "sync_fixture.h"
 
 namespace scrubline::testing {

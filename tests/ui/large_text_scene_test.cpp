@@ -7,7 +7,7 @@
 
 #include <QPointer>
 
-#include "services/sync_manifest.h"
+#include "services/sync/sync_manifest.h"
 #include "support/scene.h"
 
 Q_IMPORT_QML_PLUGIN(ScrublinePlugin)

@@ -16,7 +16,7 @@
 #include "core/storage/storage_service.h"
 #include "providers/providers.h"
 #include "providers/list_holders.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 #include "services/update_checker.h"
 #include "support/http_server.h"
 #include "support/temp_dir.h"

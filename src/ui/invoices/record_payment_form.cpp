@@ -3,7 +3,7 @@
 #include "providers/list_holders.h"
 #include "providers/providers.h"
 #include "services/invoice_billing.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 #include "ui/app_context.h"
 #include "ui/lists/money.h"
 #include "ui/lists/record_index.h"

@@ -7,7 +7,7 @@
 
 #include "providers/calendar_event_sync.h"
 #include "providers/providers.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 #include "services/calendar_service.h"
 #include "ui/app_context.h"
 #include "ui/lists/screen_texts.h"

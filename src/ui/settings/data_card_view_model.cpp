@@ -4,7 +4,7 @@
 
 #include "providers/automatic_backups.h"
 #include "providers/providers.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 #include "ui/app_context.h"
 #include "ui/lists/screen_texts.h"
 #include "ui/settings/restore_backup_view_model.h"

@@ -8,7 +8,7 @@
 #include "providers/providers.h"
 #include "services/backup_service.h"
 #include "services/demo_data_service.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 #include "ui/app_context.h"
 
 namespace scrubline {

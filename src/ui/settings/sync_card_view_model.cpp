@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "providers/providers.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 #include "ui/app_context.h"
 #include "ui/settings/settings_view_model.h"
 #include "ui/settings/settings_work.h"

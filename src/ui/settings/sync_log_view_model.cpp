@@ -8,8 +8,8 @@
 #include "core/time/stamp.h"
 #include "providers/background_work.h"
 #include "providers/providers.h"
-#include "services/sync_files.h"
-#include "services/sync_service.h"
+#include "services/sync/sync_files.h"
+#include "services/sync/sync_service.h"
 #include "ui/app_context.h"
 #include "ui/lists/screen_texts.h"
 

@@ -1,4 +1,4 @@
-#include "services/sync_files.h"
+#include "services/sync/sync_files.h"
 
 #include <fstream>
 #include <system_error>

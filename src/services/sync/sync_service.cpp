@@ -1,4 +1,4 @@
-#include "services/sync_service.h"
+#include "services/sync/sync_service.h"
 
 #include <algorithm>
 #include <future>
@@ -11,7 +11,7 @@
 #include "core/time/ids.h"
 #include "core/time/stamp.h"
 #include "services/deletion_markers.h"
-#include "services/sync_manifest.h"
+#include "services/sync/sync_manifest.h"
 
 namespace scrubline {
 

@@ -22,7 +22,7 @@
 
 #include "core/storage/storage_service.h"
 #include "services/export_text.h"
-#include "services/sync_manifest.h"
+#include "services/sync/sync_manifest.h"
 
 namespace simdjson::dom {
 class element;

@@ -1,4 +1,4 @@
-#include "services/sync_exchange.h"
+#include "services/sync/sync_exchange.h"
 
 #include <charconv>
 #include <cstring>
@@ -15,8 +15,8 @@
 #include "models/models.h"
 #include "services/deletion_markers.h"
 #include "services/invoice_billing.h"
-#include "services/sync_files.h"
-#include "services/sync_manifest.h"
+#include "services/sync/sync_files.h"
+#include "services/sync/sync_manifest.h"
 
 namespace scrubline::sync {
 

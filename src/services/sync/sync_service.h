@@ -31,9 +31,9 @@
 
 #include "core/storage/storage_service.h"
 #include "core/time/clock.h"
-#include "services/sync_exchange.h"
-#include "services/sync_files.h"
-#include "services/sync_manifest.h"
+#include "services/sync/sync_exchange.h"
+#include "services/sync/sync_files.h"
+#include "services/sync/sync_manifest.h"
 
 class QFileSystemWatcher;
 

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "services/sync_files.h"
+#include "services/sync/sync_files.h"
 
 namespace scrubline::sync {
 

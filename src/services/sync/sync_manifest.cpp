@@ -1,4 +1,4 @@
-#include "services/sync_manifest.h"
+#include "services/sync/sync_manifest.h"
 
 #include <algorithm>
 #include <system_error>
