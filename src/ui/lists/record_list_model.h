@@ -161,10 +161,8 @@ public:
     {
         const int before = rowCount();
         if (!applyDiff(Owned{next})) {
-            beginResetModel();
-            std::vector<Ref<T>> old = std::exchange(m_rows, std::move(next));
-            endResetModel();
-            release(std::move(old));
+            adoptRows(std::move(next));
+            return;
         }
         if (rowCount() != before)
             emit countChanged();
@@ -188,14 +186,7 @@ public:
     // another): a reset, without looking for rows to keep.
     void resetRowsFrom(const std::vector<const Ref<T> *> &next)
     {
-        const int before = rowCount();
-        std::vector<Ref<T>> rows = copyOf(Pointed{next}, 0, next.size());
-        beginResetModel();
-        std::vector<Ref<T>> old = std::exchange(m_rows, std::move(rows));
-        endResetModel();
-        release(std::move(old));
-        if (rowCount() != before)
-            emit countChanged();
+        adoptRows(copyOf(Pointed{next}, 0, next.size()));
     }
 
     // Takes the rows out (the model is empty after it), to be kept and handed back later.
@@ -211,7 +202,8 @@ public:
         return rows;
     }
 
-    // Shows rows kept before (a reset, and no reference count touched).
+    // Shows these rows as they are (a reset, and no reference count touched): rows kept before,
+    // or what a diff could not tell row by row.
     void adoptRows(std::vector<Ref<T>> rows)
     {
         const int before = rowCount();
