@@ -101,8 +101,9 @@ public:
     // The current list (never null); keep the pointer to hold a snapshot.
     std::shared_ptr<const List> state() const { return m_state; }
     // What the list published last changed from the one before it (previousVersion()), when
-    // that is known: the service tells (JobService), and it was one change of its list (a write,
-    // or a few written together). Null when the list was read again or more went by.
+    // that is known: the service tells (jobs, clients, invoices), and it was one change of its
+    // list (a write, or a few written together). Null when the list was read again or more went
+    // by.
     const ListChange<T> *lastChange() const { return m_change ? &*m_change : nullptr; }
     const List &list() const { return *m_state; }
     std::size_t size() const override { return m_state->size(); }
