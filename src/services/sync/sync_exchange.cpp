@@ -1,7 +1,9 @@
 #include "services/sync/sync_exchange.h"
 
 #include <charconv>
+#include <future>
 #include <cstring>
+#include <fstream>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
@@ -105,6 +107,22 @@ const storage::BoxEntry *findFrom(const storage::Box::Index &index,
         return nullptr;
     next = std::next(it);
     return &it->second;
+}
+
+// A peer file's bytes with the padding the parser reads past the end. Read in one pass of
+// the size taken before; a file that changed size meanwhile is being written in place (the
+// program's own writers rename a finished file into place) and is read at a later import.
+simdjson::padded_string readExportText(const std::filesystem::path &path, std::uintmax_t size)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw storage::IoError("Cannot open " + path.string());
+    simdjson::padded_string text(static_cast<std::size_t>(size));
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!in || static_cast<std::size_t>(in.gcount()) != text.size() ||
+        in.peek() != std::ifstream::traits_type::eof())
+        throw storage::IoError(path.filename().string() + " changed while it was read");
+    return text;
 }
 
 template<class T> bool reads(simdjson::dom::element record)
@@ -550,28 +568,60 @@ ImportOutcome runImport(const StorageService &store, const std::filesystem::path
             files.push_back(entry.path());
     }
 
+    // The files to read, in the folder's order; those read before and unchanged since are not.
+    struct PeerFile
+    {
+        std::filesystem::path path;
+        std::string name;
+        FileState state;
+    };
+    std::vector<PeerFile> toRead;
+    for (const auto &path : files) {
+        PeerFile file{path, path.filename().string(), {}};
+        try {
+            file.state.size = checkInputFile(path, kMaxExportBytes, Links::Refuse);
+            file.state.modified = std::filesystem::last_write_time(path);
+        } catch (const InputRejected &e) {
+            outcome.notices.push_back(std::string(e.what()) + ", so it was not read");
+            continue;
+        } catch (const std::exception &) {
+            continue; // unreadable now; merged by a later import
+        }
+        if (merged) {
+            const auto known = merged->find(file.name);
+            if (known != merged->end() && known->second == file.state) {
+                ++outcome.filesUnchanged;
+                continue;
+            }
+        }
+        toRead.push_back(std::move(file));
+    }
+
     simdjson::dom::parser parser;
     // Records are a few levels deep; nothing in an export file needs more, and printing a
     // deeper value would recurse once per level.
     if (parser.allocate(1 << 16, kMaxJsonDepth) != simdjson::SUCCESS)
         throw std::bad_alloc();
-    for (const auto &path : files) {
+    // The next file is read while this one is parsed and compared: reading costs about as
+    // much as parsing, and the two use different parts of the machine. At most two files'
+    // texts are held at once.
+    const auto readAhead = [&](std::size_t i) {
+        return std::async(std::launch::async, readExportText, toRead[i].path,
+                          toRead[i].state.size);
+    };
+    std::future<simdjson::padded_string> next;
+    if (!toRead.empty())
+        next = readAhead(0);
+    for (std::size_t i = 0; i < toRead.size(); ++i) {
         if (cancel && cancel->load())
             break;
-        const std::string name = path.filename().string();
+        const std::string &name = toRead[i].name;
+        std::future<simdjson::padded_string> current = std::move(next);
+        if (i + 1 < toRead.size())
+            next = readAhead(i + 1);
         MergePlan plan;
-        FileState state;
         try {
-            state.size = checkInputFile(path, kMaxExportBytes, Links::Refuse);
-            state.modified = std::filesystem::last_write_time(path);
-            if (merged) {
-                const auto known = merged->find(name);
-                if (known != merged->end() && known->second == state) {
-                    ++outcome.filesUnchanged;
-                    continue;
-                }
-            }
-            const simdjson::padded_string text = simdjson::padded_string::load(path.string());
+            const simdjson::padded_string text = current.get();
             simdjson::dom::element root;
             const simdjson::error_code parsed = parser.parse(text).get(root);
             if (parsed == simdjson::DEPTH_ERROR)
@@ -608,12 +658,15 @@ ImportOutcome runImport(const StorageService &store, const std::filesystem::path
         // Records held back for their stamp are looked at again when the peer next writes its
         // file, as it does at each of its syncs.
         if (merged)
-            (*merged)[name] = state;
+            (*merged)[name] = toRead[i].state;
         outcome.written += counts.written;
         outcome.unreadable += counts.unreadable;
         outcome.ahead += counts.ahead;
         ++outcome.filesMerged;
     }
+    // A file still being read when the import stops is waited for (and let go).
+    if (next.valid())
+        next.wait();
     return outcome;
 }
 
