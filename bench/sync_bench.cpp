@@ -48,10 +48,10 @@ const fs::path &benchDir()
             store.init();
             generateBusiness(store, n, 1);
             SyncService sync(store);
-            sync.setSyncDirectory((p / "share").string());
+            sync.settings().setSyncDirectory((p / "share").string());
             fs::create_directories(p / "share");
             sync::Json manifest =
-                sync::newManifest(sync.deviceId(), "Office", "2025-03-05T19:07:09.123Z");
+                sync::newManifest(sync.settings().deviceId(), "Office", "2025-03-05T19:07:09.123Z");
             for (const char *peer : kPeers) {
                 manifest["devices"][peer] = sync::Json{
                     {"name", peer}, {"role", "member"}, {"lastSeen", "2025-03-05T19:07:09.123Z"}};
@@ -142,7 +142,7 @@ void sync_merge_new_ours(benchmark::State &state)
         auto store = std::make_unique<StorageService>(storeDir, [](std::string_view) {});
         store->init();
         auto sync = std::make_unique<SyncService>(*store);
-        sync->setSyncDirectory((dir / "share").string());
+        sync->settings().setSyncDirectory((dir / "share").string());
         state.ResumeTiming();
         const SyncReport report = sync->importData();
         state.PauseTiming();

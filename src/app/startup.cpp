@@ -68,14 +68,11 @@ std::unique_ptr<AppServices> AppServices::open(const std::filesystem::path &docu
                            documents.string() + ".\n" + e.what());
     }
     app->m_sync = std::make_unique<SyncService>(*app->m_storage);
-    if (shouldStartWatching(app->m_sync->syncEnabled(), app->m_sync->syncDirectory())) {
+    if (shouldStartWatching(app->m_sync->settings().syncEnabled(), app->m_sync->settings().syncDirectory())) {
         app->m_sync->startWatching();
         app->m_watcherStarted = true;
     }
     app->m_container = std::make_unique<AppContainer>(*app->m_storage, *app->m_sync);
-    // Imports started by the watcher reload the lists too, whatever screen is open: an edit
-    // made afterwards must start from the peer's version.
-    app->m_sync->setOnDataChanged([container = app->m_container.get()] { container->refreshAll(); });
     // Jobs changed by another program run (or a peer) reach the linked calendar.
     app->m_container->calendarEventSync().scheduleWrite();
     // A backup a day into this computer's backup folder. One that fails says why, in a notice

@@ -7,7 +7,6 @@
 #include "providers/providers.h"
 #include "providers/list_holders.h"
 #include "services/calendar_service.h"
-#include "services/sync/sync_service.h"
 #include "services/job_calendar.h"
 
 namespace scrubline {
@@ -47,9 +46,9 @@ void CalendarEventSync::scheduleWrite()
 
 void CalendarEventSync::startWrite()
 {
-    SyncService &settings = m_container.syncService();
+    const CalendarSettings &settings = m_container.calendarSettings();
     const std::optional<std::string> id = settings.calendarId();
-    if (!settings.calendarSyncEnabled() || !id || id->empty()) {
+    if (!settings.syncEnabled() || !id || id->empty()) {
         done(std::nullopt);
         return;
     }

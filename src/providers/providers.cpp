@@ -18,10 +18,15 @@ namespace scrubline {
 // ---- AppContainer ----
 
 AppContainer::AppContainer(StorageService &storage, SyncService &sync, const Clock &clock)
-    : m_storage(storage), m_sync(sync), m_clock(clock)
+    : m_storage(storage), m_sync(sync), m_clock(clock),
+      m_syncDataChanged(
+          QObject::connect(&sync, &SyncService::dataChanged, [this] { refreshAll(); }))
 {}
 
-AppContainer::~AppContainer() = default;
+AppContainer::~AppContainer()
+{
+    QObject::disconnect(m_syncDataChanged);
+}
 
 namespace {
 template<class T, class... Args> T &lazy(std::unique_ptr<T> &slot, Args &&...args)
@@ -114,6 +119,11 @@ IcsCalendarPlatform &AppContainer::calendarPlatform()
 CalendarService &AppContainer::calendarService()
 {
     return lazy(m_calendarService, calendarPlatform());
+}
+
+CalendarSettings &AppContainer::calendarSettings()
+{
+    return lazy(m_calendarSettings, m_storage);
 }
 
 CalendarEventSync &AppContainer::calendarEventSync()

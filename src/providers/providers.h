@@ -10,6 +10,8 @@
 #include <memory>
 #include <string_view>
 
+#include <QObject>
+
 #include "core/storage/storage_service.h"
 #include "core/time/clock.h"
 
@@ -19,6 +21,7 @@ class AutomaticBackups;
 class BackupService;
 class CalendarEventSync;
 class CalendarService;
+class CalendarSettings;
 class CleanerListNotifier;
 class CleanerService;
 class ClientListNotifier;
@@ -97,12 +100,17 @@ public:
     void setCalendarFolder(std::filesystem::path folder);
     IcsCalendarPlatform &calendarPlatform();
     CalendarService &calendarService();
+    // Which calendar the jobs go to, and whether they do.
+    CalendarSettings &calendarSettings();
     CalendarEventSync &calendarEventSync();
 
 private:
     StorageService &m_storage;
     SyncService &m_sync;
     const Clock &m_clock;
+    // Imports reload the lists, whatever screen is open: an edit made afterwards must start
+    // from the peer's version.
+    QMetaObject::Connection m_syncDataChanged;
     std::unique_ptr<ClientService> m_clientService;
     std::unique_ptr<PropertyService> m_propertyService;
     std::unique_ptr<ServiceCatalogService> m_serviceCatalogService;
@@ -122,6 +130,7 @@ private:
     std::unique_ptr<IcsCalendarPlatform> m_calendarPlatform;
     std::unique_ptr<AutomaticBackups> m_automaticBackups;
     std::unique_ptr<CalendarService> m_calendarService;
+    std::unique_ptr<CalendarSettings> m_calendarSettings;
     // Last: it goes first, before the holders it listens to.
     std::unique_ptr<CalendarEventSync> m_calendarEventSync;
 };

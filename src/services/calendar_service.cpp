@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "core/storage/storage_service.h"
+
 namespace scrubline {
 
 CalendarPlatform::~CalendarPlatform() = default;
@@ -43,6 +45,34 @@ std::vector<Calendar> CalendarService::getCalendars()
         if (!c.readOnly)
             writable.push_back(c);
     return writable;
+}
+
+namespace {
+
+constexpr std::string_view kCalendarId = "calendar_id";
+constexpr std::string_view kCalendarEnabled = "calendar_sync_enabled";
+
+} // namespace
+
+std::optional<std::string> CalendarSettings::calendarId() const
+{
+    return m_storage.getSetting(kCalendarId);
+}
+
+bool CalendarSettings::syncEnabled() const
+{
+    const std::optional<std::string> value = m_storage.getSetting(kCalendarEnabled);
+    return value && *value == "true";
+}
+
+void CalendarSettings::setCalendarId(std::string_view id)
+{
+    m_storage.setSetting(kCalendarId, id);
+}
+
+void CalendarSettings::setSyncEnabled(bool on)
+{
+    m_storage.setSetting(kCalendarEnabled, on ? "true" : "false");
 }
 
 } // namespace scrubline

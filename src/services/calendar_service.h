@@ -1,14 +1,18 @@
 // The device calendar link: asking for calendar access and listing the calendars the user may
-// choose, over a small platform interface (the iCalendar folder on Linux, a fake in tests).
+// choose, over a small platform interface (the iCalendar folder on Linux, a fake in tests), and
+// the link's settings (which calendar, on or off).
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace scrubline {
+
+class StorageService;
 
 // One calendar as the platform delivers it.
 struct Calendar
@@ -76,6 +80,22 @@ public:
 
 private:
     CalendarPlatform &m_platform;
+};
+
+// The stored "calendar_id" and "calendar_sync_enabled"; every read goes to the store.
+class CalendarSettings
+{
+public:
+    explicit CalendarSettings(StorageService &storage) : m_storage(storage) {}
+
+    std::optional<std::string> calendarId() const;
+    // "calendar_sync_enabled" is exactly "true".
+    bool syncEnabled() const;
+    void setCalendarId(std::string_view id);
+    void setSyncEnabled(bool on);
+
+private:
+    StorageService &m_storage;
 };
 
 } // namespace scrubline

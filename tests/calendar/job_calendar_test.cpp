@@ -289,8 +289,8 @@ TEST_F(CalendarEventSyncTest, FollowsTheJobListIntoTheChosenCalendarOnlyWhileThe
     settle();
     EXPECT_TRUE(uidsIn(jobsFile).empty()) << "link off: nothing written";
 
-    sync->setCalendarSyncEnabled(true);
-    sync->setCalendarId(jobsFile);
+    container->calendarSettings().setSyncEnabled(true);
+    container->calendarSettings().setCalendarId(jobsFile);
     addJob(6);
     addJob(7);
     settle();
@@ -306,7 +306,7 @@ TEST_F(CalendarEventSyncTest, FollowsTheJobListIntoTheChosenCalendarOnlyWhileThe
     // The link moves to another calendar: our events move with it, the other file's own stay.
     std::ofstream(dir / "calendars/work.ics", std::ios::binary)
         << "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:standup@work\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
-    sync->setCalendarId("work.ics");
+    container->calendarSettings().setCalendarId("work.ics");
     container->calendarEventSync().scheduleWrite();
     settle();
     std::vector<std::string> expected = jobUids();
@@ -319,8 +319,8 @@ TEST_F(CalendarEventSyncTest, FollowsTheJobListIntoTheChosenCalendarOnlyWhileThe
 TEST_F(CalendarEventSyncTest, AnUnreadableJobListOrAReadOnlyCalendarLeavesTheCalendarAsItWas)
 {
     const std::string jobsFile(IcsCalendarPlatform::kDefaultCalendarFile);
-    sync->setCalendarSyncEnabled(true);
-    sync->setCalendarId(jobsFile);
+    container->calendarSettings().setSyncEnabled(true);
+    container->calendarSettings().setCalendarId(jobsFile);
     addJob(5);
     addJob(6);
     settle();

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "services/calendar_service.h"
 #include "support/scene.h"
 
 Q_IMPORT_QML_PLUGIN(ScrublinePlugin)
@@ -77,13 +78,13 @@ void CalendarCardScene::showCard()
 
 void CalendarCardScene::switchOnAndChooseACalendar()
 {
-    SyncService &settings = m_scene.container().syncService();
+    CalendarSettings &settings = m_scene.container().calendarSettings();
     m_scene.container().setCalendarFolder(m_calendars->path() / "calendars");
     showCard();
     QVERIFY(!item(QStringLiteral("calendarChoiceEntry")));
 
     click(item(QStringLiteral("calendarSyncSwitch")));
-    QTRY_VERIFY(settings.calendarSyncEnabled());
+    QTRY_VERIFY(settings.syncEnabled());
     QTRY_VERIFY(item(QStringLiteral("calendarSyncSwitch"))->property("checked").toBool());
     QTRY_VERIFY(item(QStringLiteral("calendarChoiceEntry")));
     QTRY_VERIFY(item(QStringLiteral("calendarChoiceEntry"))->height() > 0); // laid out
@@ -138,7 +139,7 @@ void CalendarCardScene::switchOnAndChooseACalendar()
 
     // Off again: the choice entry goes, the flag is stored off.
     click(item(QStringLiteral("calendarSyncSwitch")));
-    QTRY_VERIFY(!settings.calendarSyncEnabled());
+    QTRY_VERIFY(!settings.syncEnabled());
     QTRY_VERIFY(!item(QStringLiteral("calendarChoiceEntry")));
 }
 
@@ -155,7 +156,7 @@ void CalendarCardScene::refusedAccessLeavesTheLinkOff()
     QVERIFY(m_scene.click(entry, QPointF(entry->width() / 3, entry->height() / 2)));
     QTRY_COMPARE(AppContext::instance()->snackBar()->text(),
                  QStringLiteral("Calendar permission denied"));
-    QVERIFY(!m_scene.container().syncService().calendarSyncEnabled());
+    QVERIFY(!m_scene.container().calendarSettings().syncEnabled());
     QVERIFY(!item(QStringLiteral("calendarSyncSwitch"))->property("checked").toBool());
     QVERIFY(!item(QStringLiteral("calendarChoiceEntry")));
 
@@ -168,7 +169,7 @@ void CalendarCardScene::refusedAccessLeavesTheLinkOff()
     click(item(QStringLiteral("calendarSyncSwitch")));
     QTRY_COMPARE(snacks->text(), QStringLiteral("Calendar permission denied"));
     QTRY_VERIFY(!item(QStringLiteral("calendarSyncSwitch"))->property("checked").toBool());
-    QVERIFY(!m_scene.container().syncService().calendarSyncEnabled());
+    QVERIFY(!m_scene.container().calendarSettings().syncEnabled());
 }
 
 QTEST_MAIN(CalendarCardScene)

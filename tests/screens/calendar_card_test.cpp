@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "screens/screens_fixture.h"
+#include "services/calendar_service.h"
 #include "ui/settings/calendar_card_view_model.h"
 
 namespace scrubline {
@@ -41,12 +42,12 @@ TEST_F(CalendarCardTest, TurningTheLinkOnNeedsCalendarAccessAndTurningItOffDoesN
 
     card.setSyncEnabled(true);
     EXPECT_FALSE(card.syncEnabled());
-    EXPECT_EQ(sync->calendarSyncEnabled(), false);
+    EXPECT_EQ(container->calendarSettings().syncEnabled(), false);
     EXPECT_EQ(snack(), "Calendar permission denied");
     EXPECT_EQ(changed.count(), 1) << "a switch that flipped itself is told to flip back";
 
     // Off is stored without asking, even where access would fail.
-    sync->setCalendarSyncEnabled(true);
+    container->calendarSettings().setSyncEnabled(true);
     clearSnacks();
     card.setSyncEnabled(false);
     EXPECT_EQ(storage->getSetting("calendar_sync_enabled"), "false");
@@ -78,7 +79,7 @@ TEST_F(CalendarCardTest, ChoosingOffersTheWritableCalendarsAndStoresThePick)
 
     writeCalendar("a-work.ics", "X-WR-CALNAME:Work <b>bold</b>\r\nCOLOR:#FF8800\r\n");
     writeCalendar("b-plain.ics", "");
-    sync->setCalendarId("b-plain.ics");
+    container->calendarSettings().setCalendarId("b-plain.ics");
     card.chooseCalendar();
     ASSERT_EQ(offered.count(), 1);
     const QVariantList options = offered.takeFirst().at(0).toList();
@@ -103,7 +104,7 @@ TEST_F(CalendarCardTest, ChoosingOffersTheWritableCalendarsAndStoresThePick)
     EXPECT_TRUE(dialog.choose(0));
     ASSERT_EQ(saved.count(), 1);
     EXPECT_EQ(saved.at(0).at(0).toString(), "a-work.ics");
-    EXPECT_EQ(sync->calendarId(), "a-work.ics");
+    EXPECT_EQ(container->calendarSettings().calendarId(), "a-work.ics");
     EXPECT_EQ(card.calendarSubtitle(), "Calendar selected");
 }
 

@@ -74,7 +74,7 @@ void DevicesScene::init()
     m_share = std::make_unique<TempDir>();
     SyncService &sync = m_scene.container().syncService();
     m_scene.container().storage().setSetting("sync_device_id", "dev-self");
-    sync.setSyncDirectory(m_share->path().string());
+    sync.settings().setSyncDirectory(m_share->path().string());
 }
 
 void DevicesScene::cleanup()

@@ -230,7 +230,7 @@ void SettingsScene::bulkChangesWarnAboutPeers()
     m_scene.key(Qt::Key_Escape);
     QTRY_VERIFY(!m_scene.anyPopupOpen());
 
-    m_scene.container().syncService().setSyncDirectory(share.path().string());
+    m_scene.container().syncService().settings().setSyncDirectory(share.path().string());
     click(item(QStringLiteral("demoEntry")));
     QTRY_VERIFY((question = m_scene.openPopup(QStringLiteral("dataActionDialog"))));
     QVERIFY(question->property("text").toString().contains(
@@ -363,7 +363,7 @@ void SettingsScene::nameFolderEnableAndSyncNow()
 
     // A peer already shares the folder and has approved this device.
     TempDir share;
-    const std::string me = sync.deviceId();
+    const std::string me = sync.settings().deviceId();
     nlohmann::ordered_json manifest = {
         {"createdBy", "peer-1"},
         {"adminDevices", {"peer-1"}},
@@ -405,8 +405,8 @@ void SettingsScene::nameFolderEnableAndSyncNow()
     m_scene.type(QStringLiteral("   "));
     m_scene.key(Qt::Key_Return);
     QTRY_VERIFY(!m_scene.anyPopupOpen());
-    QVERIFY(!sync.hasDeviceName());
-    QVERIFY(!sync.syncDirectory());
+    QVERIFY(!sync.settings().hasDeviceName());
+    QVERIFY(!sync.settings().syncDirectory());
     QCOMPARE(subtitleOf(QStringLiteral("deviceNameEntry")),
              QStringLiteral("Not set — tap to name this device"));
 
@@ -417,10 +417,17 @@ void SettingsScene::nameFolderEnableAndSyncNow()
     m_scene.type(QStringLiteral(" Office Mac "));
     m_scene.key(Qt::Key_Return);
     QTRY_VERIFY(!m_scene.anyPopupOpen());
-    QCOMPARE(sync.deviceName().value_or(""), std::string("Office Mac"));
-    QTRY_COMPARE(sync.syncDirectory().value_or(""), share.path().string());
+    QCOMPARE(sync.settings().deviceName().value_or(""), std::string("Office Mac"));
+    QTRY_COMPARE(sync.settings().syncDirectory().value_or(""), share.path().string());
     QTRY_COMPARE(snackText(), QStringLiteral("Sync directory set to ") +
                                   QString::fromStdString(share.path().string()));
+    // Choosing the folder joined the group (on the files' worker): this device's entry carries
+    // its new name, and it is still a member, not an admin.
+    {
+        const auto joined = sync::readManifest(share.path(), sync::ManifestRetry{});
+        QVERIFY(joined && sync::isMember(*joined, me) && !sync::isAdminIn(*joined, me));
+        QCOMPARE((*joined)["devices"][me]["name"].get<std::string>(), std::string("Office Mac"));
+    }
     QCOMPARE(subtitleOf(QStringLiteral("deviceNameEntry")), QStringLiteral("Office Mac"));
     for (const QString &name : needFolder)
         QTRY_VERIFY2(item(name)->isEnabled(), qPrintable(name));
@@ -428,7 +435,7 @@ void SettingsScene::nameFolderEnableAndSyncNow()
 
     // The switch starts the watcher.
     click(item(QStringLiteral("enableSyncSwitch")));
-    QTRY_VERIFY(sync.syncEnabled());
+    QTRY_VERIFY(sync.settings().syncEnabled());
     QVERIFY(sync.isWatching());
 
     // Sync Now merges the peer's client; the clients section lists it.
@@ -463,7 +470,7 @@ void SettingsScene::nameFolderEnableAndSyncNow()
     QVERIFY(tile);
     QCOMPARE(app.clientList().size(), std::size_t(1));
     AppContext::instance()->setDialogAnswer(QStringLiteral("folder"), std::nullopt);
-    sync.setSyncEnabled(false);
+    sync.settings().setSyncEnabled(false);
 }
 
 QTEST_MAIN(SettingsScene)

@@ -145,7 +145,7 @@ protected:
     DevicesFixture()
     {
         storage->setSetting("sync_device_id", kSelf);
-        sync->setSyncDirectory(share.path().string());
+        sync->settings().setSyncDirectory(share.path().string());
         sync->setManifestRetryWait(std::chrono::milliseconds(5));
         clearSnacks();
     }
@@ -255,7 +255,7 @@ TEST_F(DevicesFixture, NoFolderNoFileOrADamagedFile)
     EXPECT_FALSE(noFolder.hasManifest());
 
     // Told as what it is, not as "no sync folder".
-    sync->setSyncDirectory(share.path().string());
+    sync->settings().setSyncDirectory(share.path().string());
     std::ofstream(share.path() / "sync-manifest.json") << "{\"devices\": [";
     ManageDevicesViewModel damaged(*container);
     waitLoaded(damaged);

@@ -870,8 +870,8 @@ TEST_F(Services, SyncSettings)
         if (c.directory)
             store.setSetting("sync_directory", *c.directory);
         SyncService service(store);
-        EXPECT_EQ(service.syncEnabled(), c.expectEnabled);
-        EXPECT_EQ(service.syncDirectory(), c.expectDirectory);
+        EXPECT_EQ(service.settings().syncEnabled(), c.expectEnabled);
+        EXPECT_EQ(service.settings().syncDirectory(), c.expectDirectory);
     }
     // Without a folder there is nothing to watch.
     EXPECT_FALSE(sync.isWatching());

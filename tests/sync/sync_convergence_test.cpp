@@ -28,9 +28,9 @@ TEST(Convergence, ThreeStoresInRandomOrders)
             devices.push_back(std::make_unique<Device>(share.path(), &clock));
         // One admin approves the other two.
         for (auto &d : devices)
-            d->sync->ensureManifest();
-        devices[0]->sync->approveDevice(devices[1]->id());
-        devices[0]->sync->approveDevice(devices[2]->id());
+            d->sync->group().ensureManifest();
+        devices[0]->sync->group().approveDevice(devices[1]->id());
+        devices[0]->sync->group().approveDevice(devices[2]->id());
 
         std::mt19937 random(seed);
         auto pick = [&](std::size_t n) {
@@ -127,9 +127,9 @@ std::vector<std::unique_ptr<Device>> approvedGroup(const std::filesystem::path &
     for (int i = 0; i < 3; ++i)
         devices.push_back(std::make_unique<Device>(share, &clock));
     for (auto &d : devices)
-        d->sync->ensureManifest();
-    devices[0]->sync->approveDevice(devices[1]->id());
-    devices[0]->sync->approveDevice(devices[2]->id());
+        d->sync->group().ensureManifest();
+    devices[0]->sync->group().approveDevice(devices[1]->id());
+    devices[0]->sync->group().approveDevice(devices[2]->id());
     return devices;
 }
 

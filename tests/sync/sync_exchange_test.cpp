@@ -278,13 +278,13 @@ TEST(Import, OnlyApprovedMembersFilesAreMerged)
 {
     TempDir share;
     Device admin(share.path()), pending(share.path()), removed(share.path()), member(share.path());
-    admin.sync->ensureManifest();
-    pending.sync->ensureManifest();
-    removed.sync->ensureManifest();
-    member.sync->ensureManifest();
-    admin.sync->approveDevice(member.id());
-    admin.sync->approveDevice(removed.id());
-    admin.sync->removeDevice(removed.id());
+    admin.sync->group().ensureManifest();
+    pending.sync->group().ensureManifest();
+    removed.sync->group().ensureManifest();
+    member.sync->group().ensureManifest();
+    admin.sync->group().approveDevice(member.id());
+    admin.sync->group().approveDevice(removed.id());
+    admin.sync->group().removeDevice(removed.id());
     auto fileOf = [&](Json deviceId, const char *noteId) {
         Json e =
             exportOf("", "notes",
@@ -335,15 +335,15 @@ TEST(Import, StampAndCallbackOnlyWhenSomethingWasWritten)
     TempDir share;
     Device d(share.path());
     int calls = 0;
-    d.sync->setOnDataChanged([&] { ++calls; });
+    QObject::connect(d.sync.get(), &SyncService::dataChanged, [&] { ++calls; });
     EXPECT_EQ(d.sync->importData().merged, 0u);
     EXPECT_EQ(calls, 0);
-    EXPECT_FALSE(d.sync->lastSynced());
+    EXPECT_FALSE(d.sync->settings().lastSynced());
     writeFile(share.path() / "scrubline_p.json",
               exportOf("p", "notes", Json::array({Json{{"id", "a"}}, Json{{"id", "b"}}})).dump(2));
     EXPECT_EQ(d.sync->importData().merged, 2u);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(d.sync->lastSynced(), "2025-03-05T14:07:09.123456"); // local, no zone
+    EXPECT_EQ(d.sync->settings().lastSynced(), "2025-03-05T14:07:09.123456"); // local, no zone
     EXPECT_FALSE(d.sync->isImporting());
     // A file unchanged since it was merged is not read again (a record removed behind the
     // services' back, with no deletion marker, stays removed); once the file changes, it is.
@@ -453,9 +453,9 @@ TEST(Export, TheFileInItsExactForm)
     EXPECT_EQ(parsed["clients"], Json::array({*d.store->getAll("clients").begin()}));
     EXPECT_EQ(parsed["service_catalog"].size(), 7u);
     EXPECT_EQ(parsed["notes"][0]["nested"]["c"].dump(), "2.0");
-    EXPECT_EQ(d.sync->lastSynced(), "2025-03-05T14:07:09.123456");
+    EXPECT_EQ(d.sync->settings().lastSynced(), "2025-03-05T14:07:09.123456");
     // The export registered this device as the group's first admin.
-    EXPECT_TRUE(d.sync->isAdmin());
+    EXPECT_TRUE(d.sync->group().isAdmin());
     // Nothing else is left in the folder.
     std::vector<std::string> names;
     for (const auto &e : std::filesystem::directory_iterator(share.path()))
@@ -519,7 +519,7 @@ TEST(Changelog, ReadsNewestFirstAndNothingFromABadFile)
 {
     TempDir share;
     Device d(share.path());
-    EXPECT_TRUE(d.sync->readChangelog().empty());
+    EXPECT_TRUE(d.sync->group().readChangelog().empty());
     struct Row
     {
         const char *content;
@@ -537,7 +537,7 @@ TEST(Changelog, ReadsNewestFirstAndNothingFromABadFile)
     for (const Row &r : rows) {
         writeFile(share.path() / "sync-changelog.json", r.content);
         std::vector<std::string> ids;
-        for (const Json &e : d.sync->readChangelog())
+        for (const Json &e : d.sync->group().readChangelog())
             ids.push_back(e["recordId"]);
         EXPECT_EQ(ids, r.ids) << r.content;
     }
@@ -559,9 +559,9 @@ TEST(Catalog, NewStoresShareTheSevenDefaultIds)
     }
     EXPECT_EQ(ids.size(), 7u);
     // After exchanging, each still lists seven services.
-    a.sync->ensureManifest();
-    b.sync->ensureManifest();
-    a.sync->approveDevice(b.id());
+    a.sync->group().ensureManifest();
+    b.sync->group().ensureManifest();
+    a.sync->group().approveDevice(b.id());
     a.sync->syncNow();
     b.sync->syncNow();
     a.sync->syncNow();
@@ -583,9 +583,9 @@ TEST(Deletions, ReachTheOtherComputersAndALaterEditWins)
     TempDir share;
     FixedClock clock(kT0);
     Device a(share.path(), &clock), b(share.path(), &clock);
-    a.sync->ensureManifest();
-    b.sync->ensureManifest();
-    a.sync->approveDevice(b.id());
+    a.sync->group().ensureManifest();
+    b.sync->group().ensureManifest();
+    a.sync->group().approveDevice(b.id());
     ClientService onA(*a.store, clock), onB(*b.store, clock);
     const Client gone = onA.create({.email = "g@x.com",
                                     .firstName = "Gone",

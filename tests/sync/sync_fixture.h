@@ -34,10 +34,10 @@ struct Device
         sync = std::make_unique<SyncService>(*store, sharedClock ? *sharedClock : clock);
         sync->setManifestRetryWait(std::chrono::milliseconds(20));
         if (!share.empty())
-            sync->setSyncDirectory(share.string());
+            sync->settings().setSyncDirectory(share.string());
     }
 
-    std::string id() { return sync->deviceId(); }
+    std::string id() { return sync->settings().deviceId(); }
     std::filesystem::path exportPath(const std::filesystem::path &share)
     {
         return share / ("scrubline_" + id() + ".json");

@@ -28,9 +28,9 @@ protected:
 TEST_F(Manifest, FirstDeviceCreatesTheGroupInTheExactForm)
 {
     Device a(share.path());
-    a.sync->setDeviceName("Front Desk");
+    a.sync->settings().setDeviceName("Front Desk");
     const std::string id = a.id();
-    const Json returned = a.sync->ensureManifest();
+    const Json returned = a.sync->group().ensureManifest();
     const std::string expected = "{\n"
                                  "  \"createdBy\": \"" +
                                  id +
@@ -61,20 +61,20 @@ TEST_F(Manifest, FirstDeviceCreatesTheGroupInTheExactForm)
 TEST_F(Manifest, ASecondDeviceOnlyAsksToJoinAndAsksOnce)
 {
     Device a(share.path()), b(share.path());
-    a.sync->ensureManifest();
+    a.sync->group().ensureManifest();
     b.clock.advance(5'000'000);
-    b.sync->ensureManifest();
+    b.sync->group().ensureManifest();
     Json m = onDisk();
     EXPECT_FALSE(m["devices"].contains(b.id()));
     ASSERT_TRUE(m["pendingDevices"].contains(b.id()));
     EXPECT_EQ(m["pendingDevices"][b.id()],
               (Json{{"name", "Unnamed Device"}, {"requestedAt", "2025-03-05T19:07:14.123456Z"}}));
-    EXPECT_FALSE(b.sync->isApproved());
-    EXPECT_FALSE(b.sync->isAdmin());
+    EXPECT_FALSE(b.sync->group().isApproved());
+    EXPECT_FALSE(b.sync->group().isAdmin());
 
     const auto inode = inodeOf(manifestPath());
     b.clock.advance(60'000'000);
-    b.sync->ensureManifest();
+    b.sync->group().ensureManifest();
     EXPECT_EQ(inodeOf(manifestPath()), inode) << "a repeated request must not rewrite the file";
     EXPECT_EQ(onDisk()["pendingDevices"][b.id()]["requestedAt"], "2025-03-05T19:07:14.123456Z");
 }
@@ -84,7 +84,7 @@ TEST_F(Manifest, ASecondDeviceOnlyAsksToJoinAndAsksOnce)
 TEST_F(Manifest, StateTable)
 {
     Device admin(share.path()), d(share.path());
-    admin.sync->ensureManifest();
+    admin.sync->group().ensureManifest();
     enum class State { outside, pending, member, adminMember };
     auto state = [&] {
         const Json m = onDisk();
@@ -106,30 +106,30 @@ TEST_F(Manifest, StateTable)
     };
     const Step steps[] = {
         {"start", [] {}, State::outside},
-        {"approve outside", [&] { admin.sync->approveDevice(id); }, State::outside},
-        {"ask", [&] { d.sync->ensureManifest(); }, State::pending},
-        {"reject", [&] { admin.sync->rejectDevice(id); }, State::outside},
-        {"ask again", [&] { d.sync->ensureManifest(); }, State::pending},
-        {"approve", [&] { admin.sync->approveDevice(id); }, State::member},
-        {"own refresh", [&] { d.sync->ensureManifest(); }, State::member},
-        {"promote", [&] { admin.sync->promoteToAdmin(id); }, State::adminMember},
+        {"approve outside", [&] { admin.sync->group().approveDevice(id); }, State::outside},
+        {"ask", [&] { d.sync->group().ensureManifest(); }, State::pending},
+        {"reject", [&] { admin.sync->group().rejectDevice(id); }, State::outside},
+        {"ask again", [&] { d.sync->group().ensureManifest(); }, State::pending},
+        {"approve", [&] { admin.sync->group().approveDevice(id); }, State::member},
+        {"own refresh", [&] { d.sync->group().ensureManifest(); }, State::member},
+        {"promote", [&] { admin.sync->group().promoteToAdmin(id); }, State::adminMember},
         {"promote twice",
          [&] {
-             admin.sync->promoteToAdmin(id);
+             admin.sync->group().promoteToAdmin(id);
              const Json admins = onDisk()["adminDevices"];
              EXPECT_EQ(std::count(admins.begin(), admins.end(), Json(id)), 1);
          },
          State::adminMember},
-        {"remove", [&] { admin.sync->removeDevice(id); }, State::outside},
-        {"ask after removal", [&] { d.sync->ensureManifest(); }, State::pending},
+        {"remove", [&] { admin.sync->group().removeDevice(id); }, State::outside},
+        {"ask after removal", [&] { d.sync->group().ensureManifest(); }, State::pending},
     };
     for (const Step &s : steps) {
         s.run();
         EXPECT_EQ(state(), s.expected) << s.what;
-        EXPECT_EQ(d.sync->isApproved(),
+        EXPECT_EQ(d.sync->group().isApproved(),
                   s.expected == State::member || s.expected == State::adminMember)
             << s.what;
-        EXPECT_EQ(d.sync->isAdmin(), s.expected == State::adminMember) << s.what;
+        EXPECT_EQ(d.sync->group().isAdmin(), s.expected == State::adminMember) << s.what;
     }
     // Removal took it out of the admins again.
     const Json admins = onDisk()["adminDevices"];
@@ -139,7 +139,7 @@ TEST_F(Manifest, StateTable)
 TEST_F(Manifest, OperationDetails)
 {
     Device a(share.path());
-    a.sync->ensureManifest();
+    a.sync->group().ensureManifest();
     Json m = onDisk();
     // Pending entries as other programs may leave them.
     m["pendingDevices"]["nameless"] = Json{{"requestedAt", "2025-02-01T10:00:00.000Z"}};
@@ -149,8 +149,8 @@ TEST_F(Manifest, OperationDetails)
     writeFile(manifestPath(), m.dump(2));
 
     a.clock.advance(1'000'000);
-    a.sync->approveDevice("nameless");
-    a.sync->approveDevice("undated");
+    a.sync->group().approveDevice("nameless");
+    a.sync->group().approveDevice("undated");
     m = onDisk();
     EXPECT_EQ(m["devices"]["nameless"], (Json{{"name", "Unknown Device"},
                                               {"role", "member"},
@@ -163,8 +163,8 @@ TEST_F(Manifest, OperationDetails)
     EXPECT_EQ(m["adminDevices"], Json::array({a.id()})) << "approval does not make an admin";
 
     // Removing an admin takes it out of both lists and leaves the pending ones.
-    a.sync->promoteToAdmin("nameless");
-    a.sync->removeDevice("nameless");
+    a.sync->group().promoteToAdmin("nameless");
+    a.sync->group().removeDevice("nameless");
     m = onDisk();
     EXPECT_FALSE(m["devices"].contains("nameless"));
     EXPECT_EQ(m["adminDevices"], Json::array({a.id()}));
@@ -172,19 +172,19 @@ TEST_F(Manifest, OperationDetails)
 
     // Rejecting an id that is not pending still rewrites the file.
     const auto inode = inodeOf(manifestPath());
-    a.sync->rejectDevice("never-asked");
+    a.sync->group().rejectDevice("never-asked");
     EXPECT_NE(inodeOf(manifestPath()), inode);
 }
 
 TEST_F(Manifest, WithoutAFolderEveryoneIsAnApprovedAdminAndNothingIsWritten)
 {
     Device a; // no folder
-    EXPECT_TRUE(a.sync->isApproved());
-    EXPECT_TRUE(a.sync->isAdmin());
-    EXPECT_FALSE(a.sync->readManifest());
-    const Json m = a.sync->ensureManifest();
+    EXPECT_TRUE(a.sync->group().isApproved());
+    EXPECT_TRUE(a.sync->group().isAdmin());
+    EXPECT_FALSE(a.sync->group().readManifest());
+    const Json m = a.sync->group().ensureManifest();
     EXPECT_EQ(m["createdBy"], a.id());
-    a.sync->approveDevice("x");
+    a.sync->group().approveDevice("x");
     EXPECT_FALSE(a.sync->exportData());
     EXPECT_TRUE(std::filesystem::is_empty(share.path()));
 }
@@ -218,8 +218,8 @@ TEST_F(Manifest, KeepsUnknownMembersAndTheOrderOfEverything)
                              "  \"createdBy\": \"zz\"\n"
                              "}";
     writeFile(manifestPath(), text);
-    a.sync->setDeviceName("New");
-    a.sync->ensureManifest();
+    a.sync->settings().setDeviceName("New");
+    a.sync->group().ensureManifest();
     std::string expected = text;
     expected.replace(expected.find("\"Old\""), 5, "\"New\"");
     expected.replace(expected.rfind("2025-01-01T00:00:00.000Z"), 24, "2025-03-05T19:07:09.123456Z");
@@ -238,9 +238,9 @@ TEST_F(Manifest, AnUnreadableManifestIsNeverReplaced)
         Device a(folder.path());
         const auto path = folder.path() / "sync-manifest.json";
         writeFile(path, content);
-        EXPECT_THROW(a.sync->ensureManifest(), SyncError) << content;
-        EXPECT_THROW(a.sync->isApproved(), SyncError) << content;
-        EXPECT_THROW(a.sync->approveDevice("x"), SyncError) << content;
+        EXPECT_THROW(a.sync->group().ensureManifest(), SyncError) << content;
+        EXPECT_THROW(a.sync->group().isApproved(), SyncError) << content;
+        EXPECT_THROW(a.sync->group().approveDevice("x"), SyncError) << content;
         EXPECT_THROW(a.sync->exportData(), SyncError) << content;
         EXPECT_EQ(readFile(path), content) << "the file must stay as it was";
         EXPECT_FALSE(std::filesystem::exists(a.exportPath(folder.path())));
@@ -251,7 +251,7 @@ TEST_F(Manifest, AnUnreadableManifestIsNeverReplaced)
 TEST_F(Manifest, AManifestStillArrivingIsReadOnTheRetry)
 {
     Device a(share.path()), b(share.path());
-    a.sync->ensureManifest();
+    a.sync->group().ensureManifest();
     const std::string whole = readFile(manifestPath());
     writeFile(manifestPath(), whole.substr(0, whole.size() / 2));
     // The rest of the file lands while the reader waits for its second look.
@@ -260,7 +260,7 @@ TEST_F(Manifest, AManifestStillArrivingIsReadOnTheRetry)
         ++retries;
         sync::writeFileAtomically(manifestPath(), whole);
     });
-    b.sync->ensureManifest();
+    b.sync->group().ensureManifest();
     EXPECT_EQ(retries, 1);
     const Json m = onDisk();
     EXPECT_EQ(m["createdBy"], a.id()) << "the group was kept, not restarted";
@@ -280,8 +280,8 @@ TEST_F(Manifest, MembersOfTheWrongTypeFailAndChangeNothing)
         TempDir folder;
         Device a(folder.path());
         writeFile(folder.path() / "sync-manifest.json", text);
-        EXPECT_THROW(a.sync->ensureManifest(), SyncError) << text;
-        EXPECT_THROW(a.sync->promoteToAdmin("a"), SyncError) << text;
+        EXPECT_THROW(a.sync->group().ensureManifest(), SyncError) << text;
+        EXPECT_THROW(a.sync->group().promoteToAdmin("a"), SyncError) << text;
         EXPECT_EQ(readFile(folder.path() / "sync-manifest.json"), text);
     }
 }
@@ -289,7 +289,7 @@ TEST_F(Manifest, MembersOfTheWrongTypeFailAndChangeNothing)
 TEST_F(Manifest, ConflictCopiesAreMergedAndRemoved)
 {
     Device a(share.path());
-    a.sync->ensureManifest(); // a: admin, lastSeen T0
+    a.sync->group().ensureManifest(); // a: admin, lastSeen T0
     Json copy1 = onDisk();
     copy1["devices"][a.id()]["lastSeen"] = "2025-03-06T00:00:00.000Z";
     copy1["devices"][a.id()]["name"] = "Renamed";
@@ -307,7 +307,7 @@ TEST_F(Manifest, ConflictCopiesAreMergedAndRemoved)
               copy2.dump(2));
     writeFile(share.path() / "sync-manifest.sync-conflict-20250305-150000-XYZ.json", "{ half");
 
-    const auto m = a.sync->readManifest();
+    const auto m = a.sync->group().readManifest();
     ASSERT_TRUE(m);
     EXPECT_EQ((*m)["devices"][a.id()]["name"], "Renamed");
     EXPECT_EQ((*m)["devices"]["m2"]["name"], "M2");
@@ -324,7 +324,7 @@ TEST_F(Manifest, ConflictCopiesAreMergedAndRemoved)
     copy3["devices"]["p1"] =
         Json{{"name", "P1"}, {"role", "member"}, {"lastSeen", "2025-03-06T00:00:00.000Z"}};
     writeFile(share.path() / "sync-manifest.sync-conflict-20250307-000000-Q.json", copy3.dump(2));
-    const auto merged = a.sync->readManifest();
+    const auto merged = a.sync->group().readManifest();
     EXPECT_TRUE((*merged)["devices"].contains("p1"));
     EXPECT_FALSE((*merged)["pendingDevices"].contains("p1"));
 }
@@ -348,7 +348,7 @@ TEST_F(Manifest, AGroupStartedElsewhereGrantsNothing)
         writeFile(share.path() / "sync-manifest.sync-conflict-20250305-120000-VAN.json",
                   copy.dump(2));
         Device a(share.path());
-        const auto m = a.sync->readManifest();
+        const auto m = a.sync->group().readManifest();
         ASSERT_TRUE(m);
         EXPECT_EQ((*m)["createdBy"], "a");
         EXPECT_EQ((*m)["adminDevices"], Json::array({"a"}));
@@ -368,7 +368,7 @@ TEST_F(Manifest, AGroupStartedElsewhereGrantsNothing)
     writeFile(manifestPath(), officeAlone.dump(2));
     writeFile(share.path() / "sync-manifest.sync-conflict-20250305-120000-VAN.json", van.dump(2));
     Device a(share.path());
-    const auto m = a.sync->readManifest();
+    const auto m = a.sync->group().readManifest();
     ASSERT_TRUE(m);
     EXPECT_EQ((*m)["devices"].size(), 2u);
     EXPECT_EQ((*m)["pendingDevices"].size(), 1u);

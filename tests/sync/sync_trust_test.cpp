@@ -42,16 +42,16 @@ protected:
 TEST_F(Trust, RemovedAndRejectedDevicesStayOutOfStaleCopies)
 {
     Device a(share.path()), d(share.path()), p(share.path());
-    a.sync->ensureManifest();
-    d.sync->ensureManifest();
-    p.sync->ensureManifest();
+    a.sync->group().ensureManifest();
+    d.sync->group().ensureManifest();
+    p.sync->group().ensureManifest();
     a.clock.advance(1'000'000);
-    a.sync->approveDevice(d.id());
-    a.sync->promoteToAdmin(d.id());
+    a.sync->group().approveDevice(d.id());
+    a.sync->group().promoteToAdmin(d.id());
     const Json stale = onDisk(); // d a member and an admin, p waiting
     a.clock.advance(1'000'000);
-    a.sync->removeDevice(d.id());
-    a.sync->rejectDevice(p.id());
+    a.sync->group().removeDevice(d.id());
+    a.sync->group().rejectDevice(p.id());
     EXPECT_EQ(onDisk()["removedDevices"][d.id()]["decision"], "removed");
     EXPECT_EQ(onDisk()["removedDevices"][p.id()]["decision"], "rejected");
 
@@ -61,7 +61,7 @@ TEST_F(Trust, RemovedAndRejectedDevicesStayOutOfStaleCopies)
         const Json decided = onDisk();
         writeFile(manifestPath(), (staleInPlace ? stale : decided).dump(2));
         plantCopy(staleInPlace ? decided : stale);
-        const Json m = *a.sync->readManifest();
+        const Json m = *a.sync->group().readManifest();
         EXPECT_FALSE(sync::isMember(m, d.id()));
         EXPECT_FALSE(admin(m, d.id()));
         EXPECT_FALSE(m["pendingDevices"].contains(p.id()));
@@ -72,12 +72,12 @@ TEST_F(Trust, RemovedAndRejectedDevicesStayOutOfStaleCopies)
 
     // Asking again later is a new request, and an approval after the removal outranks it.
     d.clock.advance(5'000'000);
-    d.sync->ensureManifest();
+    d.sync->group().ensureManifest();
     EXPECT_TRUE(onDisk()["pendingDevices"].contains(d.id()));
     a.clock.advance(5'000'000);
-    a.sync->approveDevice(d.id());
+    a.sync->group().approveDevice(d.id());
     plantCopy(stale, "OLD2");
-    const Json m = *a.sync->readManifest();
+    const Json m = *a.sync->group().readManifest();
     EXPECT_TRUE(sync::isMember(m, d.id()));
     EXPECT_FALSE(admin(m, d.id())) << "the old admin right does not come back with the member";
 }
@@ -86,12 +86,12 @@ TEST_F(Trust, RemovedAndRejectedDevicesStayOutOfStaleCopies)
 TEST_F(Trust, ACopyAddsNoUnknownMembersAndNoAdminsOutsideTheGroup)
 {
     Device a(share.path());
-    a.sync->ensureManifest();
+    a.sync->group().ensureManifest();
     Json planted = onDisk();
     planted["secrets"] = Json{{"token", "abc"}};
     planted["adminDevices"].push_back("stranger");
     plantCopy(planted);
-    const Json m = *a.sync->readManifest();
+    const Json m = *a.sync->group().readManifest();
     EXPECT_FALSE(m.contains("secrets"));
     EXPECT_EQ(m["adminDevices"], Json::array({a.id()}));
 }
@@ -169,8 +169,8 @@ TEST_F(Trust, AnUnreachableFolderIsAnErrorNotAnEmptyFolder)
     for (const fs::path &folder : {notAFolder, loop}) {
         SCOPED_TRACE(folder.filename().string());
         Device d(folder);
-        EXPECT_THROW(d.sync->readManifest(), SyncError);
-        EXPECT_THROW(d.sync->ensureManifest(), SyncError);
+        EXPECT_THROW(d.sync->group().readManifest(), SyncError);
+        EXPECT_THROW(d.sync->group().ensureManifest(), SyncError);
         EXPECT_THROW(d.sync->exportData(), SyncError);
     }
     EXPECT_EQ(readFile(notAFolder), "a file where the folder should be");
@@ -179,7 +179,7 @@ TEST_F(Trust, AnUnreachableFolderIsAnErrorNotAnEmptyFolder)
 TEST_F(Trust, LinksInTheFolderAreNeverFollowed)
 {
     Device a(share.path());
-    a.sync->ensureManifest();
+    a.sync->group().ensureManifest();
     const std::string before = readFile(manifestPath());
     TempDir local;
     // A local file shaped like a manifest, reached through a conflict-copy name.
@@ -194,7 +194,7 @@ TEST_F(Trust, LinksInTheFolderAreNeverFollowed)
               exportOf("peer", "notes", Json::array({Json{{"id", "fromLink"}}})).dump());
     fs::create_symlink(localExport, share.path() / "scrubline_peer.json");
 
-    const Json m = *a.sync->readManifest();
+    const Json m = *a.sync->group().readManifest();
     EXPECT_FALSE(m["devices"].contains("x"));
     EXPECT_EQ(readFile(manifestPath()), before);
     fs::remove(manifestPath());
@@ -205,7 +205,7 @@ TEST_F(Trust, LinksInTheFolderAreNeverFollowed)
 
     // The manifest itself as a link is refused, and not replaced.
     fs::create_symlink(secret, manifestPath());
-    EXPECT_THROW(a.sync->ensureManifest(), SyncError);
+    EXPECT_THROW(a.sync->group().ensureManifest(), SyncError);
     EXPECT_TRUE(fs::is_symlink(manifestPath()));
 }
 
@@ -214,7 +214,7 @@ TEST_F(Trust, DeepFilesAreRefusedBeforeTheyAreCopied)
 {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     Device a(share.path());
-    a.sync->ensureManifest();
+    a.sync->group().ensureManifest();
     const std::string good = readFile(manifestPath());
 
     Json m = Json::parse(good);
@@ -222,7 +222,7 @@ TEST_F(Trust, DeepFilesAreRefusedBeforeTheyAreCopied)
                                      R"(":{"name":)" + deep + "}}}";
     writeFile(manifestPath(), deepManifest);
     try {
-        a.sync->readManifest();
+        a.sync->group().readManifest();
         ADD_FAILURE() << "a deep manifest was read";
     } catch (const SyncError &e) {
         EXPECT_NE(std::string(e.what()).find("nested deeper than 64 levels"), std::string::npos)
@@ -233,12 +233,12 @@ TEST_F(Trust, DeepFilesAreRefusedBeforeTheyAreCopied)
     writeFile(manifestPath(), good);
     const fs::path copy = share.path() / "sync-manifest (Van's conflicted copy).json";
     writeFile(copy, deepManifest);
-    EXPECT_EQ(a.sync->readManifest(), Json::parse(good));
+    EXPECT_EQ(a.sync->group().readManifest(), Json::parse(good));
     EXPECT_TRUE(fs::exists(copy)) << "left for a later read, not merged";
 
     writeFile(share.path() / "sync-changelog.json",
               R"([{"action":"update","changes":)" + deep + "}]");
-    EXPECT_TRUE(a.sync->readChangelog().empty());
+    EXPECT_TRUE(a.sync->group().readChangelog().empty());
 
     writeFile(share.path() / "scrubline_peer.json",
               R"({"deviceId":"peer","notes":[{"id":"n1","tags":)" + deep + "}]}");
@@ -282,7 +282,7 @@ TEST(UntrustedInput, NestingIsCountedOutsideStringsOnly)
 TEST_F(Trust, FilesOverTheirCapAreRefusedUnread)
 {
     Device a(share.path());
-    a.sync->ensureManifest();
+    a.sync->group().ensureManifest();
     const std::string good = readFile(manifestPath());
     const auto grow = [](const fs::path &path, std::uintmax_t size) {
         std::ofstream(path, std::ios::app).close();
@@ -290,7 +290,7 @@ TEST_F(Trust, FilesOverTheirCapAreRefusedUnread)
     };
     // A manifest one byte over its cap: the group's text, then spaces.
     writeFile(manifestPath(), good + std::string(kMaxManifestBytes + 1 - good.size(), ' '));
-    EXPECT_THROW(a.sync->readManifest(), SyncError);
+    EXPECT_THROW(a.sync->group().readManifest(), SyncError);
     writeFile(manifestPath(), good);
 
     grow(share.path() / "scrubline_peer.json", kMaxExportBytes + 1);
@@ -300,7 +300,7 @@ TEST_F(Trust, FilesOverTheirCapAreRefusedUnread)
     EXPECT_NE(report.message().find("scrubline_peer.json is larger than 1024 MB"),
               std::string::npos)
         << report.message();
-    EXPECT_TRUE(a.sync->readChangelog().empty());
+    EXPECT_TRUE(a.sync->group().readChangelog().empty());
 
     TempDir documents;
     const fs::path backup = documents.path() / "Scrubline-backup-big.json";
@@ -315,9 +315,9 @@ TEST_F(Trust, FilesOverTheirCapAreRefusedUnread)
 TEST_F(Trust, APeerFileIsReadOnlyUnderItsOwnDevicesName)
 {
     Device a(share.path()), member(share.path());
-    a.sync->ensureManifest();
-    member.sync->ensureManifest();
-    a.sync->approveDevice(member.id());
+    a.sync->group().ensureManifest();
+    member.sync->group().ensureManifest();
+    a.sync->group().approveDevice(member.id());
     const auto noteFrom = [&](const std::string &deviceId, const char *note) {
         return exportOf(deviceId, "notes",
                         Json::array({Json{{"id", note}, {"updatedAt", "2025-03-05T14:07:09.123"}}}))
@@ -337,19 +337,19 @@ TEST_F(Trust, APeerFileIsReadOnlyUnderItsOwnDevicesName)
 TEST_F(Trust, ADeviceThatLostItsAdminRightChangesNothing)
 {
     Device a(share.path()), b(share.path()), p(share.path());
-    a.sync->ensureManifest();
-    b.sync->ensureManifest();
-    a.sync->approveDevice(b.id());
-    a.sync->promoteToAdmin(b.id());
-    p.sync->ensureManifest();
-    EXPECT_TRUE(b.sync->isAdmin());
-    a.sync->removeDevice(b.id());
+    a.sync->group().ensureManifest();
+    b.sync->group().ensureManifest();
+    a.sync->group().approveDevice(b.id());
+    a.sync->group().promoteToAdmin(b.id());
+    p.sync->group().ensureManifest();
+    EXPECT_TRUE(b.sync->group().isAdmin());
+    a.sync->group().removeDevice(b.id());
     const std::string before = readFile(manifestPath());
     const std::function<void()> actions[] = {
-        [&] { b.sync->approveDevice(p.id()); },
-        [&] { b.sync->rejectDevice(p.id()); },
-        [&] { b.sync->removeDevice(a.id()); },
-        [&] { b.sync->promoteToAdmin(b.id()); },
+        [&] { b.sync->group().approveDevice(p.id()); },
+        [&] { b.sync->group().rejectDevice(p.id()); },
+        [&] { b.sync->group().removeDevice(a.id()); },
+        [&] { b.sync->group().promoteToAdmin(b.id()); },
     };
     for (const auto &action : actions) {
         try {
@@ -363,9 +363,9 @@ TEST_F(Trust, ADeviceThatLostItsAdminRightChangesNothing)
     }
     // A member that never was an admin is refused the same way.
     Device m(share.path());
-    m.sync->ensureManifest();
-    a.sync->approveDevice(m.id());
-    EXPECT_THROW(m.sync->approveDevice(p.id()), SyncError);
+    m.sync->group().ensureManifest();
+    a.sync->group().approveDevice(m.id());
+    EXPECT_THROW(m.sync->group().approveDevice(p.id()), SyncError);
 }
 
 // A computer whose clock runs years ahead must not win every merge: its records stamped more
@@ -423,7 +423,7 @@ TEST_F(Trust, AFolderThatLooksEmptyIsNotWrittenUntilConfirmed)
         << report.message();
     EXPECT_TRUE(fs::is_empty(share.path()));
 
-    d.sync->confirmEmptyFolder();
+    d.sync->settings().confirmEmptyFolder();
     EXPECT_TRUE(d.sync->exportData());
     EXPECT_TRUE(fs::exists(manifestPath()));
     // Its own file alone is enough to tell the folder is the right one.
@@ -434,10 +434,10 @@ TEST_F(Trust, AFolderThatLooksEmptyIsNotWrittenUntilConfirmed)
 TEST(SyncSettings, OnlyAbsoluteLocalFoldersAreTaken)
 {
     Device d;
-    d.sync->setSyncDirectory("/srv/share");
+    d.sync->settings().setSyncDirectory("/srv/share");
     for (const char *address : {"smb://server/share", "shared", "./share", "ftp://host/x"}) {
-        EXPECT_THROW(d.sync->setSyncDirectory(address), SyncError) << address;
-        EXPECT_EQ(d.sync->syncDirectory(), "/srv/share") << address;
+        EXPECT_THROW(d.sync->settings().setSyncDirectory(address), SyncError) << address;
+        EXPECT_EQ(d.sync->settings().syncDirectory(), "/srv/share") << address;
     }
 }
 

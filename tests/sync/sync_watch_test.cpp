@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         device = std::make_unique<Device>(share.path());
-        device->sync->setSyncEnabled(true);
+        device->sync->settings().setSyncEnabled(true);
         ASSERT_TRUE(device->sync->isWatching());
         started = std::make_unique<QSignalSpy>(device->sync.get(), &SyncService::importStarted);
         finished = std::make_unique<QSignalSpy>(device->sync.get(), &SyncService::importFinished);
@@ -79,8 +79,8 @@ TEST_F(Watch, OwnExportAndManifestWritesStartNothing)
     device->store->put("notes", "mine", Json{{"id", "mine"}});
     ASSERT_TRUE(device->sync->exportData()); // own file, manifest, their temporary files
     Device other(share.path());
-    other.sync->ensureManifest(); // another device's manifest write
-    device->sync->approveDevice(other.id());
+    other.sync->group().ensureManifest(); // another device's manifest write
+    device->sync->group().approveDevice(other.id());
     EXPECT_FALSE(importStartsWithin(1000));
     // A peer's file still does.
     writeFile(peerPath(), peerFile({"a"}));
@@ -133,12 +133,12 @@ TEST_F(Watch, SwitchingSyncOffCancelsThePendingImport)
     device->sync->setDebounceInterval(800ms);
     writeFile(peerPath(), peerFile({"a"}));
     QTRY_VERIFY_WITH_TIMEOUT(device->sync->importPending(), 3000);
-    device->sync->setSyncEnabled(false);
+    device->sync->settings().setSyncEnabled(false);
     EXPECT_FALSE(device->sync->isWatching());
     EXPECT_FALSE(importStartsWithin(2000));
     EXPECT_FALSE(device->record("notes", "a"));
     // Back on: later changes are seen again.
-    device->sync->setSyncEnabled(true);
+    device->sync->settings().setSyncEnabled(true);
     device->sync->setDebounceInterval(300ms);
     writeFile(peerPath(), peerFile({"a", "b"}));
     EXPECT_TRUE(importStartsWithin(3000));
@@ -148,7 +148,7 @@ TEST_F(Watch, TheWatcherFollowsAChangedFolder)
 {
     device->sync->setDebounceInterval(300ms);
     TempDir second;
-    device->sync->setSyncDirectory(second.path().string());
+    device->sync->settings().setSyncDirectory(second.path().string());
     EXPECT_EQ(device->sync->watchedFolder(), second.path());
     writeFile(peerPath(), peerFile({"old"})); // the old folder
     EXPECT_FALSE(importStartsWithin(1200));
@@ -169,7 +169,7 @@ TEST_F(Watch, TheWatchedFolderRemovedStopsWatchingSafely)
     // Watched files too: their removals arrive in the same batch as the folder's.
     for (const char *peer : {"p1", "p2", "p3"})
         writeFile(watched / ("scrubline_" + std::string(peer) + ".json"), peerFile({peer}));
-    device->sync->setSyncDirectory(watched.string());
+    device->sync->settings().setSyncDirectory(watched.string());
     ASSERT_EQ(device->sync->watchedFolder(), watched);
     std::filesystem::remove_all(watched);
     QTRY_VERIFY_WITH_TIMEOUT(!device->sync->isWatching(), 4000);
@@ -181,11 +181,11 @@ TEST_F(Watch, NothingIsWatchedWithoutTheFolderUntilSyncIsSwitchedOnAgain)
 {
     TempDir base;
     const auto later = base.path() / "later";
-    device->sync->setSyncDirectory(later.string());
+    device->sync->settings().setSyncDirectory(later.string());
     EXPECT_FALSE(device->sync->isWatching());
     std::filesystem::create_directory(later);
-    device->sync->setSyncEnabled(false);
-    device->sync->setSyncEnabled(true);
+    device->sync->settings().setSyncEnabled(false);
+    device->sync->settings().setSyncEnabled(true);
     EXPECT_EQ(device->sync->watchedFolder(), later);
 }
 
@@ -197,10 +197,10 @@ TEST_F(Watch, ImportRunsOnAWorkerAndRefreshesTheHoldersOnce)
     EXPECT_EQ(container.clientList().size(), 0u);
     int refreshes = 0;
     QThread *refreshThread = nullptr;
-    device->sync->setOnDataChanged([&] {
+    // The container reloads its lists on the signal by itself.
+    QObject::connect(device->sync.get(), &SyncService::dataChanged, [&] {
         ++refreshes;
         refreshThread = QThread::currentThread();
-        container.refreshAll();
     });
     QSignalSpy listChanged(&container.clientList(), &ListHolderBase::changed);
 
@@ -239,8 +239,8 @@ TEST(SyncNowAsync, ReportsWhatWasDone)
 {
     TempDir share;
     Device a(share.path()), b(share.path());
-    a.sync->ensureManifest();
-    b.sync->ensureManifest();
+    a.sync->group().ensureManifest();
+    b.sync->group().ensureManifest();
     a.store->put("notes", "fromA", Json{{"id", "fromA"}});
     std::optional<SyncReport> report;
     a.sync->syncNowAsync([&](const SyncReport &r) { report = r; });

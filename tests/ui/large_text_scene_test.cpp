@@ -321,7 +321,7 @@ void LargeTextScene::shareFolder()
     sync::registerDevice(group, "dev-home", "Maximiliana Worthington-Smythe's Home Laptop", now);
     sync::writeManifest(m_share->path(), group);
     c.storage().setSetting("sync_device_id", "dev-self");
-    c.syncService().setSyncDirectory(m_share->path().string());
+    c.syncService().settings().setSyncDirectory(m_share->path().string());
 }
 
 // The item of the open pop-up drawn on top, or null.

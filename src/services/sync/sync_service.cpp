@@ -19,23 +19,6 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-constexpr std::string_view kDeviceId = "sync_device_id";
-constexpr std::string_view kDeviceName = "sync_device_name";
-constexpr std::string_view kDirectory = "sync_directory";
-constexpr std::string_view kEnabled = "sync_enabled";
-constexpr std::string_view kLastSynced = "sync_last_synced";
-// The folder this device last wrote its export file into.
-constexpr std::string_view kSyncedFolder = "sync_folder_written";
-constexpr std::string_view kCalendarId = "calendar_id";
-constexpr std::string_view kCalendarEnabled = "calendar_sync_enabled";
-
-std::optional<std::string> nonEmpty(std::optional<std::string> value)
-{
-    if (!value || value->empty())
-        return std::nullopt;
-    return value;
-}
-
 } // namespace
 
 void SyncReport::add(const sync::ImportOutcome &outcome)
@@ -76,8 +59,20 @@ std::string SyncReport::message() const
 }
 
 SyncService::SyncService(StorageService &storage, const Clock &clock, QObject *parent)
-    : QObject(parent), m_storage(storage), m_clock(clock)
+    : QObject(parent), m_storage(storage), m_clock(clock), m_settings(storage)
 {
+    connect(&m_settings, &SyncSettings::syncDirectoryChanged, this, [this] {
+        forgetMergedFiles();
+        // Watching the old folder would miss every change of the new one.
+        if (isWatching())
+            startWatching();
+    });
+    connect(&m_settings, &SyncSettings::syncEnabledChanged, this, [this](bool on) {
+        if (on)
+            startWatching();
+        else
+            stopWatching();
+    });
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(2000);
     connect(&m_debounce, &QTimer::timeout, this, &SyncService::debounceFired);
@@ -94,104 +89,10 @@ SyncService::~SyncService()
     joinWorker();
 }
 
-// ---- settings and identity ----
-
-std::string SyncService::deviceId()
+SyncGroup SyncService::group()
 {
-    if (auto id = nonEmpty(m_storage.getSetting(kDeviceId)))
-        return *id;
-    std::string id = newRecordId();
-    m_storage.setSetting(kDeviceId, id);
-    return id;
-}
-
-std::optional<std::string> SyncService::deviceName() const
-{
-    return m_storage.getSetting(kDeviceName);
-}
-
-bool SyncService::hasDeviceName() const
-{
-    return nonEmpty(deviceName()).has_value();
-}
-
-std::optional<std::string> SyncService::syncDirectory() const
-{
-    return nonEmpty(m_storage.getSetting(kDirectory));
-}
-
-bool SyncService::syncEnabled() const
-{
-    const std::optional<std::string> value = m_storage.getSetting(kEnabled);
-    return value && *value == "true";
-}
-
-std::optional<std::string> SyncService::lastSynced() const
-{
-    return m_storage.getSetting(kLastSynced);
-}
-
-std::optional<std::string> SyncService::calendarId() const
-{
-    return m_storage.getSetting(kCalendarId);
-}
-
-bool SyncService::calendarSyncEnabled() const
-{
-    const std::optional<std::string> value = m_storage.getSetting(kCalendarEnabled);
-    return value && *value == "true";
-}
-
-void SyncService::setDeviceName(std::string_view name)
-{
-    m_storage.setSetting(kDeviceName, name);
-}
-
-void SyncService::setSyncDirectory(std::string_view directory)
-{
-    // "smb://server/share" would otherwise become folders under the working directory.
-    if (!directory.empty() && !std::filesystem::path(directory).is_absolute())
-        throw SyncError("\"" + std::string(directory) +
-                        "\" is not a folder on this computer. Choose a local folder, or a network "
-                        "share that is mounted as a folder.");
-    m_storage.setSetting(kDirectory, directory);
-    forgetMergedFiles();
-    // Watching the old folder would miss every change of the new one.
-    if (isWatching())
-        startWatching();
-}
-
-void SyncService::setSyncEnabled(bool on)
-{
-    m_storage.setSetting(kEnabled, on ? "true" : "false");
-    if (on)
-        startWatching();
-    else
-        stopWatching();
-}
-
-void SyncService::setCalendarId(std::string_view id)
-{
-    m_storage.setSetting(kCalendarId, id);
-}
-
-void SyncService::setCalendarSyncEnabled(bool on)
-{
-    m_storage.setSetting(kCalendarEnabled, on ? "true" : "false");
-}
-
-std::optional<std::filesystem::path> SyncService::folder() const
-{
-    const auto dir = syncDirectory();
-    if (!dir)
-        return std::nullopt;
-    return std::filesystem::path(*dir);
-}
-
-std::string SyncService::nameForManifest() const
-{
-    const auto name = nonEmpty(deviceName());
-    return name ? *name : "Unnamed Device";
+    return SyncGroup(m_settings.folder(), m_settings.deviceId(), m_settings.nameForManifest(),
+                     nowUtc(), m_retryWait);
 }
 
 std::string SyncService::nowUtc() const
@@ -204,78 +105,13 @@ std::string SyncService::nowLocal() const
     return Stamp::nowLocal(m_clock).toIso();
 }
 
-// ---- the manifest ----
-
-std::optional<Json> SyncService::readManifest()
-{
-    const auto dir = folder();
-    if (!dir)
-        return std::nullopt;
-    return sync::readManifest(*dir, m_retryWait);
-}
-
-void SyncService::writeManifest(const Json &manifest)
-{
-    if (const auto dir = folder())
-        sync::writeManifest(*dir, manifest);
-}
-
-Json SyncService::ensureManifest()
-{
-    const std::string id = deviceId();
-    const auto dir = folder();
-    if (!dir)
-        return sync::newManifest(id, nameForManifest(), nowUtc());
-    return sync::ensureManifest(*dir, id, nameForManifest(), nowUtc(), m_retryWait);
-}
-
-bool SyncService::isApproved()
-{
-    const auto manifest = readManifest();
-    return !manifest || sync::isMember(*manifest, deviceId());
-}
-
-bool SyncService::isAdmin()
-{
-    const auto manifest = readManifest();
-    return !manifest || sync::isAdminIn(*manifest, deviceId());
-}
-
-void SyncService::decide(sync::DeviceDecision decision, std::string_view id)
-{
-    if (const auto dir = folder())
-        sync::decideDevice(*dir, m_retryWait, deviceId(), decision, id, nowUtc());
-}
-
-void SyncService::approveDevice(std::string_view id)
-{
-    decide(sync::DeviceDecision::Approve, id);
-}
-
-void SyncService::rejectDevice(std::string_view id)
-{
-    decide(sync::DeviceDecision::Reject, id);
-}
-
-void SyncService::removeDevice(std::string_view id)
-{
-    decide(sync::DeviceDecision::Remove, id);
-}
-
-void SyncService::promoteToAdmin(std::string_view id)
-{
-    decide(sync::DeviceDecision::Promote, id);
-}
-
 // ---- the exchange ----
 
 sync::ExportIdentity SyncService::exportIdentity()
 {
-    const auto name = nonEmpty(deviceName());
-    const auto dir = syncDirectory();
-    const auto written = m_storage.getSetting(kSyncedFolder);
-    return {deviceId(), name ? *name : "Unknown", nameForManifest(), nowUtc(),
-            dir && written && *written == *dir};
+    const auto name = m_settings.deviceName();
+    return {m_settings.deviceId(), name && !name->empty() ? *name : "Unknown",
+            m_settings.nameForManifest(), nowUtc(), m_settings.wroteToThisFolder()};
 }
 
 void SyncService::dropExpiredMarkers()
@@ -289,19 +125,18 @@ void SyncService::dropExpiredMarkers()
 
 bool SyncService::exportData()
 {
-    const auto dir = folder();
+    const auto dir = m_settings.folder();
     dropExpiredMarkers();
     if (!dir || !sync::exportTo(m_storage, *dir, exportIdentity(), m_retryWait))
         return false;
-    m_storage.setSettings(
-        {{std::string(kLastSynced), nowLocal()}, {std::string(kSyncedFolder), dir->string()}});
+    m_settings.noteSynced(nowLocal(), true);
     return true;
 }
 
 SyncReport SyncService::importData()
 {
     SyncReport report;
-    const auto dir = folder();
+    const auto dir = m_settings.folder();
     if (!dir || m_importing.exchange(true))
         return report;
     struct Clear
@@ -310,14 +145,13 @@ SyncReport SyncService::importData()
         ~Clear() { flag = false; }
     } clear{m_importing};
     const sync::ImportOutcome outcome = sync::runImport(
-        m_storage, *dir, deviceId(), m_clock.nowMicros(), m_retryWait,
+        m_storage, *dir, m_settings.deviceId(), m_clock.nowMicros(), m_retryWait,
         [this](sync::MergePlan &&plan) { return sync::applyMerge(m_storage, std::move(plan)); },
         nullptr, m_mergedFiles.get());
     report.add(outcome);
     if (report.merged > 0) {
-        m_storage.setSetting(kLastSynced, nowLocal());
-        if (m_onDataChanged)
-            m_onDataChanged();
+        m_settings.noteSynced(nowLocal(), false);
+        emit dataChanged();
     }
     return report;
 }
@@ -328,22 +162,11 @@ sync::MergeCounts SyncService::_mergeData(simdjson::dom::element exportObject)
                             sync::planMerge(m_storage, exportObject, m_clock.nowMicros()));
 }
 
-std::vector<Json> SyncService::readChangelog() const
-{
-    const auto dir = folder();
-    return dir ? sync::readChangelog(*dir) : std::vector<Json>{};
-}
-
-void SyncService::confirmEmptyFolder()
-{
-    m_storage.setSetting(kSyncedFolder, "");
-}
-
 SyncReport SyncService::syncNow()
 {
     SyncReport report;
     report.exported = exportData();
-    report.awaitingApproval = !report.exported && folder().has_value();
+    report.awaitingApproval = !report.exported && m_settings.folder().has_value();
     const SyncReport imported = importData();
     report.merged = imported.merged;
     report.unreadable = imported.unreadable;
@@ -354,7 +177,7 @@ SyncReport SyncService::syncNow()
 
 void SyncService::syncNowAsync(std::function<void(const SyncReport &)> done)
 {
-    const auto dir = folder();
+    const auto dir = m_settings.folder();
     if (!dir) {
         if (done)
             done({});
@@ -384,10 +207,10 @@ void SyncService::syncNowAsync(std::function<void(const SyncReport &)> done)
 
 bool SyncService::startImport(std::function<void(const SyncReport &)> done)
 {
-    const auto dir = folder();
+    const auto dir = m_settings.folder();
     if (!dir)
         return false;
-    const std::string id = deviceId();
+    const std::string id = m_settings.deviceId();
     const auto retryWait = m_retryWait;
     const std::int64_t nowMicros = m_clock.nowMicros();
     return runOnWorker(
@@ -477,19 +300,14 @@ void SyncService::finishImport(const SyncReport &report)
     joinWorker();
     m_importing = false;
     if (report.merged > 0 || report.exported) {
-        // One write for both: the stamp, and the folder the export went to.
-        std::vector<std::pair<std::string, std::string>> settings{
-            {std::string(kLastSynced), nowLocal()}};
-        if (const auto dir = syncDirectory(); dir && report.exported)
-            settings.emplace_back(std::string(kSyncedFolder), *dir);
         try {
-            m_storage.setSettings(std::move(settings));
+            m_settings.noteSynced(nowLocal(), report.exported);
         } catch (const std::exception &) {
             // The records are in; only the stamps are missing.
         }
     }
-    if (report.merged > 0 && m_onDataChanged)
-        m_onDataChanged();
+    if (report.merged > 0)
+        emit dataChanged();
     emit importFinished(static_cast<int>(report.merged));
     if (m_changedDuringImport && isWatching()) {
         m_changedDuringImport = false;
@@ -529,9 +347,9 @@ void SyncService::setDebounceInterval(std::chrono::milliseconds interval)
 void SyncService::startWatching()
 {
     stopWatching();
-    const auto dir = folder();
+    const auto dir = m_settings.folder();
     std::error_code ec;
-    if (!dir || !syncEnabled() || !std::filesystem::is_directory(*dir, ec))
+    if (!dir || !m_settings.syncEnabled() || !std::filesystem::is_directory(*dir, ec))
         return;
     auto *watcher = new QFileSystemWatcher(this);
     if (!watcher->addPath(toQString(*dir))) {
@@ -540,7 +358,7 @@ void SyncService::startWatching()
     }
     m_watcher = watcher;
     m_watched = *dir;
-    m_watchedOwnId = deviceId();
+    m_watchedOwnId = m_settings.deviceId();
     connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { folderChanged(); });
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this,
             [this](const QString &path) { fileChanged(path); });
@@ -577,7 +395,7 @@ void SyncService::folderChanged()
         stopWatching(); // the folder is gone: like a watcher error
         return;
     }
-    std::map<std::string, FileState> now;
+    std::map<std::string, sync::FileState> now;
     const QStringList watchedFiles = m_watcher->files();
     bool changed = false;
     for (const auto &entry : std::filesystem::directory_iterator(m_watched, ec)) {
@@ -585,7 +403,7 @@ void SyncService::folderChanged()
         std::error_code e;
         if (!sync::isPeerExportName(name, m_watchedOwnId) || !entry.is_regular_file(e))
             continue;
-        const FileState state{entry.file_size(e), entry.last_write_time(e)};
+        const sync::FileState state{entry.file_size(e), entry.last_write_time(e)};
         now[name] = state;
         const auto before = m_known.find(name);
         // New here (created, renamed or moved in), or replaced.

@@ -1,11 +1,11 @@
-// The application's one sync service: this device's identity and sync
-// settings (all read from the store on every access), the sync group's
-// manifest, the exchange of export files, and the folder watcher.
+// The application's one sync service: it runs the exchange of export files (Sync Now, the
+// imports the folder watcher starts) on its worker. This device's settings are its
+// SyncSettings; the group's manifest is read and changed through a SyncGroup.
 //
 // Threads: everything runs on the thread that made the service, except the
 // reading, parsing and comparing of an import started with startImport(),
 // which runs on a worker thread; its writes are done back on this thread,
-// one batch per file and collection, and onDataChanged is called here once
+// one batch per file and collection, and dataChanged is emitted here once
 // at the end.
 #pragma once
 
@@ -33,7 +33,9 @@
 #include "core/time/clock.h"
 #include "services/sync/sync_exchange.h"
 #include "services/sync/sync_files.h"
+#include "services/sync/sync_group.h"
 #include "services/sync/sync_manifest.h"
+#include "services/sync/sync_settings.h"
 
 class QFileSystemWatcher;
 
@@ -81,46 +83,12 @@ public:
 
     StorageService &storage() const { return m_storage; }
 
-    // ---- settings and identity ----
-    // The stored "sync_device_id"; made and stored on first use.
-    std::string deviceId();
-    std::optional<std::string> deviceName() const;
-    bool hasDeviceName() const;
-    // The setting "sync_directory" when present and not empty.
-    std::optional<std::string> syncDirectory() const;
-    // The setting "sync_enabled" is exactly "true".
-    bool syncEnabled() const;
-    std::optional<std::string> lastSynced() const;
-    std::optional<std::string> calendarId() const;
-    bool calendarSyncEnabled() const;
-
-    void setDeviceName(std::string_view name);
-    // A running watcher moves to the new folder. Throws SyncError (nothing stored) for an
-    // address that is not an absolute local path, such as "smb://server/share".
-    void setSyncDirectory(std::string_view directory);
-    // On: stores the flag and starts watching; off: stops watching (and a
-    // pending import with it).
-    void setSyncEnabled(bool on);
-    void setCalendarId(std::string_view id);
-    void setCalendarSyncEnabled(bool on);
-
-    // ---- the manifest ----
-    // None without a folder or a manifest file. Throws SyncError when the file
-    // exists but cannot be read (after one retry) or has a member of the
-    // wrong type.
-    std::optional<nlohmann::ordered_json> readManifest();
-    void writeManifest(const nlohmann::ordered_json &manifest);
-    // Registers this device (a new group with it as admin; its entry
-    // refreshed; or a request to join) and returns the manifest.
-    nlohmann::ordered_json ensureManifest();
-    bool isApproved();
-    bool isAdmin();
-    // Each re-reads the manifest and, when this device is an admin in what it read, changes
-    // it and writes it (SyncError otherwise); none does anything without a folder.
-    void approveDevice(std::string_view id);
-    void rejectDevice(std::string_view id);
-    void removeDevice(std::string_view id);
-    void promoteToAdmin(std::string_view id);
+    // This device's id, name, folder and switch; the watcher follows the folder and the switch.
+    SyncSettings &settings() { return m_settings; }
+    const SyncSettings &settings() const { return m_settings; }
+    // The group as of now, for one action or one read of the manifest (see SyncGroup: its
+    // calls belong on a worker).
+    SyncGroup group();
 
     // ---- the exchange ----
     // Writes this device's export file when it is an approved member; false
@@ -131,14 +99,7 @@ public:
     SyncReport importData();
     // Merges one parsed export object; returns the records written.
     sync::MergeCounts _mergeData(simdjson::dom::element exportObject);
-    // The changelog's entries, the file's last first; empty for a missing or
-    // malformed file.
-    std::vector<nlohmann::ordered_json> readChangelog() const;
     bool isImporting() const { return m_importing.load(); }
-
-    // The user confirmed that the sync folder, which looks empty, is the right one: the next
-    // export writes there again (a new group when there is no manifest).
-    void confirmEmptyFolder();
 
     // Export, then import, both on this thread.
     SyncReport syncNow();
@@ -156,8 +117,6 @@ public:
     // Ends the hold; a folder change seen meanwhile is imported now.
     void releaseImports();
 
-    // Called on this thread after an import that wrote records.
-    void setOnDataChanged(std::function<void()> callback) { m_onDataChanged = std::move(callback); }
 
     // ---- watching ----
     void startWatching();
@@ -181,17 +140,10 @@ signals:
     // An import started by the watcher's timer or startImport() began / ended.
     void importStarted();
     void importFinished(int written);
+    // An import wrote records from other devices (on this thread, once per import).
+    void dataChanged();
 
 private:
-    struct FileState
-    {
-        std::uintmax_t size = 0;
-        std::filesystem::file_time_type modified{};
-        bool operator==(const FileState &) const = default;
-    };
-
-    std::optional<std::filesystem::path> folder() const;
-    std::string nameForManifest() const;
     sync::ExportIdentity exportIdentity();
     // Runs work on a worker thread (which may apply merges back here), then
     // finishes on this thread. False when an import already runs.
@@ -201,7 +153,6 @@ private:
         std::function<void(const SyncReport &)> done);
     std::string nowUtc() const;
     std::string nowLocal() const;
-    void decide(sync::DeviceDecision decision, std::string_view id);
     // Every peer file is read at the next import (after the folder or whole collections changed).
     void forgetMergedFiles() { m_mergedFiles = std::make_shared<sync::MergedFiles>(); }
     // Deletion markers past their lifetime leave the store before an export.
@@ -215,7 +166,7 @@ private:
 
     StorageService &m_storage;
     const Clock &m_clock;
-    std::function<void()> m_onDataChanged;
+    SyncSettings m_settings;
     std::atomic<bool> m_importing{false};
     std::atomic<bool> m_shuttingDown{false};
     // A merge handed to this thread, and the close, wake the worker waiting for them.
@@ -228,7 +179,7 @@ private:
     QFileSystemWatcher *m_watcher = nullptr;
     std::filesystem::path m_watched;
     std::string m_watchedOwnId;
-    std::map<std::string, FileState> m_known;
+    std::map<std::string, sync::FileState> m_known;
     QTimer m_debounce;
     // The peer files merged whole and unchanged since; the import running owns the object it
     // was given, and a reset here gives later imports a fresh one.

@@ -111,7 +111,7 @@ bool RecordPaymentForm::save()
         m_methodIndex >= 0 && m_methodIndex < static_cast<int>(methods.size())
             ? static_cast<std::size_t>(m_methodIndex)
             : methods.size() - 1;
-    const std::optional<std::string> device = m_container.syncService().deviceName();
+    const std::optional<std::string> device = m_container.syncService().settings().deviceName();
     try {
         m_container.invoiceList().recordPayment(
             m_invoiceId.toStdString(),

@@ -7,7 +7,6 @@
 
 #include "providers/calendar_event_sync.h"
 #include "providers/providers.h"
-#include "services/sync/sync_service.h"
 #include "services/calendar_service.h"
 #include "ui/app_context.h"
 #include "ui/lists/screen_texts.h"
@@ -34,12 +33,12 @@ CalendarCardViewModel::CalendarCardViewModel(AppContainer &container, QObject *p
 
 bool CalendarCardViewModel::syncEnabled() const
 {
-    return m_container.syncService().calendarSyncEnabled();
+    return m_container.calendarSettings().syncEnabled();
 }
 
 QString CalendarCardViewModel::calendarSubtitle() const
 {
-    const auto id = m_container.syncService().calendarId();
+    const auto id = m_container.calendarSettings().calendarId();
     return id && !id->empty() ? QStringLiteral("Calendar selected")
                               : QStringLiteral("Tap to choose a calendar");
 }
@@ -50,7 +49,7 @@ void CalendarCardViewModel::setSyncEnabled(bool on)
         if (on && !m_container.calendarService().requestPermissions()) {
             AppContext::instance()->snackBar()->show(QStringLiteral("Calendar permission denied"));
         } else {
-            m_container.syncService().setCalendarSyncEnabled(on);
+            m_container.calendarSettings().setSyncEnabled(on);
             if (on)
                 m_container.calendarEventSync().scheduleWrite();
         }
@@ -70,7 +69,7 @@ void CalendarCardViewModel::chooseCalendar()
         return;
     }
     emit calendarChoiceRequested(
-        calendarOptions(calendars, qs(m_container.syncService().calendarId().value_or(""))));
+        calendarOptions(calendars, qs(m_container.calendarSettings().calendarId().value_or(""))));
 }
 
 QVariantList CalendarCardViewModel::calendarOptions(const std::vector<Calendar> &calendars,
@@ -121,7 +120,7 @@ bool SelectCalendarViewModel::choose(int index)
         return false;
     const QString id = m_options[index].toMap().value(QStringLiteral("id")).toString();
     try {
-        m_container.syncService().setCalendarId(id.toStdString());
+        m_container.calendarSettings().setCalendarId(id.toStdString());
     } catch (const std::exception &e) {
         AppContext::reportFailure(QStringLiteral("Could not save the setting"),
                                   QString::fromUtf8(e.what()));

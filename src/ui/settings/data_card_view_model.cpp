@@ -76,7 +76,7 @@ bool DataCardViewModel::syncFolderSet() const
 {
     if (!AppContext::hasContainer())
         return false;
-    const auto folder = AppContext::container().syncService().syncDirectory();
+    const auto folder = AppContext::container().syncService().settings().syncDirectory();
     return folder && !folder->empty();
 }
 

@@ -55,7 +55,7 @@ ManageDevicesViewModel::ManageDevicesViewModel(QObject *parent)
 ManageDevicesViewModel::ManageDevicesViewModel(AppContainer &container, QObject *parent)
     : QObject(parent), m_container(container),
       // Reading the id makes one when the device has none yet.
-      m_ownId(container.syncService().deviceId()),
+      m_ownId(container.syncService().settings().deviceId()),
       m_devices(new MapListModel({"deviceId", "name", "self", "adminRole", "icon", "tone",
                                   "subtitle", "canManage", "canPromote", "removeQuestion"},
                                  this)),
@@ -92,22 +92,18 @@ void ManageDevicesViewModel::remove(const QString &deviceId)
 
 void ManageDevicesViewModel::run(Action action, const QString &deviceId)
 {
-    SyncService &sync = m_container.syncService();
     // Settings are read here, on the GUI thread; the worker only touches the folder.
-    const std::optional<std::string> dir = sync.syncDirectory();
-    const sync::ManifestRetry retryWait = sync.manifestRetryWait();
-    const std::string now = Stamp::nowUtc(m_container.clock()).toIso();
+    SyncGroup group = m_container.syncService().group();
     const std::string id = deviceId.toStdString();
     const QString name = nameOf(deviceId);
     const int asked = ++m_asked;
 
     runInBackground<Outcome>(
         this, WorkPool::files,
-        [dir, retryWait, now, id, action, ownId = m_ownId]() {
+        [group = std::move(group), id, action]() {
             Outcome out;
-            if (!dir)
+            if (!group.folder())
                 return out;
-            const std::filesystem::path folder(*dir);
             try {
                 std::optional<sync::DeviceDecision> decision;
                 switch (action) {
@@ -127,12 +123,12 @@ void ManageDevicesViewModel::run(Action action, const QString &deviceId)
                     break;
                 }
                 if (decision)
-                    sync::decideDevice(folder, retryWait, ownId, *decision, id, now);
+                    group.decide(*decision, id);
             } catch (const std::exception &e) {
                 out.actionError = e.what();
             }
             try {
-                out.manifest = sync::readManifest(folder, retryWait);
+                out.manifest = group.readManifest();
             } catch (const std::exception &e) {
                 out.manifest.reset();
                 out.readError = e.what();

@@ -228,10 +228,7 @@ bool SettingsWork::syncNow()
 {
     if (!begin(Action::syncNow))
         return false;
-    AppContainer &container = AppContext::container();
-    SyncService &sync = container.syncService();
-    // Imports the watcher starts later reload the lists too, whichever screen is shown.
-    sync.setOnDataChanged([&container] { container.refreshAll(); });
+    SyncService &sync = AppContext::container().syncService();
     QPointer<SettingsWork> self(this);
     sync.syncNowAsync([self](const SyncReport &report) {
         if (!self)
@@ -246,7 +243,7 @@ bool SettingsWork::syncNow()
         AppContext::instance()->snackBar()->showAction(
             QString::fromStdString(report.message()), QStringLiteral("Use This Folder"),
             [self] {
-                AppContext::container().syncService().confirmEmptyFolder();
+                AppContext::container().syncService().settings().confirmEmptyFolder();
                 if (self)
                     self->syncNow();
             },

@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "providers/background_work.h"
 #include "providers/providers.h"
 #include "services/sync/sync_service.h"
 #include "ui/app_context.h"
@@ -36,16 +37,22 @@ SyncService *SyncCardViewModel::sync() const
     return AppContext::hasContainer() ? &AppContext::container().syncService() : nullptr;
 }
 
+SyncSettings *SyncCardViewModel::settings() const
+{
+    SyncService *service = sync();
+    return service ? &service->settings() : nullptr;
+}
+
 QString SyncCardViewModel::deviceName() const
 {
-    const SyncService *service = sync();
+    const SyncSettings *service = settings();
     const auto name = service ? service->deviceName() : std::nullopt;
     return name ? QString::fromStdString(*name) : QString();
 }
 
 bool SyncCardViewModel::hasDeviceName() const
 {
-    const SyncService *service = sync();
+    const SyncSettings *service = settings();
     return service && service->hasDeviceName();
 }
 
@@ -57,7 +64,7 @@ QString SyncCardViewModel::deviceNameText() const
 
 bool SyncCardViewModel::hasFolder() const
 {
-    const SyncService *service = sync();
+    const SyncSettings *service = settings();
     return service && isSet(service->syncDirectory());
 }
 
@@ -65,18 +72,18 @@ QString SyncCardViewModel::folderText() const
 {
     if (!hasFolder())
         return QStringLiteral("Not configured \u2014 tap to choose a shared folder");
-    return QString::fromStdString(*sync()->syncDirectory());
+    return QString::fromStdString(*settings()->syncDirectory());
 }
 
 bool SyncCardViewModel::syncEnabled() const
 {
-    const SyncService *service = sync();
+    const SyncSettings *service = settings();
     return service && service->syncEnabled();
 }
 
 QString SyncCardViewModel::lastSyncedText() const
 {
-    const SyncService *service = sync();
+    const SyncSettings *service = settings();
     const auto stamp = service ? service->lastSynced() : std::nullopt;
     if (!stamp)
         return QStringLiteral("Never");
@@ -105,14 +112,14 @@ bool SyncCardViewModel::importing() const
 
 QUrl SyncCardViewModel::folderDialogStart() const
 {
-    return QUrl::fromLocalFile(hasFolder() ? QString::fromStdString(*sync()->syncDirectory())
+    return QUrl::fromLocalFile(hasFolder() ? QString::fromStdString(*settings()->syncDirectory())
                                            : QDir::homePath());
 }
 
 bool SyncCardViewModel::saveDeviceName(const QString &name)
 {
     const QString trimmed = name.trimmed();
-    SyncService *service = sync();
+    SyncSettings *service = settings();
     if (trimmed.isEmpty() || !service)
         return false;
     try {
@@ -132,33 +139,48 @@ bool SyncCardViewModel::chooseFolder(const QUrl &folder)
     const QString path = folder.isLocalFile() ? folder.toLocalFile() : folder.toString();
     if (!service || path.isEmpty())
         return false;
-    try {
-        service->setSyncDirectory(path.toStdString());
-        service->ensureManifest();
-    } catch (const std::exception &e) {
+    const auto failed = [](const std::string &why) {
         SettingsWork::instance().tellSyncSettingsChanged();
-        AppContext::instance()->snackBar()->show(QStringLiteral("The sync folder could not be set up: ") +
-                                                 QString::fromStdString(e.what()));
+        AppContext::instance()->snackBar()->show(
+            QStringLiteral("The sync folder could not be set up: ") + QString::fromStdString(why));
+    };
+    try {
+        service->settings().setSyncDirectory(path.toStdString());
+    } catch (const std::exception &e) {
+        failed(e.what());
         return false;
     }
     SettingsWork::instance().tellSyncSettingsChanged();
-    AppContext::instance()->snackBar()->show(QStringLiteral("Sync directory set to ") + path);
+    // Joining the group writes the manifest: on the files' worker, as a share may hang.
+    runInBackground<std::string>(
+        &SettingsWork::instance(), WorkPool::files,
+        [group = service->group()] {
+            try {
+                group.ensureManifest();
+            } catch (const std::exception &e) {
+                return std::string(e.what());
+            }
+            return std::string();
+        },
+        [failed, path](const std::string &error) {
+            if (!error.empty())
+                failed(error);
+            else
+                AppContext::instance()->snackBar()->show(QStringLiteral("Sync directory set to ") +
+                                                         path);
+        });
     return true;
 }
 
 void SyncCardViewModel::setSyncEnabled(bool on)
 {
-    SyncService *service = sync();
+    SyncSettings *service = settings();
     if (!service || !hasFolder())
         return;
     try {
         service->setSyncEnabled(on);
     } catch (const std::exception &e) {
         AppContext::instance()->snackBar()->show(QString::fromStdString(e.what()));
-    }
-    if (on) {
-        AppContainer &container = AppContext::container();
-        service->setOnDataChanged([&container] { container.refreshAll(); });
     }
     SettingsWork::instance().tellSyncSettingsChanged();
 }

@@ -12,6 +12,7 @@
 namespace scrubline {
 
 class SyncService;
+class SyncSettings;
 
 class SyncCardViewModel : public QObject
 {
@@ -63,6 +64,7 @@ signals:
 
 private:
     SyncService *sync() const;
+    SyncSettings *settings() const;
 
     // "5m ago" grows old while the page is shown.
     QTimer m_tick;

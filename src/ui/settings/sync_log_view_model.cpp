@@ -136,12 +136,10 @@ void SyncLogViewModel::refresh()
         m_loading = true;
         emit changed();
     }
-    const std::optional<std::string> dir = m_container.syncService().syncDirectory();
     const int asked = ++m_asked;
     runInBackground<std::vector<Json>>(
-        this, WorkPool::files,
-        [dir]() {
-            return dir ? sync::readChangelog(std::filesystem::path(*dir)) : std::vector<Json>{};
+        this, WorkPool::files, [group = m_container.syncService().group()]() {
+            return group.readChangelog();
         },
         [this, asked](std::vector<Json> entries) {
             if (asked != m_asked)
