@@ -3,6 +3,8 @@
 #include "core/storage/file_io.h"
 
 #include <atomic>
+#include <cstring>
+#include <new>
 #include <utility>
 
 #include "core/storage/file_io_detail.h"
@@ -24,6 +26,24 @@ void detail::checkFault(FileOp op, const std::filesystem::path &path)
 void setFaultHook(FaultHook hook)
 {
     g_faultHook.store(hook);
+}
+
+ReadBuffer::ReadBuffer(std::size_t size, std::size_t padding)
+    : m_bytes(nullptr, Free{size + padding >= 4 * detail::kHugePage ? detail::kHugePage : 64}),
+      m_size(size)
+{
+    const std::size_t align = m_bytes.get_deleter().align;
+    const std::size_t capacity = (size + padding + align - 1) / align * align;
+    m_bytes.reset(static_cast<char *>(::operator new(capacity, std::align_val_t(align))));
+    // Before the first touch: the pages are made as they are first written.
+    if (align == detail::kHugePage)
+        detail::adviseHugePages(m_bytes.get(), capacity);
+    std::memset(m_bytes.get() + size, 0, padding);
+}
+
+void ReadBuffer::Free::operator()(char *bytes) const
+{
+    ::operator delete(bytes, std::align_val_t(align));
 }
 
 File::File(File &&other) noexcept

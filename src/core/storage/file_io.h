@@ -3,8 +3,10 @@
 // file_io_windows.cpp (wide-character paths, Windows handles).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,6 +66,30 @@ private:
     friend class MappedFile;
     NativeFile m_fd = kNoFile;
     std::filesystem::path m_path;
+};
+
+// Room for `size` bytes read from a file, followed by `padding` zero bytes (a parser may read
+// past the end of its text). A large buffer asks the system for huge pages where it has them
+// (Linux): filling 300 MB then takes a few hundred page faults instead of 75,000, and reading
+// it misses the TLB far less.
+class ReadBuffer
+{
+public:
+    ReadBuffer() = default;
+    ReadBuffer(std::size_t size, std::size_t padding);
+
+    char *data() { return m_bytes.get(); }
+    const char *data() const { return m_bytes.get(); }
+    std::size_t size() const { return m_size; }
+
+private:
+    struct Free
+    {
+        std::size_t align = 64;
+        void operator()(char *bytes) const;
+    };
+    std::unique_ptr<char, Free> m_bytes;
+    std::size_t m_size = 0;
 };
 
 // The first `size` bytes of a file, read-only, shared with the page cache rather than copied

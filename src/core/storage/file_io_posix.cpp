@@ -24,6 +24,16 @@ namespace {
 
 using detail::checkFault;
 
+void detail::adviseHugePages(void *bytes, std::size_t size) noexcept
+{
+#ifdef MADV_HUGEPAGE
+    ::madvise(bytes, size, MADV_HUGEPAGE); // a hint: without huge pages, small ones do
+#else
+    (void)bytes;
+    (void)size;
+#endif
+}
+
 File::File(const std::filesystem::path &path, Mode mode) : m_path(path)
 {
     checkFault(FileOp::Open, path);

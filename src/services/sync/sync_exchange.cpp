@@ -12,6 +12,7 @@
 
 #include "core/app_version.h"
 #include "core/storage/box_format.h"
+#include "core/storage/file_io.h"
 #include "core/storage/untrusted_input.h"
 #include "core/time/stamp.h"
 #include "models/models.h"
@@ -23,17 +24,6 @@
 namespace scrubline::sync {
 
 namespace {
-
-// A member given twice counts by its last value, as the record types read it (and the tail
-// shortcut of storedRecordStamp).
-std::optional<simdjson::dom::element> lastMember(simdjson::dom::object object, std::string_view key)
-{
-    std::optional<simdjson::dom::element> found;
-    for (simdjson::dom::key_value_pair field : object)
-        if (field.key == key)
-            found = field.value;
-    return found;
-}
 
 void writeCompact(std::string &out, simdjson::dom::element e)
 {
@@ -112,12 +102,12 @@ const storage::BoxEntry *findFrom(const storage::Box::Index &index,
 // A peer file's bytes with the padding the parser reads past the end. Read in one pass of
 // the size taken before; a file that changed size meanwhile is being written in place (the
 // program's own writers rename a finished file into place) and is read at a later import.
-simdjson::padded_string readExportText(const std::filesystem::path &path, std::uintmax_t size)
+storage::ReadBuffer readExportText(const std::filesystem::path &path, std::uintmax_t size)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw storage::IoError("Cannot open " + path.string());
-    simdjson::padded_string text(static_cast<std::size_t>(size));
+    storage::ReadBuffer text(static_cast<std::size_t>(size), simdjson::SIMDJSON_PADDING);
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (!in || static_cast<std::size_t>(in.gcount()) != text.size() ||
         in.peek() != std::ifstream::traits_type::eof())
@@ -151,16 +141,46 @@ std::optional<std::int64_t> parseTime(simdjson::dom::element value)
     return std::nullopt;
 }
 
+namespace {
+
+// The members a merge looks at, found in one pass over the record. A member given twice counts
+// by its last value, as the record types read it (and the tail shortcut of storedRecordStamp).
+struct MergeKeys
+{
+    std::optional<simdjson::dom::element> id, updatedAt, createdAt;
+};
+
+MergeKeys mergeKeys(simdjson::dom::object object)
+{
+    MergeKeys keys;
+    for (simdjson::dom::key_value_pair field : object) {
+        if (field.key == "id")
+            keys.id = field.value;
+        else if (field.key == "updatedAt")
+            keys.updatedAt = field.value;
+        else if (field.key == "createdAt")
+            keys.createdAt = field.value;
+    }
+    return keys;
+}
+
+std::optional<std::int64_t> stampOf(const MergeKeys &keys)
+{
+    if (keys.updatedAt && !keys.updatedAt->is_null())
+        return parseTime(*keys.updatedAt);
+    if (keys.createdAt)
+        return parseTime(*keys.createdAt);
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<std::int64_t> recordStamp(simdjson::dom::element record)
 {
     simdjson::dom::object object;
     if (record.get(object) != simdjson::SUCCESS)
         return std::nullopt;
-    if (const auto updated = lastMember(object, "updatedAt"); updated && !updated->is_null())
-        return parseTime(*updated);
-    if (const auto created = lastMember(object, "createdAt"))
-        return parseTime(*created);
-    return std::nullopt;
+    return stampOf(mergeKeys(object));
 }
 
 std::optional<std::int64_t> storedRecordStamp(std::string_view text)
@@ -378,7 +398,8 @@ MergeCandidates compareRecords(const StorageService &store, simdjson::dom::eleme
                 simdjson::dom::object object;
                 if (record.get(object) != simdjson::SUCCESS)
                     continue;
-                const std::optional<simdjson::dom::element> idValue = lastMember(object, "id");
+                const MergeKeys keys = mergeKeys(object);
+                const std::optional<simdjson::dom::element> &idValue = keys.id;
                 if (!idValue)
                     continue;
                 std::string_view id;
@@ -386,7 +407,7 @@ MergeCandidates compareRecords(const StorageService &store, simdjson::dom::eleme
                     ++out.unreadable;
                     continue;
                 }
-                const std::optional<std::int64_t> incoming = recordStamp(record);
+                const std::optional<std::int64_t> incoming = stampOf(keys);
                 if (incoming && *incoming > latest) {
                     ++out.ahead;
                     continue;
@@ -609,21 +630,22 @@ ImportOutcome runImport(const StorageService &store, const std::filesystem::path
         return std::async(std::launch::async, readExportText, toRead[i].path,
                           toRead[i].state.size);
     };
-    std::future<simdjson::padded_string> next;
+    std::future<storage::ReadBuffer> next;
     if (!toRead.empty())
         next = readAhead(0);
     for (std::size_t i = 0; i < toRead.size(); ++i) {
         if (cancel && cancel->load())
             break;
         const std::string &name = toRead[i].name;
-        std::future<simdjson::padded_string> current = std::move(next);
+        std::future<storage::ReadBuffer> current = std::move(next);
         if (i + 1 < toRead.size())
             next = readAhead(i + 1);
         MergePlan plan;
         try {
-            const simdjson::padded_string text = current.get();
+            const storage::ReadBuffer text = current.get();
             simdjson::dom::element root;
-            const simdjson::error_code parsed = parser.parse(text).get(root);
+            const simdjson::error_code parsed =
+                parser.parse(text.data(), text.size(), false).get(root);
             if (parsed == simdjson::DEPTH_ERROR)
                 throw InputRejected(name + ": its JSON is nested deeper than " +
                                     std::to_string(kMaxJsonDepth) + " levels");
