@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+
+#include "providers/background_work.h"
 #include "ratio_reporter.h"
 
 #include <vector>
@@ -16,11 +19,17 @@ int main(int argc, char **argv)
     args.push_back(nullptr);
     argc = static_cast<int>(args.size()) - 1;
     argv = args.data();
+    // The screens' code runs as in the app: with an application object, which the background
+    // helper hands results through and timers need (a view model starts one).
+    int qtArgc = 1;
+    QCoreApplication app(qtArgc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    // Rows handed to the workers are let go of before anything is torn down.
+    scrubline::waitForBackgroundWork();
     return 0;
 }
