@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "providers/background_work.h"
+#include "services/background_work.h"
 #include "ratio_reporter.h"
 
 #include <vector>

@@ -22,7 +22,7 @@
 #include "core/storage/storage_service.h"
 #include "data_generator.h"
 #include "providers/providers.h"
-#include "providers/background_work.h"
+#include "services/background_work.h"
 #include "providers/list_holders.h"
 #include "services/sync/sync_service.h"
 #include "ratio_reporter.h"

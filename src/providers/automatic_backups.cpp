@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "providers/background_work.h"
+#include "services/background_work.h"
 #include "providers/providers.h"
 
 namespace scrubline {

@@ -1,6 +1,6 @@
 #include "providers/calendar_event_sync.h"
 
-#include "providers/background_work.h"
+#include "services/background_work.h"
 
 #include <exception>
 

@@ -15,7 +15,7 @@
 #include "providers/list_holders.h"
 #include "services/client_service.h"
 #include "services/sync/sync_service.h"
-#include "providers/background_work.h"
+#include "services/background_work.h"
 #include "support/scene.h"
 #include "support/temp_dir.h"
 #include "ui/theme/theme_bridge.h"

@@ -6,7 +6,7 @@
 
 #include "screens_fixture.h"
 #include "services/sync/sync_manifest.h"
-#include "providers/background_work.h"
+#include "services/background_work.h"
 #include "ui/settings/manage_devices_view_model.h"
 #include "ui/settings/sync_log_view_model.h"
 

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "app/startup.h"
-#include "providers/background_work.h"
+#include "services/background_work.h"
 #include "providers/providers.h"
 #include "providers/list_holders.h"
 #include "services/sync/sync_service.h"

@@ -10,6 +10,7 @@
 
 #include "core/time/ids.h"
 #include "core/time/stamp.h"
+#include "services/background_work.h"
 #include "services/deletion_markers.h"
 #include "services/sync/sync_manifest.h"
 
@@ -86,7 +87,9 @@ SyncService::~SyncService()
         m_shuttingDown = true;
     }
     m_handoff.notify_all(); // a worker waiting for a merge to be applied gives up
-    joinWorker();
+    // The work reads this service's store: it ends before the service does.
+    std::unique_lock lock(m_handoffLock);
+    m_handoff.wait(lock, [this] { return !m_workRunning; });
 }
 
 SyncGroup SyncService::group()
@@ -230,7 +233,6 @@ bool SyncService::runOnWorker(
 {
     if (m_importing.exchange(true))
         return false;
-    joinWorker();
     emit importStarted();
 
     // Writes go back to this thread: the store has one writer.
@@ -273,31 +275,42 @@ bool SyncService::runOnWorker(
             return handoff->counts;
         };
 
-    m_worker = std::thread([this, work = std::move(work), applyHere, done = std::move(done)] {
-        SyncReport report;
-        try {
-            report = work(applyHere);
-        } catch (const FolderLooksEmpty &e) {
-            report.error = e.what();
-            report.folderLooksEmpty = true;
-        } catch (const std::exception &e) {
-            report.error = e.what();
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, report, done] {
-                finishImport(report);
-                if (done)
-                    done(report);
-            },
-            Qt::QueuedConnection);
-    });
+    {
+        std::lock_guard lock(m_handoffLock);
+        m_workRunning = true;
+    }
+    // On the files' pool: the export rewrites the manifest, which Manage Devices changes too,
+    // and one file's changes must not overlap.
+    runInBackground<SyncReport>(
+        this, WorkPool::files,
+        [this, work = std::move(work), applyHere] {
+            SyncReport report;
+            try {
+                if (m_shuttingDown)
+                    throw SyncError("The sync was stopped.");
+                report = work(applyHere);
+            } catch (const FolderLooksEmpty &e) {
+                report.error = e.what();
+                report.folderLooksEmpty = true;
+            } catch (const std::exception &e) {
+                report.error = e.what();
+            }
+            // Under the lock: once it is released, the service may be gone.
+            std::lock_guard lock(m_handoffLock);
+            m_workRunning = false;
+            m_handoff.notify_all();
+            return report;
+        },
+        [this, done = std::move(done)](SyncReport report) {
+            finishImport(report);
+            if (done)
+                done(report);
+        });
     return true;
 }
 
 void SyncService::finishImport(const SyncReport &report)
 {
-    joinWorker();
     m_importing = false;
     if (report.merged > 0 || report.exported) {
         try {
@@ -313,12 +326,6 @@ void SyncService::finishImport(const SyncReport &report)
         m_changedDuringImport = false;
         scheduleImport();
     }
-}
-
-void SyncService::joinWorker()
-{
-    if (m_worker.joinable() && m_worker.get_id() != std::this_thread::get_id())
-        m_worker.join();
 }
 
 // ---- watching ----

@@ -3,10 +3,11 @@
 // SyncSettings; the group's manifest is read and changed through a SyncGroup.
 //
 // Threads: everything runs on the thread that made the service, except the
-// reading, parsing and comparing of an import started with startImport(),
-// which runs on a worker thread; its writes are done back on this thread,
-// one batch per file and collection, and dataChanged is emitted here once
-// at the end.
+// export and the import's reading, parsing and comparing started with
+// syncNowAsync() or startImport(), which run on the files' pool
+// (runInBackground); their writes are done back on this thread, one batch per
+// file and collection, and dataChanged is emitted here once at the end. The
+// service waits for that work when it goes.
 #pragma once
 
 #include <atomic>
@@ -21,7 +22,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include <QObject>
@@ -145,7 +145,7 @@ signals:
 
 private:
     sync::ExportIdentity exportIdentity();
-    // Runs work on a worker thread (which may apply merges back here), then
+    // Runs work on the files' pool (it may apply merges back here), then
     // finishes on this thread. False when an import already runs.
     bool runOnWorker(
         std::function<SyncReport(const std::function<sync::MergeCounts(sync::MergePlan &&)> &)>
@@ -162,17 +162,17 @@ private:
     void fileChanged(const QString &path);
     void scheduleImport();
     void debounceFired();
-    void joinWorker();
 
     StorageService &m_storage;
     const Clock &m_clock;
     SyncSettings m_settings;
     std::atomic<bool> m_importing{false};
     std::atomic<bool> m_shuttingDown{false};
-    // A merge handed to this thread, and the close, wake the worker waiting for them.
+    // A merge handed to this thread, and the close, wake the worker waiting for them; the
+    // work's end wakes the close.
     std::mutex m_handoffLock;
     std::condition_variable m_handoff;
-    std::thread m_worker;
+    bool m_workRunning = false;
     sync::ManifestRetry m_retryWait;
 
     // A child of this service; deleted later, never inside one of its own signals.

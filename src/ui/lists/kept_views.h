@@ -14,7 +14,7 @@
 #include <QObject>
 
 #include "models/record.h"
-#include "providers/background_work.h"
+#include "services/background_work.h"
 #include "providers/list_holders.h"
 #include "ui/lists/record_list_model.h"
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "models/record.h"
-#include "providers/background_work.h"
+#include "services/background_work.h"
 #include "services/record_cache.h"
 
 namespace scrubline {

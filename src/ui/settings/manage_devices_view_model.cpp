@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "core/time/stamp.h"
-#include "providers/background_work.h"
+#include "services/background_work.h"
 #include "providers/providers.h"
 #include "services/sync/sync_manifest.h"
 #include "services/sync/sync_service.h"

@@ -7,7 +7,7 @@
 
 #include "core/time/date_format.h"
 #include "providers/automatic_backups.h"
-#include "providers/background_work.h"
+#include "services/background_work.h"
 #include "providers/providers.h"
 #include "ui/app_context.h"
 #include "ui/lists/screen_texts.h"

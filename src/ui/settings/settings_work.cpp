@@ -1,6 +1,6 @@
 #include "settings_work.h"
 
-#include "providers/background_work.h"
+#include "services/background_work.h"
 
 #include <QTimer>
 

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "providers/background_work.h"
+#include "services/background_work.h"
 #include "providers/providers.h"
 #include "services/sync/sync_service.h"
 #include "ui/app_context.h"

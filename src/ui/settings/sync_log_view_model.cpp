@@ -6,7 +6,7 @@
 #include <QVariantMap>
 
 #include "core/time/stamp.h"
-#include "providers/background_work.h"
+#include "services/background_work.h"
 #include "providers/providers.h"
 #include "services/sync/sync_files.h"
 #include "services/sync/sync_service.h"

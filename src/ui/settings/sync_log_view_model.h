@@ -1,5 +1,5 @@
 // The sync folder's changelog, the file's last entry first, one row of ready texts per entry.
-// The file is read off the GUI thread (see providers/background_work.h).
+// The file is read off the GUI thread (see services/background_work.h).
 #pragma once
 
 #include <QObject>

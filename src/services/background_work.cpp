@@ -1,4 +1,4 @@
-#include "providers/background_work.h"
+#include "services/background_work.h"
 
 namespace scrubline {
 
