@@ -1,14 +1,19 @@
 // Folder watching with the real watcher on a real folder, and the import on
 // its worker thread.
 #include <QElapsedTimer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
 #include "providers/providers.h"
 #include "providers/list_holders.h"
+#include "services/background_work.h"
 #include "services/sync/sync_service.h"
 #include "sync_fixture.h"
+
+#include <chrono>
+#include <thread>
 
 namespace scrubline::testing {
 namespace {
@@ -233,6 +238,63 @@ TEST_F(Watch, ImportRunsOnAWorkerAndRefreshesTheHoldersOnce)
     EXPECT_EQ(listChanged.count(), 1);
     EXPECT_EQ(container.clientList().size(), 20000u);
     EXPECT_GT(ticks, 0);
+}
+
+// A sync hands its merges to the window's thread and waits. Closing the service meanwhile (the
+// window's thread never gets to the merge) stops the work, waits for it, and writes nothing; a
+// sync queued behind other file work and closed before it starts does not run.
+TEST(SyncNowAsync, ClosingTheServiceStopsItsSyncAndWaitsForIt)
+{
+    TempDir share;
+    Device d(share.path());
+    d.sync->group().ensureManifest();
+    writeFile(share.path() / "scrubline_p.json",
+              exportOf("p", "notes", Json::array({Json{{"id", "a"}}})).dump(2));
+    {
+        Json manifest = *d.sync->group().readManifest();
+        manifest["devices"]["p"] = Json{{"name", "P"}, {"role", "member"}};
+        d.sync->group().writeManifest(manifest);
+    }
+    bool called = false;
+    d.sync->syncNowAsync([&](const SyncReport &) { called = true; });
+    // Wait on the files' pool until the work is waiting for its merge, without turning this
+    // thread's event loop (which would apply it).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::filesystem::exists(share.path() / ("scrubline_" + d.sync->settings().deviceId() +
+                                                   ".json")) == false &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    d.sync.reset();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called) << "the owner is gone: its answer is dropped";
+    EXPECT_FALSE(d.record("notes", "a")) << "the merge was not applied";
+
+    // Queued behind a task that holds the one thread of the files' pool.
+    d.sync = std::make_unique<SyncService>(*d.store);
+    QSemaphore hold, started;
+    workPool(WorkPool::files).start([&] {
+        started.release();
+        hold.acquire();
+    });
+    started.acquire();
+    d.sync->syncNowAsync([&](const SyncReport &) { called = true; });
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        hold.release();
+    });
+    d.sync.reset(); // waits for the queued sync, which sees the close and does nothing
+    release.join();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called);
+    EXPECT_FALSE(d.record("notes", "a"));
+
+    // Left to finish, the same sync merges the peer's record.
+    d.sync = std::make_unique<SyncService>(*d.store);
+    std::optional<SyncReport> report;
+    d.sync->syncNowAsync([&](const SyncReport &r) { report = r; });
+    QTRY_VERIFY_WITH_TIMEOUT(report.has_value(), 10000);
+    EXPECT_EQ(report->merged, 1u);
+    EXPECT_TRUE(d.record("notes", "a"));
 }
 
 TEST(SyncNowAsync, ReportsWhatWasDone)
