@@ -523,10 +523,16 @@ void status_change_ours(benchmark::State &state)
     timeStatusChanges(state, [&] { readVisibleRows(vm.model()); });
 }
 
-// The holder's reload alone, with no screen watching.
+// The plain way, as for the other screens: the holder's reload, then the rows built again with
+// one pass that takes every job. (The reload alone is about 0.85 ms of ours' 1.05 ms at 50,000
+// clients; the target is absolute: the change on screen within 16 ms of the write.)
 void status_change_baseline(benchmark::State &state)
 {
-    timeStatusChanges(state, [] {});
+    auto &c = *loaded().container;
+    timeStatusChanges(state, [&] {
+        std::vector<Ref<Job>> rows(c.jobList().state()->begin(), c.jobList().state()->end());
+        benchmark::DoNotOptimize(rows.data());
+    });
 }
 
 // ---- Dashboard and invoices: one frame's work after a list changed ----

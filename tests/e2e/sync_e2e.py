@@ -47,13 +47,18 @@ FOLDER_ID = "scrubline"
 COLLECTIONS = ["clients", "properties", "jobs", "invoices", "cleaners", "service_catalog", "notes"]
 
 # Tab presses from a freshly opened Settings page (Ctrl+1, then Ctrl+9) to its controls, in
-# reading order: navigation rail, theme chips, variant, scale, font, the DATA card, then DATA
-# SHARING. Counted on screenshots; every action below is checked by its effect on disk, so a
-# changed layout fails loudly instead of pressing the wrong thing.
-TABS_SYNC_DIRECTORY = 33
-TABS_ENABLE_SYNC = 34
-TABS_SYNC_NOW = 35
-TABS_MANAGE_DEVICES = 37
+# reading order: navigation rail (9), theme chips (13), variant (3), scale, font, business
+# details, one row per service and Add Service, the DATA card (8), then DATA SHARING: device
+# name, sync directory, and once a folder is set the switch, Sync Now, the sync log and Manage
+# Devices. Counted through the accessibility bus (the focused control after each Tab); the
+# services' rows are counted from the device's catalog. Every action below is checked by its
+# effect on disk, so a changed layout fails loudly instead of pressing the wrong thing.
+TABS_BEFORE_SERVICES = 28
+TABS_SERVICES_TO_SYNC_DIRECTORY = 11  # Add Service, the DATA card's eight, device name, the directory
+TABS_SYNC_DIRECTORY = 0
+TABS_ENABLE_SYNC = 1
+TABS_SYNC_NOW = 2
+TABS_MANAGE_DEVICES = 4
 # On Manage Devices: back, refresh, one menu button per other approved device, then the first
 # pending row's approve button.
 TABS_FIRST_APPROVE = 3
@@ -356,6 +361,14 @@ class App:
             shot = self.screenshot(what.replace(" ", "_"))
             raise Failure("%s: %s did not happen (screenshot %s)" % (self.name, what, shot))
 
+    def tabs_to(self, control):
+        """Tab presses from a fresh Settings page to a DATA SHARING control."""
+        try:
+            services = len(read_values(self.docs / "service_catalog.box"))
+        except OSError:
+            services = 0
+        return TABS_BEFORE_SERVICES + services + TABS_SERVICES_TO_SYNC_DIRECTORY + control
+
     def setting(self, key):
         return read_values(self.docs / "settings.box").get(key)
 
@@ -363,7 +376,7 @@ class App:
         """Settings -> Sync Directory -> the folder dialog: type the parent's path, take the one
         folder in it with OPEN; then switch Enable Sync on."""
         self.open_settings()
-        self.tab(TABS_SYNC_DIRECTORY)
+        self.tab(self.tabs_to(TABS_SYNC_DIRECTORY))
         self.key("space")
         time.sleep(1.2)
         self.key("ctrl+l")
@@ -381,7 +394,7 @@ class App:
         self.checked("registered in the manifest", lambda: self.device_id in json.dumps(
             self.manifest() or {}), 8)
         self.open_settings()
-        self.tab(TABS_ENABLE_SYNC)
+        self.tab(self.tabs_to(TABS_ENABLE_SYNC))
         self.key("space")
         self.checked("sync enabled", lambda: self.setting("sync_enabled") == "true", 8)
 
@@ -401,7 +414,7 @@ class App:
         """Presses Sync Now; returns the monotonic time of the press."""
         before = self.export_stamp()
         self.open_settings()
-        self.tab(TABS_SYNC_NOW)
+        self.tab(self.tabs_to(TABS_SYNC_NOW))
         pressed = time.monotonic()
         self.key("space")
         if expect_export:
@@ -411,7 +424,7 @@ class App:
     def approve_first_pending(self):
         """Settings -> Manage Devices -> the first pending device's approve button."""
         self.open_settings()
-        self.tab(TABS_MANAGE_DEVICES)
+        self.tab(self.tabs_to(TABS_MANAGE_DEVICES))
         self.key("space")
         time.sleep(1.5)  # the page reads the manifest (merging any conflict copy) when it opens
         manifest = self.manifest() or {}
@@ -430,7 +443,7 @@ class App:
     def remove_device(self, device_id):
         """Settings -> Manage Devices -> the device's menu -> Remove Device -> Remove."""
         self.open_settings()
-        self.tab(TABS_MANAGE_DEVICES)
+        self.tab(self.tabs_to(TABS_MANAGE_DEVICES))
         self.key("space")
         time.sleep(1.5)
         devices = list((self.manifest() or {}).get("devices", {}))
