@@ -70,6 +70,7 @@ std::unique_ptr<AppServices> AppServices::open(const std::filesystem::path &docu
     app->m_sync = std::make_unique<SyncService>(*app->m_storage);
     if (shouldStartWatching(app->m_sync->settings().syncEnabled(), app->m_sync->settings().syncDirectory())) {
         app->m_sync->startWatching();
+        app->m_sync->catchUp();
         app->m_watcherStarted = true;
     }
     app->m_container = std::make_unique<AppContainer>(*app->m_storage, *app->m_sync);

@@ -154,6 +154,32 @@ TEST(Startup, AnImportRefreshesTheListsWithoutAnyScreen)
     EXPECT_EQ(services->container().clientList().size(), 1u);
 }
 
+// Files that came while the app was closed are merged soon after it starts, with nobody pressing
+// anything (the watcher tells only of later changes).
+TEST(Startup, WhatCameWhileClosedIsMergedSoonAfterStart)
+{
+    TempDir dir;
+    const fs::path share = dir.path() / "share";
+    fs::create_directories(share);
+    {
+        StorageService seed(dir.path());
+        seed.init();
+        seed.setSetting("sync_enabled", "true");
+        seed.setSetting("sync_directory", share.string());
+    }
+    std::ofstream(share / "scrubline_peer.json")
+        << R"({"deviceId":"peer","clients":[{"id":"c1","userId":null,"email":"a@b.c",)"
+           R"("firstName":"Ann","lastName":"Lee","phone":"1","businessName":null,)"
+           R"("clientType":"residential","status":"lead","leadSource":null,"tags":[],)"
+           R"("createdAt":"2025-01-01T00:00:00.000","updatedAt":"2025-01-01T00:00:00.000"}]})";
+    auto services = AppServices::open(dir.path());
+    ASSERT_TRUE(services->sync().isWatching());
+    EXPECT_TRUE(services->sync().importPending()) << "after the quiet time, as for a change";
+    services->sync().setDebounceInterval(std::chrono::milliseconds(20));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return services->container().clientList().size() == 1; },
+                                15000));
+}
+
 // The app's update services ask the given endpoint, and at start-up only while the stored
 // switch is on.
 TEST(Startup, UpdateServicesObeyTheStoredAutoCheck)

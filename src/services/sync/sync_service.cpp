@@ -447,6 +447,12 @@ void SyncService::scheduleImport()
     m_debounce.start();
 }
 
+void SyncService::catchUp()
+{
+    if (isWatching())
+        scheduleImport();
+}
+
 bool SyncService::holdImports()
 {
     return !m_importing.exchange(true);

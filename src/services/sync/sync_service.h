@@ -122,6 +122,10 @@ public:
     void startWatching();
     void stopWatching();
     bool isWatching() const { return m_watcher != nullptr; }
+    // While watching: an import of what the folder holds, after the usual quiet time. At
+    // start-up that merges the files that came while the app was closed, which the watcher,
+    // telling only of later changes, never would.
+    void catchUp();
     bool importPending() const { return m_debounce.isActive(); }
     std::optional<std::filesystem::path> watchedFolder() const;
 
