@@ -5,6 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <set>
 
 #include "core/storage/box.h"
@@ -81,6 +87,43 @@ TEST(FileLayer, RenameReplacesTheTargetAndTheFileStaysOpen)
     EXPECT_EQ(readFile(target), "newer");
     EXPECT_THROW(scrubline::storage::renameFile(staged, target), IoError) << "no source";
     EXPECT_EQ(readFile(target), "newer");
+}
+
+// replaceFile takes the place of whatever holds the name, opening none of it: a FIFO planted in
+// the shared folder under the name is not waited on, a link is replaced rather than followed.
+TEST(FileLayer, ReplaceTakesThePlaceOfAnyFileAndOpensNone)
+{
+    TempDir temp;
+    const fs::path outside = temp.path() / "outside.json";
+    std::ofstream(outside, std::ios::binary) << "kept";
+    struct Case
+    {
+        const char *what;
+        std::function<void(const fs::path &)> make;
+    };
+    std::vector<Case> cases{
+        {"nothing there", [](const fs::path &) {}},
+        {"a file", [](const fs::path &p) { std::ofstream(p, std::ios::binary) << "old"; }},
+#ifndef _WIN32
+        {"a FIFO", [](const fs::path &p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"a link", [&](const fs::path &p) { fs::create_symlink(outside, p); }},
+#endif
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        const fs::path target = temp.path() / ("target" + std::to_string(++n) + ".json");
+        const fs::path staged = temp.path() / ("staged" + std::to_string(n) + ".tmp");
+        c.make(target);
+        std::ofstream(staged, std::ios::binary) << "new";
+        scrubline::storage::replaceFile(staged, target);
+        EXPECT_EQ(readFile(target), "new") << c.what;
+        EXPECT_FALSE(fs::is_symlink(target)) << c.what;
+        EXPECT_FALSE(fs::exists(staged)) << c.what;
+    }
+    EXPECT_EQ(readFile(outside), "kept");
+    EXPECT_THROW(scrubline::storage::replaceFile(temp.path() / "none.tmp", temp.path() / "target2.json"),
+                 IoError);
+    EXPECT_EQ(readFile(temp.path() / "target2.json"), "new");
 }
 
 // Values read at open are views of the data file's mapping: a compaction moves them to the

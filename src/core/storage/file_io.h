@@ -146,6 +146,12 @@ void syncDirectory(const std::filesystem::path &dir);
 // open nor mapped.
 void renameFile(const std::filesystem::path &from, const std::filesystem::path &to);
 
+// renameFile for a file that takes the place of a large one. Where the system frees the blocks
+// of the file replaced as its last name goes (0.1-0.2 s for a 300 MB export on ext4), that file
+// is held (by path, never opened for reading) across the rename and let go of on a short-lived
+// thread, so the caller does not wait for the freeing. On Windows, renameFile.
+void replaceFile(const std::filesystem::path &from, const std::filesystem::path &to);
+
 // The operations a test may make fail (see setFaultHook).
 enum class FileOp { Open, Write, Flush, Rename, Truncate };
 

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -228,6 +230,30 @@ void renameFile(const std::filesystem::path &from, const std::filesystem::path &
     checkFault(FileOp::Rename, to);
     if (::rename(from.c_str(), to.c_str()) != 0)
         fail("Cannot rename " + from.string() + " to", to, errno);
+}
+
+void replaceFile(const std::filesystem::path &from, const std::filesystem::path &to)
+{
+    // O_PATH holds the inode without opening the file: a FIFO or a device planted under this
+    // name is not opened, and a link is not followed.
+    int old;
+    do {
+        old = ::open(to.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    } while (old < 0 && errno == EINTR);
+    try {
+        renameFile(from, to);
+    } catch (...) {
+        if (old >= 0)
+            ::close(old);
+        throw;
+    }
+    if (old >= 0) {
+        try {
+            std::thread([old] { ::close(old); }).detach();
+        } catch (const std::system_error &) {
+            ::close(old); // no thread to be had: free it here
+        }
+    }
 }
 
 } // namespace scrubline::storage

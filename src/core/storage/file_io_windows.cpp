@@ -276,4 +276,9 @@ void renameFile(const std::filesystem::path &from, const std::filesystem::path &
         fail("Cannot rename " + utf8(from) + " to", to, GetLastError());
 }
 
+void replaceFile(const std::filesystem::path &from, const std::filesystem::path &to)
+{
+    renameFile(from, to); // an open file cannot be replaced here
+}
+
 } // namespace scrubline::storage

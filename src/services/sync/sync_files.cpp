@@ -73,7 +73,7 @@ void writeFileAtomically(const std::filesystem::path &path,
         write(file);
         file.sync();
         file.close();
-        storage::renameFile(temp, path);
+        storage::replaceFile(temp, path);
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(temp, ignored);
