@@ -68,7 +68,8 @@ std::unique_ptr<AppServices> AppServices::open(const std::filesystem::path &docu
                            documents.string() + ".\n" + e.what());
     }
     app->m_sync = std::make_unique<SyncService>(*app->m_storage);
-    if (shouldStartWatching(app->m_sync->settings().syncEnabled(), app->m_sync->settings().syncDirectory())) {
+    const SyncSettings &syncSettings = app->m_sync->settings();
+    if (shouldStartWatching(syncSettings.syncEnabled(), syncSettings.syncDirectory())) {
         app->m_sync->startWatching();
         app->m_sync->catchUp();
         app->m_watcherStarted = true;

@@ -121,8 +121,9 @@ TEST(FileLayer, ReplaceTakesThePlaceOfAnyFileAndOpensNone)
         EXPECT_FALSE(fs::exists(staged)) << c.what;
     }
     EXPECT_EQ(readFile(outside), "kept");
-    EXPECT_THROW(scrubline::storage::replaceFile(temp.path() / "none.tmp", temp.path() / "target2.json"),
-                 IoError);
+    EXPECT_THROW(
+        scrubline::storage::replaceFile(temp.path() / "none.tmp", temp.path() / "target2.json"),
+        IoError);
     EXPECT_EQ(readFile(temp.path() / "target2.json"), "new");
 }
 

@@ -54,7 +54,8 @@ COLLECTIONS = ["clients", "properties", "jobs", "invoices", "cleaners", "service
 # services' rows are counted from the device's catalog. Every action below is checked by its
 # effect on disk, so a changed layout fails loudly instead of pressing the wrong thing.
 TABS_BEFORE_SERVICES = 28
-TABS_SERVICES_TO_SYNC_DIRECTORY = 11  # Add Service, the DATA card's eight, device name, the directory
+# Add Service, the DATA card's eight, the device name, the directory itself.
+TABS_SERVICES_TO_SYNC_DIRECTORY = 11
 TABS_SYNC_DIRECTORY = 0
 TABS_ENABLE_SYNC = 1
 TABS_SYNC_NOW = 2

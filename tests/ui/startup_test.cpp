@@ -128,28 +128,39 @@ TEST(Startup, WatcherStartsOnlyWithSyncOnAndAFolderSet)
     EXPECT_FALSE(shouldStartWatching(true, std::nullopt));
 }
 
+namespace {
+
+// A store with sync switched on over <dir>/share, which is made; returns the share.
+fs::path seedSyncingStore(const fs::path &dir)
+{
+    const fs::path share = dir / "share";
+    fs::create_directories(share);
+    StorageService seed(dir);
+    seed.init();
+    seed.setSetting("sync_enabled", "true");
+    seed.setSetting("sync_directory", share.string());
+    return share;
+}
+
+// A peer's export file with one client.
+constexpr const char *kPeerWithOneClient =
+    R"({"deviceId":"peer","clients":[{"id":"c1","userId":null,"email":"a@b.c",)"
+    R"("firstName":"Ann","lastName":"Lee","phone":"1","businessName":null,)"
+    R"("clientType":"residential","status":"lead","leadSource":null,"tags":[],)"
+    R"("createdAt":"2025-01-01T00:00:00.000","updatedAt":"2025-01-01T00:00:00.000"}]})";
+
+} // namespace
+
 // An import started by the watcher, before any settings screen was opened, still reloads the
 // lists: an edit made afterwards starts from the peer's version.
 TEST(Startup, AnImportRefreshesTheListsWithoutAnyScreen)
 {
     TempDir dir;
-    const fs::path share = dir.path() / "share";
-    fs::create_directories(share);
-    {
-        StorageService seed(dir.path());
-        seed.init();
-        seed.setSetting("sync_enabled", "true");
-        seed.setSetting("sync_directory", share.string());
-    }
+    const fs::path share = seedSyncingStore(dir.path());
     auto services = AppServices::open(dir.path());
     ASSERT_TRUE(services->sync().isWatching());
     EXPECT_EQ(services->container().clientList().size(), 0u);
-    const std::string peer =
-        R"({"deviceId":"peer","clients":[{"id":"c1","userId":null,"email":"a@b.c",)"
-        R"("firstName":"Ann","lastName":"Lee","phone":"1","businessName":null,)"
-        R"("clientType":"residential","status":"lead","leadSource":null,"tags":[],)"
-        R"("createdAt":"2025-01-01T00:00:00.000","updatedAt":"2025-01-01T00:00:00.000"}]})";
-    std::ofstream(share / "scrubline_peer.json") << peer;
+    std::ofstream(share / "scrubline_peer.json") << kPeerWithOneClient;
     EXPECT_EQ(services->sync().importData().merged, 1u);
     EXPECT_EQ(services->container().clientList().size(), 1u);
 }
@@ -159,19 +170,8 @@ TEST(Startup, AnImportRefreshesTheListsWithoutAnyScreen)
 TEST(Startup, WhatCameWhileClosedIsMergedSoonAfterStart)
 {
     TempDir dir;
-    const fs::path share = dir.path() / "share";
-    fs::create_directories(share);
-    {
-        StorageService seed(dir.path());
-        seed.init();
-        seed.setSetting("sync_enabled", "true");
-        seed.setSetting("sync_directory", share.string());
-    }
-    std::ofstream(share / "scrubline_peer.json")
-        << R"({"deviceId":"peer","clients":[{"id":"c1","userId":null,"email":"a@b.c",)"
-           R"("firstName":"Ann","lastName":"Lee","phone":"1","businessName":null,)"
-           R"("clientType":"residential","status":"lead","leadSource":null,"tags":[],)"
-           R"("createdAt":"2025-01-01T00:00:00.000","updatedAt":"2025-01-01T00:00:00.000"}]})";
+    const fs::path share = seedSyncingStore(dir.path());
+    std::ofstream(share / "scrubline_peer.json") << kPeerWithOneClient;
     auto services = AppServices::open(dir.path());
     ASSERT_TRUE(services->sync().isWatching());
     EXPECT_TRUE(services->sync().importPending()) << "after the quiet time, as for a change";

@@ -1,7 +1,7 @@
 // The sync group as its manifest describes it: the approved devices with role and last-seen
 // time, the devices waiting for approval, and what this device may do to them. Every read and
-// change of the manifest runs off the GUI thread (see services/background_work.h); the lists change when it
-// answers.
+// change of the manifest runs off the GUI thread (see services/background_work.h); the lists
+// change when it answers.
 #pragma once
 
 #include <QObject>
