@@ -1,9 +1,14 @@
 // StorageService's whole-collection batches, which backups and demo data use.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/storage/box_format.h"
 #include "core/storage/storage_service.h"
@@ -68,6 +73,35 @@ TEST(StorageBatch, ReplaceAllRemovesUintKeysToo)
     EXPECT_EQ(store->getAll("notes").size(), 1u);
     store.reset();
     EXPECT_EQ(openStore(dir)->getAll("notes").size(), 1u);
+}
+
+// Every write of a record box waits for readers holding the read lock (a sync import on its
+// worker); a write that went ahead would change, or unmap, what the reader is reading.
+TEST(StorageBatch, EveryRecordWriteWaitsForTheReadLock)
+{
+    using Write = std::function<void(StorageService &)>;
+    const std::vector<std::pair<const char *, Write>> writes = {
+        {"put", [](StorageService &s) { s.put("jobs", "b", Json{{"id", "b"}}); }},
+        {"remove", [](StorageService &s) { s.remove("jobs", "a"); }},
+        {"clear", [](StorageService &s) { s.clear("jobs"); }},
+        {"putMany", [](StorageService &s) { s.putMany("jobs", {{"b", R"({"id":"b"})"}}); }},
+        {"writeMany",
+         [](StorageService &s) { s.writeMany("jobs", {{"a", std::nullopt}, {"b", "{}"}}); }},
+        {"replaceAll", [](StorageService &s) { s.replaceAll("jobs", {{"b", R"({"id":"b"})"}}); }},
+    };
+    for (const auto &[name, write] : writes) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        auto store = openStore(dir);
+        store->putMany("jobs", {{"a", R"({"id":"a"})"}});
+        auto reading = std::make_unique<std::shared_lock<std::shared_mutex>>(store->readLock());
+        auto writing = std::async(std::launch::async, [&, write = write] { write(*store); });
+        EXPECT_EQ(writing.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+        EXPECT_EQ(stored(*store, "jobs").count("a"), 1u); // nothing changed under the reader
+        reading.reset();
+        EXPECT_EQ(writing.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        writing.get();
+    }
 }
 
 TEST(StorageBatch, SetSettingsWritesEachKeyInOrder)

@@ -265,6 +265,9 @@ void StorageService::replaceAll(std::string_view collection,
                                 std::vector<std::pair<std::string, std::string>> records)
 {
     storage::Box &box = boxFor(collection);
+    // Held from the first change: a sync import reading under the read lock must not see the
+    // box cleared or remapped under it.
+    std::unique_lock lock(m_recordsLock);
     // uint32 keys cannot be named in a text-keyed batch; this program never
     // writes them, so a box holding some is emptied first instead.
     if (!box.uintEntries().empty())
