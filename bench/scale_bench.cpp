@@ -121,6 +121,8 @@ void reload_jobs_ours(benchmark::State &state)
     SyncService sync(store);
     AppContainer container(store, sync);
     auto &holder = container.jobList();
+    if (holder.error() || holder.size() == 0)
+        throw std::runtime_error("The store's jobs could not be read");
     auto first = holder.state()->front();
     for (auto _ : state) {
         // A write invalidates the list, as after any holder operation.
@@ -141,6 +143,8 @@ void reload_jobs_held(benchmark::State &state)
     SyncService sync(store);
     AppContainer container(store, sync);
     auto &holder = container.jobList();
+    if (holder.error() || holder.size() == 0)
+        throw std::runtime_error("The store's jobs could not be read");
     auto first = holder.state()->front();
     for (auto _ : state) {
         state.PauseTiming();

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "core/storage/storage_service.h"
@@ -70,6 +71,18 @@ const fs::path &screensStore()
     return dir;
 }
 
+// A holder's list, which the benchmarks take records from. A list that could not be read is
+// empty, with error() saying why: stop there, instead of taking the first of nothing.
+template <class Holder>
+const auto &readList(const Holder &holder)
+{
+    if (holder.error())
+        throw std::runtime_error("The screens' store could not be read: " + *holder.error());
+    if (holder.state()->empty())
+        throw std::runtime_error("The screens' store holds no " + std::string(holder.collection()));
+    return *holder.state();
+}
+
 struct Loaded
 {
     std::unique_ptr<StorageService> store;
@@ -89,7 +102,9 @@ Loaded &loaded()
                  &x.container->clientList(), &x.container->propertyList(),
                  &x.container->jobList(), &x.container->invoiceList(),
                  &x.container->cleanerList()})
-            benchmark::DoNotOptimize(h->size());
+            if (h->error() || h->size() == 0)
+                throw std::runtime_error("The screens' store could not be read: " +
+                                         std::string(h->collection()));
         return x;
     }();
     return l;
@@ -107,7 +122,7 @@ void settle()
 template <class T, class Holder>
 void rewriteFirst(Holder &holder, const char *collection)
 {
-    const auto first = holder.state()->front();
+    const auto first = readList(holder).front();
     loaded().store->put(collection, first->id, first->toJson());
     holder.refresh();
 }
@@ -507,7 +522,10 @@ void timeStatusChanges(benchmark::State &state, AfterReload after)
     for (auto _ : state) {
         state.PauseTiming();
         settle();
-        Job copy = *findById(*c.jobList().state(), id);
+        const Ref<Job> job = findById(readList(c.jobList()), id);
+        if (!job)
+            throw std::runtime_error("The job whose status changes is gone: " + id);
+        Job copy = *job;
         copy.status = (++flip % 2) ? JobStatus::inProgress : JobStatus::scheduled;
         loaded().store->put("jobs", copy.id, copy.toJson());
         state.ResumeTiming();
