@@ -234,8 +234,8 @@ void memory(benchmark::State &state)
 
 BENCHMARK(open_ours)->Name("open/ours")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(open_baseline)->Name("open/baseline")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(decode_jobs_ours)->Name("decode_jobs/ours")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(decode_jobs_baseline)->Name("decode_jobs/baseline")->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(decode_jobs_ours)->Name("decode_jobs/ours")->Iterations(15)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(decode_jobs_baseline)->Name("decode_jobs/baseline")->Iterations(15)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(reload_jobs_ours)->Name("reload_jobs/ours")->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(reload_jobs_held)->Name("reload_jobs_held")->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(reload_jobs_baseline)->Name("reload_jobs/baseline")->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/storage/file_io.h"
+#include "core/storage/replaced_files.h"
 #include "core/storage/storage_service.h"
 #include "data_generator.h"
 #include "services/sync/sync_exchange.h"
@@ -199,6 +200,8 @@ void export_write_ours(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(
             sync::exportTo(store, out, identity, std::chrono::milliseconds(0)));
+    // Untimed: the old export's blocks are freed before the next measurement starts.
+    storage::waitForReplacedFiles();
 }
 
 void export_write_baseline(benchmark::State &state)

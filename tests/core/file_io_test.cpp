@@ -15,6 +15,7 @@
 
 #include "core/storage/box.h"
 #include "core/storage/file_io.h"
+#include "core/storage/replaced_files.h"
 #include "support/fault_injection.h"
 #include "support/temp_dir.h"
 
@@ -125,6 +126,15 @@ TEST(FileLayer, ReplaceTakesThePlaceOfAnyFileAndOpensNone)
         scrubline::storage::replaceFile(temp.path() / "none.tmp", temp.path() / "target2.json"),
         IoError);
     EXPECT_EQ(readFile(temp.path() / "target2.json"), "new");
+#ifndef _WIN32
+    // Once waited for, none of the replaced files is held any more.
+    scrubline::storage::waitForReplacedFiles();
+    for (const auto &fd : fs::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string to = fs::read_symlink(fd.path(), ec).string();
+        EXPECT_EQ(to.find(temp.path().string()), std::string::npos) << to;
+    }
+#endif
 }
 
 // Values read at open are views of the data file's mapping: a compaction moves them to the

@@ -1,8 +1,11 @@
 #include "core/storage/file_io.h"
 #include "core/storage/file_io_detail.h"
+#include "core/storage/replaced_files.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -232,6 +235,31 @@ void renameFile(const std::filesystem::path &from, const std::filesystem::path &
         fail("Cannot rename " + from.string() + " to", to, errno);
 }
 
+namespace {
+
+// The closes replaceFile handed to their threads and not yet done.
+struct PendingCloses
+{
+    std::mutex lock;
+    std::condition_variable done;
+    int count = 0;
+};
+
+PendingCloses &pendingCloses()
+{
+    static PendingCloses *pending = new PendingCloses; // never destroyed: a close may end at exit
+    return *pending;
+}
+
+} // namespace
+
+void waitForReplacedFiles()
+{
+    PendingCloses &p = pendingCloses();
+    std::unique_lock lock(p.lock);
+    p.done.wait(lock, [&] { return p.count == 0; });
+}
+
 void replaceFile(const std::filesystem::path &from, const std::filesystem::path &to)
 {
     // O_PATH holds the inode without opening the file: a FIFO or a device planted under this
@@ -248,10 +276,24 @@ void replaceFile(const std::filesystem::path &from, const std::filesystem::path 
         throw;
     }
     if (old >= 0) {
+        PendingCloses &p = pendingCloses();
+        {
+            std::lock_guard lock(p.lock);
+            ++p.count;
+        }
+        auto closed = [&p] {
+            std::lock_guard lock(p.lock);
+            --p.count;
+            p.done.notify_all();
+        };
         try {
-            std::thread([old] { ::close(old); }).detach();
+            std::thread([old, closed] {
+                ::close(old);
+                closed();
+            }).detach();
         } catch (const std::system_error &) {
             ::close(old); // no thread to be had: free it here
+            closed();
         }
     }
 }

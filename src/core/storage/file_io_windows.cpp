@@ -7,6 +7,7 @@
 // over it (Box::compact) and unmaps before emptying it (Box::clear).
 #include "core/storage/file_io.h"
 #include "core/storage/file_io_detail.h"
+#include "core/storage/replaced_files.h"
 
 #include <algorithm>
 #include <utility>
@@ -280,5 +281,7 @@ void replaceFile(const std::filesystem::path &from, const std::filesystem::path 
 {
     renameFile(from, to); // an open file cannot be replaced here
 }
+
+void waitForReplacedFiles() {}
 
 } // namespace scrubline::storage
