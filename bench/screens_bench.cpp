@@ -73,13 +73,18 @@ const fs::path &screensStore()
 
 // A holder's list, which the benchmarks take records from. A list that could not be read is
 // empty, with error() saying why: stop there, instead of taking the first of nothing.
-template <class Holder>
-const auto &readList(const Holder &holder)
+void requireReadable(const ListHolderBase &holder)
 {
     if (holder.error())
         throw std::runtime_error("The screens' store could not be read: " + *holder.error());
-    if (holder.state()->empty())
-        throw std::runtime_error("The screens' store holds no " + std::string(holder.collection()));
+    if (holder.size() == 0)
+        throw std::runtime_error("The screens' store holds no " + holder.collection());
+}
+
+template <class Holder>
+const auto &readList(const Holder &holder)
+{
+    requireReadable(holder);
     return *holder.state();
 }
 
@@ -102,9 +107,7 @@ Loaded &loaded()
                  &x.container->clientList(), &x.container->propertyList(),
                  &x.container->jobList(), &x.container->invoiceList(),
                  &x.container->cleanerList()})
-            if (h->error() || h->size() == 0)
-                throw std::runtime_error("The screens' store could not be read: " +
-                                         std::string(h->collection()));
+            requireReadable(*h);
         return x;
     }();
     return l;
