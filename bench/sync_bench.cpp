@@ -1,8 +1,8 @@
 // Sync import on the 20,000-client business: merging three peers' export
 // files (about 250,000 records each) into a store that already holds the
 // same records - the steady state of a group that has converged, where every
-// import still reads and compares every record - against parsing the same
-// three files with simdjson's DOM.
+// import still reads and compares every record - against reading and parsing
+// the same three files with simdjson's DOM.
 #include <benchmark/benchmark.h>
 
 #include <simdjson.h>
@@ -113,18 +113,24 @@ void sync_merge_ours(benchmark::State &state)
     state.counters["records_per_file"] = perFile;
 }
 
+// The files read into the same buffers the import reads them into: on a machine where fresh
+// memory costs a page fault per 4 KiB page (a virtual one, often), padded_string::load's
+// buffers made this baseline swing from 1 s to 6 s between runs while the import's did not.
+// Read one after the other, with one parser kept between iterations.
+simdjson::dom::element parseFile(simdjson::dom::parser &parser, const fs::path &file)
+{
+    const storage::ReadBuffer text = sync::readExportText(file, fs::file_size(file));
+    return parser.parse(text.data(), text.size(), false);
+}
+
 void sync_merge_baseline(benchmark::State &state)
 {
     const fs::path share = benchDir() / "share";
     simdjson::dom::parser parser;
     for (auto _ : state) {
         std::size_t objects = 0;
-        for (const char *peer : kPeers) {
-            const simdjson::padded_string text =
-                simdjson::padded_string::load((share / sync::exportFileName(peer)).string());
-            simdjson::dom::element root = parser.parse(text);
-            objects += root.is_object();
-        }
+        for (const char *peer : kPeers)
+            objects += parseFile(parser, share / sync::exportFileName(peer)).is_object();
         benchmark::DoNotOptimize(objects);
     }
 }
@@ -177,11 +183,8 @@ void sync_unchanged_baseline(benchmark::State &state)
 {
     const fs::path file = benchDir() / "share" / sync::exportFileName(kPeers[0]);
     simdjson::dom::parser parser;
-    for (auto _ : state) {
-        const simdjson::padded_string text = simdjson::padded_string::load(file.string());
-        simdjson::dom::element root = parser.parse(text);
-        benchmark::DoNotOptimize(root.is_object());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(parseFile(parser, file).is_object());
 }
 
 // Writing this device's export file (building its text from the store, the file written, flushed

@@ -16,6 +16,7 @@
 #include "providers/automatic_backups.h"
 #include "providers/calendar_event_sync.h"
 #include "providers/providers.h"
+#include "services/background_work.h"
 #include "services/service_catalog_service.h"
 #include "platform/url_opener.h"
 #include "services/sync/sync_service.h"
@@ -46,13 +47,10 @@ std::unique_ptr<AppServices> AppServices::open(const std::filesystem::path &docu
             AppServices *services = app.get();
             app->m_storage->init(AppContainer::backgroundLoading(
                 [events = app->m_events.get(), services](std::string_view collection) {
-                    QMetaObject::invokeMethod(
-                        events,
-                        [services, name = std::string(collection)] {
-                            if (services->m_container)
-                                services->m_container->collectionLoaded(name);
-                        },
-                        Qt::QueuedConnection);
+                    callQueued(events, [services, name = std::string(collection)] {
+                        if (services->m_container)
+                            services->m_container->collectionLoaded(name);
+                    });
                 }));
         } else {
             app->m_storage->init();
@@ -142,12 +140,9 @@ QQuickWindow *loadInterface(QQmlApplicationEngine &engine, AppServices &services
     services.storage().setWarningSink([](std::string_view line) {
         storage::printWarning(line);
         const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-        QMetaObject::invokeMethod(
-            AppContext::instance(),
-            [text] {
-                AppContext::instance()->snackBar()->show(text, SnackBarQueue::kPersistentMs);
-            },
-            Qt::QueuedConnection);
+        callQueued(AppContext::instance(), [text] {
+            AppContext::instance()->snackBar()->show(text, SnackBarQueue::kPersistentMs);
+        });
     });
     // Before the window's items exist: an item's accessible interface is made once.
     installAccessibilityBridge();

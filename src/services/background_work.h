@@ -16,28 +16,47 @@
 #include <memory>
 #include <utility>
 
+#include "services/thread_handoff.h"
+
 namespace scrubline {
 
 enum class WorkPool { files, general };
 
 QThreadPool &workPool(WorkPool pool);
 
+// Starts `task` on `pool`, ordered after everything this thread did before it (for the
+// sanitizer too, see thread_handoff.h: the task is made before the hand-over is marked).
+template<class Task>
+void startInPool(WorkPool pool, Task &&task)
+{
+    std::function<void()> run = [task = std::forward<Task>(task)]() mutable {
+        takeOver(Handoff::poolStart);
+        task();
+        handOver(Handoff::poolDone);
+    };
+    handOver(Handoff::poolStart);
+    workPool(pool).start(std::move(run));
+}
+
+// Runs `call` on the window's thread once its event loop comes to it, unless `context` (an
+// object of that thread) is null or gone by then. As a queued call, ordered for the sanitizer
+// too.
+void callQueued(QObject *context, std::function<void()> call);
+
 template<class Result>
 void runInBackground(QObject *owner, WorkPool pool, std::function<Result()> work,
                      std::function<void(Result)> done)
 {
-    workPool(pool).start([guard = QPointer<QObject>(owner), work = std::move(work),
-                          done = std::move(done)]() mutable {
+    startInPool(pool, [guard = QPointer<QObject>(owner), work = std::move(work),
+                       done = std::move(done)]() mutable {
         auto result = std::make_shared<Result>(work());
         // Delivered through the application object, which outlives every owner; the guard is
         // only read there, on the window's thread.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [guard = std::move(guard), done = std::move(done), result]() mutable {
-                if (guard)
-                    done(std::move(*result));
-            },
-            Qt::QueuedConnection);
+        callQueued(QCoreApplication::instance(),
+                   [guard = std::move(guard), done = std::move(done), result]() mutable {
+                       if (guard)
+                           done(std::move(*result));
+                   });
     });
 }
 
@@ -48,7 +67,7 @@ template<class T>
 void releaseInBackground(T &&things)
 {
     auto held = std::make_shared<std::decay_t<T>>(std::move(things));
-    workPool(WorkPool::general).start([held = std::move(held)]() mutable { held.reset(); });
+    startInPool(WorkPool::general, [held = std::move(held)]() mutable { held.reset(); });
 }
 
 // Waits until every task queued in either pool has run (tests, and leaving the app).

@@ -7,6 +7,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -19,18 +20,22 @@
 
 namespace scrubline::sync {
 
-ChunkedText::ChunkedText(Sink sink, std::size_t chunkSize)
-    : m_sink(std::move(sink)), m_chunkSize(chunkSize)
+ChunkedText::ChunkedText(Sink sink, std::size_t chunkSize, Spare spare)
+    : m_sink(std::move(sink)), m_chunkSize(chunkSize), m_spare(std::move(spare))
 {}
 
 void ChunkedText::startChunk(std::size_t atLeast)
 {
     finish();
-    const std::size_t capacity = std::max(m_chunkSize, atLeast);
-    // Not zeroed: every byte handed on was written.
-    m_chunk.bytes.reset(new char[capacity]);
+    if (m_spare)
+        m_chunk = m_spare();
+    if (!m_chunk.bytes || m_chunk.capacity < atLeast) {
+        m_chunk.capacity = std::max(m_chunkSize, atLeast);
+        // Not zeroed: every byte handed on was written.
+        m_chunk.bytes.reset(new char[m_chunk.capacity]);
+    }
     m_end = m_chunk.bytes.get();
-    m_limit = m_end + capacity;
+    m_limit = m_end + m_chunk.capacity;
 }
 
 void ChunkedText::append(std::string_view text)
@@ -258,10 +263,15 @@ std::string buildExportText(const StorageService &store, std::string_view device
 void writeTextFileAtomically(const std::filesystem::path &path,
                              const std::function<void(ChunkedText &)> &make)
 {
+    // Written chunks are filled again: when the disk keeps up, a 300 MB export touches a few
+    // fresh megabytes instead of 300. The queue itself is not bounded: the text is made under
+    // the store's read lock, which a slow disk must not hold up.
+    constexpr std::size_t kMaxSpare = 8;
     writeFileAtomically(path, [&](storage::File &file) {
         std::mutex mutex;
         std::condition_variable ready;
         std::deque<TextChunk> queue;
+        std::vector<TextChunk> spare;
         bool made = false;
         std::exception_ptr writeError;
         std::thread writer([&] {
@@ -276,16 +286,21 @@ void writeTextFileAtomically(const std::filesystem::path &path,
                     chunk = std::move(queue.front());
                     queue.pop_front();
                 }
-                if (writeError)
-                    continue; // the rest is dropped; the error is thrown below
-                try {
-                    file.writeAt(offset, std::string_view(chunk.bytes.get(), chunk.size));
-                    // The disk starts on this chunk while the next is made: the flush at the
-                    // end waits only for the last ones.
-                    file.startWriteback(offset, chunk.size);
-                    offset += chunk.size;
-                } catch (...) {
-                    writeError = std::current_exception();
+                if (!writeError) { // after an error the rest is dropped; it is thrown below
+                    try {
+                        file.writeAt(offset, std::string_view(chunk.bytes.get(), chunk.size));
+                        // The disk starts on this chunk while the next is made: the flush at
+                        // the end waits only for the last ones.
+                        file.startWriteback(offset, chunk.size);
+                        offset += chunk.size;
+                    } catch (...) {
+                        writeError = std::current_exception();
+                    }
+                }
+                if (chunk.capacity == ChunkedText::kChunkSize) {
+                    std::lock_guard lock(mutex);
+                    if (spare.size() < kMaxSpare)
+                        spare.push_back(std::move(chunk));
                 }
             }
         });
@@ -298,13 +313,23 @@ void writeTextFileAtomically(const std::filesystem::path &path,
             writer.join();
         };
         try {
-            ChunkedText text([&](TextChunk &&chunk) {
-                {
+            ChunkedText text(
+                [&](TextChunk &&chunk) {
+                    {
+                        std::lock_guard lock(mutex);
+                        queue.push_back(std::move(chunk));
+                    }
+                    ready.notify_one();
+                },
+                ChunkedText::kChunkSize,
+                [&] {
                     std::lock_guard lock(mutex);
-                    queue.push_back(std::move(chunk));
-                }
-                ready.notify_one();
-            });
+                    if (spare.empty())
+                        return TextChunk{};
+                    TextChunk chunk = std::move(spare.back());
+                    spare.pop_back();
+                    return chunk;
+                });
             make(text);
             text.finish();
         } catch (...) {

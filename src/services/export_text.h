@@ -16,11 +16,12 @@ class StorageService;
 
 namespace scrubline::sync {
 
-// A piece of text; only the first `size` bytes hold text.
+// A piece of text; only the first `size` bytes of its `capacity` hold text.
 struct TextChunk
 {
     std::unique_ptr<char[]> bytes;
     std::size_t size = 0;
+    std::size_t capacity = 0;
 };
 
 // Text written through a raw pointer into chunks of a fixed size; a chunk goes to the sink when
@@ -29,7 +30,10 @@ class ChunkedText
 {
 public:
     using Sink = std::function<void(TextChunk &&)>;
-    explicit ChunkedText(Sink sink, std::size_t chunkSize = std::size_t{4} << 20);
+    // A chunk the sink is done with, to be written again (none: a new one is made).
+    using Spare = std::function<TextChunk()>;
+    explicit ChunkedText(Sink sink, std::size_t chunkSize = kChunkSize, Spare spare = {});
+    static constexpr std::size_t kChunkSize = std::size_t{4} << 20;
 
     // A pointer with at least n bytes of room; write, then hand the end to commit().
     char *room(std::size_t n)
@@ -48,6 +52,7 @@ private:
 
     Sink m_sink;
     std::size_t m_chunkSize;
+    Spare m_spare;
     TextChunk m_chunk;
     char *m_end = nullptr;
     char *m_limit = nullptr;

@@ -37,7 +37,7 @@ ReadBuffer::ReadBuffer(std::size_t size, std::size_t padding)
     m_bytes.reset(static_cast<char *>(::operator new(capacity, std::align_val_t(align))));
     // Before the first touch: the pages are made as they are first written.
     if (align == detail::kHugePage)
-        detail::adviseHugePages(m_bytes.get(), capacity);
+        adviseHugePages(m_bytes.get(), capacity);
     std::memset(m_bytes.get() + size, 0, padding);
 }
 

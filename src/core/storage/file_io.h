@@ -68,6 +68,12 @@ private:
     std::filesystem::path m_path;
 };
 
+// The hint that the pages of a large allocation not yet touched be huge ones where the system
+// has them (Linux), so that filling it takes a page fault per 2 MB instead of per 4 KB. Only
+// the whole pages inside [bytes, bytes + size) are advised; nothing for null, or where
+// there is no hint.
+void adviseHugePages(void *bytes, std::size_t size) noexcept;
+
 // Room for `size` bytes read from a file, followed by `padding` zero bytes (a parser may read
 // past the end of its text). A large buffer asks the system for huge pages where it has them
 // (Linux): filling 300 MB then takes a few hundred page faults instead of 75,000, and reading

@@ -11,9 +11,7 @@ namespace scrubline::storage::detail {
 // Calls the hook set by setFaultHook, if any, before an operation of this layer.
 void checkFault(FileOp op, const std::filesystem::path &path);
 
-// The page size a ReadBuffer is aligned to, and the hint that its pages be huge ones (nothing
-// where the system has no such hint).
+// The page size a ReadBuffer is aligned to.
 inline constexpr std::size_t kHugePage = std::size_t(2) << 20;
-void adviseHugePages(void *bytes, std::size_t size) noexcept;
 
 } // namespace scrubline::storage::detail

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -29,10 +30,14 @@ namespace {
 
 using detail::checkFault;
 
-void detail::adviseHugePages(void *bytes, std::size_t size) noexcept
+void adviseHugePages(void *bytes, std::size_t size) noexcept
 {
 #ifdef MADV_HUGEPAGE
-    ::madvise(bytes, size, MADV_HUGEPAGE); // a hint: without huge pages, small ones do
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(bytes) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(bytes) + size) / page * page;
+    if (bytes && begin < end) // a hint: without huge pages, small ones do
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 #else
     (void)bytes;
     (void)size;

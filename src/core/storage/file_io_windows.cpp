@@ -77,7 +77,7 @@ void setEnd(HANDLE h, std::uint64_t size, const std::filesystem::path &path, std
 using detail::checkFault;
 
 // Windows gives large pages only to processes with the "lock pages in memory" right.
-void detail::adviseHugePages(void *, std::size_t) noexcept {}
+void adviseHugePages(void *, std::size_t) noexcept {}
 
 File::File(const std::filesystem::path &path, Mode mode) : m_path(path)
 {

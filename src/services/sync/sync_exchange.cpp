@@ -99,9 +99,29 @@ const storage::BoxEntry *findFrom(const storage::Box::Index &index,
     return &it->second;
 }
 
-// A peer file's bytes with the padding the parser reads past the end. Read in one pass of
-// the size taken before; a file that changed size meanwhile is being written in place (the
-// program's own writers rename a finished file into place) and is read at a later import.
+template<class T> bool reads(simdjson::dom::element record)
+{
+    T::fromJson(record);
+    return true;
+}
+
+// The parser and its document allocated for texts of up to `capacity` bytes, nested up to
+// kMaxJsonDepth levels. simdjson keeps its buffers in members it documents as its own; they
+// are only advised here, never read or written.
+void allocateParser(simdjson::dom::parser &parser, std::size_t capacity)
+{
+    if (parser.allocate(capacity, kMaxJsonDepth) != simdjson::SUCCESS ||
+        parser.doc.allocate(capacity) != simdjson::SUCCESS)
+        throw std::bad_alloc();
+    storage::adviseHugePages(parser.doc.tape.get(), (capacity + 3) * sizeof(std::uint64_t));
+    storage::adviseHugePages(parser.doc.string_buf.get(), 5 * capacity / 3);
+    if (parser.implementation)
+        storage::adviseHugePages(parser.implementation->structural_indexes.get(),
+                                 capacity * sizeof(std::uint32_t));
+}
+
+} // namespace
+
 storage::ReadBuffer readExportText(const std::filesystem::path &path, std::uintmax_t size)
 {
     std::ifstream in(path, std::ios::binary);
@@ -114,14 +134,6 @@ storage::ReadBuffer readExportText(const std::filesystem::path &path, std::uintm
         throw storage::IoError(path.filename().string() + " changed while it was read");
     return text;
 }
-
-template<class T> bool reads(simdjson::dom::element record)
-{
-    T::fromJson(record);
-    return true;
-}
-
-} // namespace
 
 std::string compactJson(simdjson::dom::element value)
 {
@@ -620,9 +632,14 @@ ImportOutcome runImport(const StorageService &store, const std::filesystem::path
 
     simdjson::dom::parser parser;
     // Records are a few levels deep; nothing in an export file needs more, and printing a
-    // deeper value would recurse once per level.
-    if (parser.allocate(1 << 16, kMaxJsonDepth) != simdjson::SUCCESS)
-        throw std::bad_alloc();
+    // deeper value would recurse once per level. Room for the largest file is taken at once
+    // and its pages are made as the parser first writes them, as huge ones where the system
+    // has them: a 300 MB file's parse writes about a gigabyte the parser holds only for this
+    // import, and a fault per 4 KB page of it cost about a fifth of the import.
+    std::uintmax_t largest = 1 << 16;
+    for (const PeerFile &file : toRead)
+        largest = std::max(largest, file.state.size);
+    allocateParser(parser, static_cast<std::size_t>(largest));
     // The next file is read while this one is parsed and compared: reading costs about as
     // much as parsing, and the two use different parts of the machine. At most two files'
     // texts are held at once.

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/storage/file_io.h"
 #include "core/storage/storage_service.h"
 #include "services/export_text.h"
 #include "services/sync/sync_manifest.h"
@@ -149,6 +150,12 @@ struct ImportOutcome
     // for another device than the one inside), and what the manifest read reported.
     std::vector<std::string> notices;
 };
+
+// A peer file's bytes, `size` of them (its size when listed), followed by the padding the
+// parser reads past the end. A file whose size changed meanwhile is being written in place
+// (the program's own writers rename a finished file into place): IoError, read at a later
+// import.
+storage::ReadBuffer readExportText(const std::filesystem::path &path, std::uintmax_t size);
 
 // One import: lists `folder`, takes each other device's export file whose
 // device is a member (every file when there is no manifest) and whose name is

@@ -247,25 +247,22 @@ bool SyncService::runOnWorker(
             };
             auto handoff = std::make_shared<Handoff>();
             auto shared = std::make_shared<sync::MergePlan>(std::move(plan));
-            QMetaObject::invokeMethod(
-                this,
-                [this, handoff, shared] {
-                    sync::MergeCounts counts;
-                    std::exception_ptr error;
-                    try {
-                        counts = sync::applyMerge(m_storage, std::move(*shared));
-                    } catch (...) {
-                        error = std::current_exception();
-                    }
-                    {
-                        std::lock_guard lock(m_handoffLock);
-                        handoff->counts = counts;
-                        handoff->error = error;
-                        handoff->done = true;
-                    }
-                    m_handoff.notify_all();
-                },
-                Qt::QueuedConnection);
+            callQueued(this, [this, handoff, shared] {
+                sync::MergeCounts counts;
+                std::exception_ptr error;
+                try {
+                    counts = sync::applyMerge(m_storage, std::move(*shared));
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                {
+                    std::lock_guard lock(m_handoffLock);
+                    handoff->counts = counts;
+                    handoff->error = error;
+                    handoff->done = true;
+                }
+                m_handoff.notify_all();
+            });
             std::unique_lock lock(m_handoffLock);
             m_handoff.wait(lock, [&] { return handoff->done || m_shuttingDown.load(); });
             if (!handoff->done)
