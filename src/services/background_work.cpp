@@ -41,9 +41,9 @@ class QueuedCalls : public QObject
 public:
     bool event(QEvent *e) override
     {
+        takeOver(Handoff::queuedCall); // before the event is read at all
         if (e->type() != QueuedCall::kind())
             return QObject::event(e);
-        takeOver(Handoff::queuedCall);
         static_cast<QueuedCall *>(e)->run();
         return true;
     }
