@@ -7,6 +7,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -113,10 +114,11 @@ void sync_merge_ours(benchmark::State &state)
     state.counters["records_per_file"] = perFile;
 }
 
-// The files read into the same buffers the import reads them into: on a machine where fresh
-// memory costs a page fault per 4 KiB page (a virtual one, often), padded_string::load's
-// buffers made this baseline swing from 1 s to 6 s between runs while the import's did not.
-// Read one after the other, with one parser kept between iterations.
+// The files read into the same buffers the import reads them into, and parsed by a parser
+// made for this pass as the import makes its own: the memory both fill is equally fresh. On a
+// machine where fresh memory costs a page fault each (a virtual one, often), padded_string::load
+// swung this baseline from 1 s to 6 s between runs, and a parser kept warm between iterations
+// held about a gigabyte that the import gives back when it ends. Read one after the other.
 simdjson::dom::element parseFile(simdjson::dom::parser &parser, const fs::path &file)
 {
     const storage::ReadBuffer text = sync::readExportText(file, fs::file_size(file));
@@ -126,8 +128,13 @@ simdjson::dom::element parseFile(simdjson::dom::parser &parser, const fs::path &
 void sync_merge_baseline(benchmark::State &state)
 {
     const fs::path share = benchDir() / "share";
-    simdjson::dom::parser parser;
     for (auto _ : state) {
+        std::size_t largest = 0;
+        for (const char *peer : kPeers)
+            largest = std::max<std::size_t>(largest,
+                                            fs::file_size(share / sync::exportFileName(peer)));
+        simdjson::dom::parser parser;
+        sync::allocateParser(parser, largest);
         std::size_t objects = 0;
         for (const char *peer : kPeers)
             objects += parseFile(parser, share / sync::exportFileName(peer)).is_object();

@@ -105,21 +105,6 @@ template<class T> bool reads(simdjson::dom::element record)
     return true;
 }
 
-// The parser and its document allocated for texts of up to `capacity` bytes, nested up to
-// kMaxJsonDepth levels. simdjson keeps its buffers in members it documents as its own; they
-// are only advised here, never read or written.
-void allocateParser(simdjson::dom::parser &parser, std::size_t capacity)
-{
-    if (parser.allocate(capacity, kMaxJsonDepth) != simdjson::SUCCESS ||
-        parser.doc.allocate(capacity) != simdjson::SUCCESS)
-        throw std::bad_alloc();
-    storage::adviseHugePages(parser.doc.tape.get(), (capacity + 3) * sizeof(std::uint64_t));
-    storage::adviseHugePages(parser.doc.string_buf.get(), 5 * capacity / 3);
-    if (parser.implementation)
-        storage::adviseHugePages(parser.implementation->structural_indexes.get(),
-                                 capacity * sizeof(std::uint32_t));
-}
-
 } // namespace
 
 storage::ReadBuffer readExportText(const std::filesystem::path &path, std::uintmax_t size)
@@ -133,6 +118,19 @@ storage::ReadBuffer readExportText(const std::filesystem::path &path, std::uintm
         in.peek() != std::ifstream::traits_type::eof())
         throw storage::IoError(path.filename().string() + " changed while it was read");
     return text;
+}
+
+void allocateParser(simdjson::dom::parser &parser, std::size_t capacity)
+{
+    if (parser.allocate(capacity, kMaxJsonDepth) != simdjson::SUCCESS ||
+        parser.doc.allocate(capacity) != simdjson::SUCCESS)
+        throw std::bad_alloc();
+    // simdjson keeps its buffers in members it documents as its own: only advised here.
+    storage::adviseHugePages(parser.doc.tape.get(), (capacity + 3) * sizeof(std::uint64_t));
+    storage::adviseHugePages(parser.doc.string_buf.get(), 5 * capacity / 3);
+    if (parser.implementation)
+        storage::adviseHugePages(parser.implementation->structural_indexes.get(),
+                                 capacity * sizeof(std::uint32_t));
 }
 
 std::string compactJson(simdjson::dom::element value)

@@ -27,6 +27,7 @@
 
 namespace simdjson::dom {
 class element;
+class parser;
 }
 
 namespace scrubline::sync {
@@ -156,6 +157,11 @@ struct ImportOutcome
 // (the program's own writers rename a finished file into place): IoError, read at a later
 // import.
 storage::ReadBuffer readExportText(const std::filesystem::path &path, std::uintmax_t size);
+
+// The parser and its document allocated for texts of up to `capacity` bytes, nested up to
+// kMaxJsonDepth levels, their pages made as huge ones where the system has them (as the
+// parser first writes them). Throws std::bad_alloc.
+void allocateParser(simdjson::dom::parser &parser, std::size_t capacity);
 
 // One import: lists `folder`, takes each other device's export file whose
 // device is a member (every file when there is no manifest) and whose name is
