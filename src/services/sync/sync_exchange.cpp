@@ -160,15 +160,23 @@ struct MergeKeys
     std::optional<simdjson::dom::element> id, updatedAt, createdAt;
 };
 
+// Whether `key` is `name`. The length is known here, so the comparison is a load or two
+// instead of a call: an import compares about ten keys per record, a million records a sync.
+template<std::size_t N>
+bool isKey(std::string_view key, const char (&name)[N])
+{
+    return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
+}
+
 MergeKeys mergeKeys(simdjson::dom::object object)
 {
     MergeKeys keys;
     for (simdjson::dom::key_value_pair field : object) {
-        if (field.key == "id")
+        if (isKey(field.key, "id"))
             keys.id = field.value;
-        else if (field.key == "updatedAt")
+        else if (isKey(field.key, "updatedAt"))
             keys.updatedAt = field.value;
-        else if (field.key == "createdAt")
+        else if (isKey(field.key, "createdAt"))
             keys.createdAt = field.value;
     }
     return keys;
@@ -198,16 +206,17 @@ std::optional<std::int64_t> storedRecordStamp(std::string_view text)
     // Records as this program writes them end with their "updatedAt" stamp:
     // read it straight from the tail. Past a ',' or '{' that key can only be a
     // member of the object the final '}' closes, the top level.
-    static constexpr std::string_view kKey = "\"updatedAt\":";
+    static constexpr char kKey[] = "\"updatedAt\":";
+    constexpr std::size_t kKeySize = sizeof kKey - 1;
     const std::size_t n = text.size();
     if (n > 40 && text[n - 1] == '}' && text[n - 2] == '"') {
         for (std::size_t len : {23u, 24u, 26u, 27u}) {
             const std::size_t open = n - 3 - len;
             // The key and the byte before it must lie inside the text.
-            if (open <= kKey.size() || text[open] != '"' ||
-                text.substr(open - kKey.size(), kKey.size()) != kKey)
+            if (open <= kKeySize || text[open] != '"' ||
+                !isKey(text.substr(open - kKeySize, kKeySize), kKey))
                 continue;
-            const char before = text[open - kKey.size() - 1];
+            const char before = text[open - kKeySize - 1];
             Stamp s;
             if ((before == ',' || before == '{') &&
                 Stamp::tryParseWritten(text.substr(open + 1, len), s))
