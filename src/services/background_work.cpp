@@ -18,6 +18,8 @@ public:
     QueuedCall(QObject *context, std::function<void()> call)
         : QEvent(kind()), m_context(context), m_call(std::move(call))
     {}
+    // Also when it is never run: Qt deletes the calls still queued when the application ends.
+    ~QueuedCall() override { takeOver(Handoff::queuedCall); }
 
     static QEvent::Type kind()
     {
