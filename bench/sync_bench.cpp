@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "core/storage/file_io.h"
@@ -134,7 +135,8 @@ void sync_merge_baseline(benchmark::State &state)
             largest = std::max<std::size_t>(largest,
                                             fs::file_size(share / sync::exportFileName(peer)));
         simdjson::dom::parser parser;
-        sync::allocateParser(parser, largest);
+        if (!sync::allocateParser(parser, largest))
+            throw std::bad_alloc();
         std::size_t objects = 0;
         for (const char *peer : kPeers)
             objects += parseFile(parser, share / sync::exportFileName(peer)).is_object();

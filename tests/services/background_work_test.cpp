@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "services/background_work.h"
+#include "support/core_application.h"
 
 using namespace scrubline;
 
@@ -17,15 +18,7 @@ namespace {
 class BackgroundWork : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "services_tests";
-            static char *argv[] = {name, nullptr};
-            static QCoreApplication app(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { scrubline::testing::ensureCoreApplication(); }
 };
 
 TEST_F(BackgroundWork, ResultComesBackOnTheWindowThreadOnlyWhileItsOwnerLives)

@@ -12,6 +12,7 @@
 
 #include "core/storage/storage_service.h"
 #include "services/update_checker.h"
+#include "support/core_application.h"
 #include "support/http_server.h"
 #include "support/temp_dir.h"
 
@@ -52,15 +53,7 @@ public:
 class UpdateCheckerTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "services_tests";
-            static char *argv[] = {name, nullptr};
-            static QCoreApplication app(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { ensureCoreApplication(); }
 
     void SetUp() override { ASSERT_TRUE(server.listen()); }
 

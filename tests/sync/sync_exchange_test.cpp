@@ -386,6 +386,19 @@ TEST(Import, MalformedFilesAreSkippedAndTheRestMerged)
     }
 }
 
+// Room the parser cannot have is reported, not thrown, and leaves it able to take a smaller
+// allocation and parse (the import then asks file by file, skipping one too large).
+TEST(Import, ParserRoomThatCannotBeHadIsReportedAndASmallerOneStillParses)
+{
+    simdjson::dom::parser parser;
+    EXPECT_FALSE(sync::allocateParser(parser, std::size_t(simdjson::SIMDJSON_MAXSIZE_BYTES) + 1));
+    ASSERT_TRUE(sync::allocateParser(parser, 1 << 16));
+    const simdjson::padded_string text(std::string(R"({"deviceId":"p"})"));
+    simdjson::dom::element root;
+    ASSERT_EQ(parser.parse(text).get(root), simdjson::SUCCESS);
+    EXPECT_EQ(std::string_view(root["deviceId"]), "p");
+}
+
 // Its time is measured in bench/ (sync_merge_new), not here.
 TEST(Import, A50MegabyteExportIsMergedWhole)
 {

@@ -120,17 +120,18 @@ storage::ReadBuffer readExportText(const std::filesystem::path &path, std::uintm
     return text;
 }
 
-void allocateParser(simdjson::dom::parser &parser, std::size_t capacity)
+bool allocateParser(simdjson::dom::parser &parser, std::size_t capacity)
 {
     if (parser.allocate(capacity, kMaxJsonDepth) != simdjson::SUCCESS ||
         parser.doc.allocate(capacity) != simdjson::SUCCESS)
-        throw std::bad_alloc();
+        return false;
     // simdjson keeps its buffers in members it documents as its own: only advised here.
     storage::adviseHugePages(parser.doc.tape.get(), (capacity + 3) * sizeof(std::uint64_t));
     storage::adviseHugePages(parser.doc.string_buf.get(), 5 * capacity / 3);
     if (parser.implementation)
         storage::adviseHugePages(parser.implementation->structural_indexes.get(),
                                  capacity * sizeof(std::uint32_t));
+    return true;
 }
 
 std::string compactJson(simdjson::dom::element value)
@@ -646,7 +647,12 @@ ImportOutcome runImport(const StorageService &store, const std::filesystem::path
     std::uintmax_t largest = 1 << 16;
     for (const PeerFile &file : toRead)
         largest = std::max(largest, file.state.size);
-    allocateParser(parser, static_cast<std::size_t>(largest));
+    // Without room for the largest at once (a gigabyte file needs about 14 GB of address
+    // space), each file asks for its own as it is parsed, and one that cannot have it is
+    // skipped like any file that cannot be read.
+    if (!allocateParser(parser, static_cast<std::size_t>(largest)) &&
+        !allocateParser(parser, 1 << 16))
+        throw std::bad_alloc();
     // The next file is read while this one is parsed and compared: reading costs about as
     // much as parsing, and the two use different parts of the machine. At most two files'
     // texts are held at once.

@@ -160,8 +160,8 @@ storage::ReadBuffer readExportText(const std::filesystem::path &path, std::uintm
 
 // The parser and its document allocated for texts of up to `capacity` bytes, nested up to
 // kMaxJsonDepth levels, their pages made as huge ones where the system has them (as the
-// parser first writes them). Throws std::bad_alloc.
-void allocateParser(simdjson::dom::parser &parser, std::size_t capacity);
+// parser first writes them). False when the memory cannot be had.
+bool allocateParser(simdjson::dom::parser &parser, std::size_t capacity);
 
 // One import: lists `folder`, takes each other device's export file whose
 // device is a member (every file when there is no manifest) and whose name is
